@@ -1,0 +1,30 @@
+# One folder is one library: every .cpp of the folder except main.cpp.
+function(kmx_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# A program file with its DOS name in bin/ and a lower-case symlink beside it.
+function(kmx_program target dos_name link_name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${dos_name}
+    SUFFIX ""
+    RUNTIME_OUTPUT_DIRECTORY ${KMX_BIN_DIR})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E create_symlink ${dos_name} ${KMX_BIN_DIR}/${link_name}
+    VERBATIM)
+  set_property(GLOBAL APPEND PROPERTY KMX_PROGRAMS ${target})
+endfunction()

@@ -1,0 +1,5 @@
+add_compile_options(-Wall -Wextra)
+option(KMX_WERROR "Treat warnings as errors" OFF)
+if(KMX_WERROR)
+  add_compile_options(-Werror)
+endif()

@@ -1,0 +1,61 @@
+#pragma once
+// A terminal for tests: input comes from a script, the screen is kept for comparison.
+
+#include <deque>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/clock.hpp"
+#include "platform/terminal.hpp"
+
+namespace platform {
+
+// Thrown when a program keeps waiting for input after its script has run out,
+// so that a test fails instead of hanging.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("input script exhausted") {}
+};
+
+class HeadlessTerminal final : public Terminal {
+ public:
+  // With a clock, waiting for input lets the clock run on by the wait's timeout.
+  explicit HeadlessTerminal(ManualClock* clock = nullptr, bool mouse = true) : clock_(clock), mouse_(mouse) {}
+
+  void push_key(keys::Key key) { script_.push_back(InputEvent::of_key(key)); }
+  void push_keys(std::initializer_list<keys::Key> keys);
+  // Types UTF-8 text as key codes of its code page 437 characters ("\r" is Enter).
+  void push_text(std::string_view utf8);
+  // A left (or other) button press and release at a screen cell.
+  void push_click(int row, int col, int button = 1);
+  void push_mouse(int row, int col, int buttons);
+  void push_event(const InputEvent& event) { script_.push_back(event); }
+  // Lets the program wait this long (clock time) with no input before the next event.
+  void push_idle(int ms);
+
+  const Screen& shown() const { return shown_; }
+  int presents() const { return presents_; }
+  bool pointer_visible() const { return pointer_visible_; }
+  int bells() const { return bells_; }
+  bool script_done() const { return script_.empty(); }
+  // How many polls in a row may find no input before ScriptExhausted (default 100000).
+  void set_idle_limit(int polls) { idle_limit_ = polls; }
+
+  void present(const Screen& screen) override;
+  InputEvent poll(int timeout_ms) override;
+  bool has_mouse() const override { return mouse_; }
+  void set_pointer_visible(bool visible) override { pointer_visible_ = visible; }
+  void bell() override { ++bells_; }
+
+ private:
+  ManualClock* clock_;
+  bool mouse_;
+  std::deque<InputEvent> script_;
+  Screen shown_;
+  int presents_ = 0;
+  bool pointer_visible_ = false;
+  int bells_ = 0;
+  int idle_polls_ = 0;
+  int idle_limit_ = 100000;
+};
+
+}  // namespace platform

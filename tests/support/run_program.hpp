@@ -1,0 +1,55 @@
+#pragma once
+// Running a real program file the way a user does, in a scratch directory.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct RunResult {
+  int exit_code = -1;  // -1 when the program did not exit normally
+  int signal = 0;
+  std::string out;
+  std::string err;
+};
+
+struct RunOptions {
+  std::filesystem::path cwd;                  // default: the current directory
+  std::map<std::string, std::string> env;     // added to (or replacing in) the environment
+  std::vector<std::string> unset_env;
+  std::string input;                          // standard input; closed after it
+  std::string faketime;                       // e.g. "1995-03-15 10:30:00": runs under faketime
+};
+
+// Runs program with args (argv[0] is the program path itself) and collects its output.
+RunResult run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      const RunOptions& options = {});
+
+// The build's bin directory, where the program files and the help file are.
+std::filesystem::path bin_dir();
+
+// A fresh empty directory, removed again when the object goes.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Whole-file helpers, bytes exactly.
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+
+// Copies a program file (and its help file) into dir under the given name; returns the new path.
+std::filesystem::path install_program_copy(const std::filesystem::path& dir, const std::string& program_file,
+                                           const std::string& as_name);
+
+}  // namespace testsupport
