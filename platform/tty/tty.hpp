@@ -1,0 +1,24 @@
+#pragma once
+// The real terminal (ncursesw) and the PC speaker (ALSA) behind the platform interfaces.
+
+#include <memory>
+
+#include "platform/speaker.hpp"
+#include "platform/terminal.hpp"
+
+namespace platform {
+
+struct TerminalOptions {
+  bool mouse = true;
+  bool alternate_screen = true;
+};
+
+// Starts curses on the controlling terminal (alternate screen); restores the terminal on every
+// way out (normal exit, signals, the error exit). nullptr with a message on stderr when there is no terminal.
+std::unique_ptr<Terminal> open_terminal(const TerminalOptions& options = {});
+
+// The PC speaker: ALSA square wave of 1193182/divisor Hz for ~0.1 s; where no sound device opens,
+// the terminal bell once per sequence (bell may be null: then write BEL to the tty). Env KMX_SOUND=off|bell|alsa.
+std::unique_ptr<Speaker> open_speaker(Terminal* bell);
+
+}  // namespace platform
