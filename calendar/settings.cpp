@@ -1,0 +1,66 @@
+#include "calendar/settings.hpp"
+
+#include <algorithm>
+#include <climits>
+
+#include "calendar/text_input.hpp"
+#include "platform/dos_text.hpp"
+
+namespace calendar {
+namespace {
+
+constexpr std::string_view kPrinterKey = "PRINTER=";
+constexpr std::string_view kPageLengthKey = "SEITENLAENGE=";
+
+// The page length is a 16-bit number in the printing code.
+constexpr int kMaxPageLength = SHRT_MAX;
+
+bool is_blank_or_control(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+std::string trimmed(const std::string& text) {
+  auto begin = text.begin();
+  auto end = text.end();
+  while (end != begin && is_blank_or_control(*(end - 1))) --end;
+  while (begin != end && is_blank_or_control(*begin)) ++begin;
+  return std::string(begin, end);
+}
+
+}  // namespace
+
+std::filesystem::path derived_name(const std::filesystem::path& program, std::string_view ext) {
+  std::string name = program.string();
+  name.resize(name.size() >= 3 ? name.size() - 3 : 0);
+  name += ext;
+  return name;
+}
+
+ProgramFiles program_files(const std::filesystem::path& program) {
+  return ProgramFiles{program,
+                      derived_name(program, "CFG"),
+                      derived_name(program, "FAR"),
+                      derived_name(program, "GEB"),
+                      derived_name(program, "HLP"),
+                      derived_name(program, "TER")};
+}
+
+void apply_config_line(std::string line, Settings& settings) {
+  // Both keys lose the first characters of the line whether or not they stand at its start.
+  if (line.find(kPrinterKey) != std::string::npos) {
+    std::fill_n(line.begin(), kPrinterKey.size(), ' ');
+    settings.printer = trimmed(line);
+  }
+  if (line.find(kPageLengthKey) != std::string::npos) {
+    std::fill_n(line.begin(), kPageLengthKey.size(), ' ');
+    settings.page_length = std::clamp(number_value(line), kMinPageLength, kMaxPageLength);
+  }
+}
+
+void read_config_file(const std::filesystem::path& path, Settings& settings) {
+  InputFile file(path);
+  if (!file.is_open()) return;
+  platform::DosTextReader reader(file.fd());
+  std::string line;
+  while (reader.next(line)) apply_config_line(line, settings);
+}
+
+}  // namespace calendar
