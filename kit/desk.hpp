@@ -1,0 +1,183 @@
+#pragma once
+// The kit's context: the 80 x 25 screen, the window stack, the keyboard state (typed keys, hot
+// keys, idle function), help and mouse state, the black-and-white attribute mapping and the
+// last-error number. One Desk per program run; every kit operation takes it as its first
+// argument, so nothing of the kit is global.
+//
+// Rows and columns count from 0. Screen positions are absolute; window operations are relative
+// to the inside of the active (topmost) window, that is inside its border when it has one.
+//
+// Attributes are PC text attributes (background * 16 + foreground, bit 7 blink). The kit keeps
+// the attributes callers give it and maps them through the attribute map only when it writes a
+// cell, so the black-and-white mode applies to every attribute just before it reaches the screen.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/error.hpp"
+#include "platform/clock.hpp"
+#include "platform/keys.hpp"
+#include "platform/screen.hpp"
+#include "platform/speaker.hpp"
+#include "platform/terminal.hpp"
+
+namespace kit {
+
+class Desk;
+
+using Key = platform::keys::Key;
+// Maps an attribute just before a cell is written (the black-and-white mode); empty: identity.
+using AttrMap = std::function<std::uint8_t(std::uint8_t)>;
+// Runs again and again while the kit waits for a key (the main screen's clock).
+using IdleFunction = std::function<void()>;
+// The key source of a form: called whenever the form needs a key (see form.hpp).
+using KeyFunction = std::function<Key(Desk&)>;
+
+struct HotKey {
+  Key key = 0;
+  std::function<void()> function;
+};
+using HotKeyList = std::vector<HotKey>;
+
+// A key code no keyboard sends: what get_key returns for a left click while a menu or form
+// handles clicks itself (Desk::mouse().clicks_wanted > 0); the cell is in MouseState::click_row/col.
+inline constexpr Key kMouseClick = 0xFFFE;
+
+// Border styles; the numbers are the box types callers pass.
+enum class Box : int {
+  single = 0,       // ┌─┐ │ └─┘
+  double_line = 1,  // ╔═╗ ║ ╚═╝
+  double_top = 2,   // ╒═╕ │ ╘═╛
+  double_side = 3,  // ╓─╖ ║ ╙─╜
+  none = 5,         // no border: the inside is the whole rectangle
+};
+
+// One open window. The kit keeps what lay beneath it (and beneath its shadow) to put it back
+// when the window closes.
+struct Window {
+  platform::Rect frame;  // on the screen, border included
+  Box box = Box::single;
+  std::uint8_t border_attr = 0x07;
+  std::uint8_t text_attr = 0x07;  // the window's own attribute: clearing, scrolling
+  std::uint8_t attr = 0x07;       // output attribute: set by text attribute and ESC "A"
+  int row = 0;                    // output cursor inside the window
+  int col = 0;                    // may equal the inside width: the next character wraps
+  std::vector<platform::Cell> under;
+  struct ShadowCell {
+    int row, col;
+    platform::Cell cell;
+  };
+  std::vector<ShadowCell> shadow_under;  // empty: no shadow
+
+  bool bordered() const { return box != Box::none; }
+  platform::Rect inside() const;
+};
+
+// Colours of the help window, in the order the calendar hands them over.
+struct HelpColors {
+  std::uint8_t border = 0x17;
+  std::uint8_t heading = 0x1B;
+  std::uint8_t text = 0x17;
+  std::uint8_t emphasis = 0x1F;  // text between ~ marks
+  std::uint8_t bar = 0x4F;       // the key hints on the bottom border
+};
+
+struct HelpState {
+  bool defined = false;
+  std::string file;                  // help file path, read afresh at each help call
+  Key key = platform::keys::kF1;
+  HelpColors colors;
+  std::string title;                 // empty: the category's own title is shown
+  int title_position = 2;            // 1 left, 2 centred
+  std::uint8_t title_attr = 0x1B;
+  std::vector<int> stack;            // help categories; the last one is current
+  bool showing = false;              // help does not open over itself
+};
+
+struct KeyState {
+  std::deque<Key> typed;             // keys queued by type_keys, read before the terminal
+  HotKeyList hot_keys;
+  IdleFunction idle;
+  std::vector<Key> claimed;          // keys a running form takes before the hot keys
+  bool hung_up = false;              // the terminal went away: every wait returns Esc
+};
+
+struct MouseState {
+  bool enabled = true;               // the kit's mouse handling (off without /M)
+  int hidden = 0;                    // pointer hidden this many times (shown at 0)
+  int clicks_wanted = 0;             // > 0: left clicks come as kMouseClick
+  int buttons = 0;                   // buttons held after the last report
+  int click_row = 0, click_col = 0;  // screen cell of the last kMouseClick
+};
+
+class Desk {
+ public:
+  Desk(platform::Terminal& terminal, platform::Clock& clock, platform::Speaker& speaker);
+  Desk(const Desk&) = delete;
+  Desk& operator=(const Desk&) = delete;
+
+  platform::Screen& screen() { return screen_; }
+  const platform::Screen& screen() const { return screen_; }
+  platform::Terminal& terminal() { return terminal_; }
+  platform::Clock& clock() { return clock_; }
+  platform::Speaker& speaker() { return speaker_; }
+
+  // Black-and-white mode: the program sets its mapping here (empty map: colours as given).
+  void set_attr_map(AttrMap map) { attr_map_ = std::move(map); }
+  std::uint8_t map_attr(std::uint8_t attr) const { return attr_map_ ? attr_map_(attr) : attr; }
+  // BIOS output mode: accepted; this platform draws the same way with it.
+  void set_bios_output(bool on) { bios_output_ = on; }
+  bool bios_output() const { return bios_output_; }
+
+  // Writes one cell through the attribute map; positions off the screen are ignored.
+  void put(int row, int col, std::uint8_t ch, std::uint8_t attr);
+  // Gives a cell a new (mapped) attribute and keeps its character.
+  void recolor(int row, int col, std::uint8_t attr);
+
+  // The number of the kit's last failure (Error values); 0 after none.
+  int last_error() const { return last_error_; }
+  void set_error(Error error) { last_error_ = static_cast<int>(error); }
+  // Sets the error and returns false, for one-line failure returns.
+  bool fail(Error error) {
+    set_error(error);
+    return false;
+  }
+
+  // The window stack, oldest first; active() is the topmost window or null.
+  std::vector<Window>& windows() { return windows_; }
+  Window* active() { return windows_.empty() ? nullptr : &windows_.back(); }
+
+  // The character a window's inside is filled with when it opens or is cleared (blank; the
+  // main screen's background uses 0xB0 for one window and sets the blank back).
+  std::uint8_t fill_char() const { return fill_char_; }
+  void set_fill_char(std::uint8_t ch) { fill_char_ = ch; }
+
+  // Puts the hardware cursor where the active window's output cursor stands.
+  void sync_cursor();
+  // Shows the screen on the terminal (the kit does this before every wait for a key).
+  void present();
+
+  KeyState& keys() { return keys_; }
+  HelpState& help() { return help_; }
+  MouseState& mouse() { return mouse_; }
+
+ private:
+  platform::Terminal& terminal_;
+  platform::Clock& clock_;
+  platform::Speaker& speaker_;
+  platform::Screen screen_;
+  AttrMap attr_map_;
+  bool bios_output_ = false;
+  int last_error_ = 0;
+  std::vector<Window> windows_;
+  std::uint8_t fill_char_ = ' ';
+  KeyState keys_;
+  HelpState help_;
+  MouseState mouse_;
+};
+
+}  // namespace kit

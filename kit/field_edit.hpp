@@ -1,0 +1,49 @@
+#pragma once
+// Editing the characters of one field under its picture (pure): cursor moves, overwrite and
+// insert, Backspace and Delete. Only input positions hold characters; literals are the picture's.
+
+#include <cstdint>
+#include <string>
+
+#include "kit/picture.hpp"
+
+namespace kit {
+
+class FieldEdit {
+ public:
+  // text: the stored characters to start with (blank-filled or cut to the stored length).
+  FieldEdit(Picture picture, std::string text);
+
+  const Picture& picture() const { return picture_; }
+  // The stored characters, exactly stored_length() of them, blank-filled.
+  const std::string& text() const { return text_; }
+  int length() const { return static_cast<int>(text_.size()); }
+  // The input position of the cursor, 0 .. length() - 1.
+  int pos() const { return pos_; }
+  bool changed() const { return changed_; }
+
+  // Types ch at the cursor (overwriting, or shifting the rest right in insert mode) and moves on;
+  // the cursor stays on the last position. False when the picture refuses ch.
+  bool type(std::uint8_t ch, bool insert);
+  void left();
+  void right();
+  void home();
+  // Behind the last non-blank character (on the last position when the field is full).
+  void end();
+  void set_pos(int pos);
+  // Removes the character left of the cursor; the rest moves left.
+  void backspace();
+  // Removes the character at the cursor; the rest moves left.
+  void del();
+
+ private:
+  bool fits(int pos, std::uint8_t ch) const;
+  void remove_at(int pos);
+
+  Picture picture_;
+  std::string text_;
+  int pos_ = 0;
+  bool changed_ = false;
+};
+
+}  // namespace kit

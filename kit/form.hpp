@@ -1,0 +1,79 @@
+#pragma once
+// Entry forms and the single-line text field.
+//
+// A form is a list of fields inside the active window, each with a position, a buffer, a
+// picture, a tag and optionally a hot key and a help category. Running it:
+//   Enter, Tab, Down     next field (Enter in the last field completes the form)
+//   Shift+Tab, Up        previous field
+//   Left, Right          within the field; Home, End its first position, behind its text
+//   Backspace, Delete    remove a character, the rest of the field moves left
+//   Insert               switches insert mode (the cursor grows to a block)
+//   Ctrl+Enter           completes the form (F10 through the calendar's key filter)
+//   Esc                  abandons it: -1, every buffer unchanged
+//   a field's hot key    puts the cursor into that field (it goes before the global hot keys)
+//   a click on a field   puts the cursor there (with the mouse on)
+// Completion returns the tag of the field the cursor is in; then every field the user changed
+// has its buffer set to its characters, blank-filled to the picture's stored length, without
+// literals. Unchanged fields keep their buffers as they were.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/desk.hpp"
+#include "kit/field_edit.hpp"
+
+namespace kit {
+
+// How a field starts: with blanks or with its buffer's characters.
+enum class Start { empty = 0, from_buffer = 1 };
+
+class Form {
+ public:
+  // Begin form: fields are drawn in field_attr, the field with the cursor in active_attr.
+  Form(Desk& desk, std::uint8_t field_attr, std::uint8_t active_attr);
+
+  // Define field at row, column of the active window. An invalid picture sets error 6 and the
+  // form does not run.
+  Form& field(int row, int column, std::string& buffer, std::string_view picture, int tag,
+              Start start = Start::empty, int help = 0);
+  // Field hot key for the field defined last.
+  Form& hot_key(Key key);
+  // Form key function: where the form gets its keys (default get_key).
+  Form& key_function(KeyFunction function);
+
+  // Read form: the tag of the completing field, or -1 on Esc (error 1) and on failure (error 7
+  // without fields, 6 after an invalid picture, 4 without window).
+  int run();
+  // The last key the form received (from the key function).
+  Key last_key() const { return last_key_; }
+
+ private:
+  struct Field {
+    int row = 0, col = 0;
+    std::string* buffer = nullptr;
+    FieldEdit edit;
+    int tag = 0;
+    int help = 0;
+    Key hot_key = 0;
+  };
+  Desk& desk_;
+  std::uint8_t field_attr_, active_attr_;
+  std::vector<Field> fields_;
+  KeyFunction key_function_;
+  Key last_key_ = 0;
+  bool invalid_ = false;
+
+  void draw(std::size_t index, bool active);
+  void place_cursor(std::size_t index);
+  bool claim(Key key, std::size_t& current);
+  bool click(std::size_t& current);
+};
+
+// Read text field: edits a field under the picture at the active window's cursor in its output
+// attribute, starting empty. Enter: 0 and buffer = the typed characters without trailing blanks;
+// Esc: 1 and buffer unchanged (error 1); -1 for an invalid picture or no window.
+int read_text_field(Desk& desk, std::string_view picture, std::string& buffer);
+
+}  // namespace kit
