@@ -1,0 +1,89 @@
+#include "calculator/app.hpp"
+
+#include <string>
+
+#include "calculator/clicks.hpp"
+#include "calculator/engine.hpp"
+#include "calculator/pad.hpp"
+#include "calculator/panels.hpp"
+#include "platform/cp437.hpp"
+#include "platform/display.hpp"
+
+namespace calculator {
+
+namespace {
+
+using platform::Display;
+using platform::Rect;
+
+constexpr std::string_view kNoMouse = "Es ist kein Maustreiber geladen!";
+constexpr std::string_view kMouseOnlyFormat = "%s %s kann aber leider nur mit Maus bedient werden!\n";
+constexpr std::uint8_t kNoMouseAttr = 0x4F;
+
+void say_no_mouse(platform::Terminal& terminal, Display& display, platform::Speaker& speaker) {
+  const Rect area{21, 0, 24, 79};
+  display.fill(area, ' ', kNoMouseAttr);
+  display.box(area, platform::BoxStyle::double_across, kNoMouseAttr);
+  display.set_attr(kNoMouseAttr);
+  display.move_to(22, 3);
+  write_text(display, kNoMouse);
+  display.move_to(23, 3);
+  terminal.present(display.screen());
+  for (auto divisor : kNoMouseTones) speaker.tone(divisor);
+  const std::string text = platform::utf8_to_cp437(kMouseOnlyFormat);
+  display.print(text.c_str(), kProgramName.data(), kVersion.data());
+  display.set_attr(0x07);
+  display.move_to(24, 0);
+  display.place_cursor();
+  terminal.present(display.screen());
+}
+
+// The key under a click; a click on a status-line field does its work here and hits no key.
+int hit_test(Display& display, Calculator& calc, ClickWaiter& clicks, const platform::MouseReport& click) {
+  const int row = static_cast<int>(static_cast<unsigned>(click.y) / 8);
+  const int col = static_cast<int>(static_cast<unsigned>(click.x) / 8);
+  if (row != 24) return key_at(calc, row, col);
+  switch (status_field_at(col)) {
+    case StatusField::shareware: information_panel(display, calc, clicks); break;
+    case StatusField::angle_mode: calc.angle_mode = calc.angle_mode == kRadians ? kDegrees : kRadians; break;
+    case StatusField::help: help_panel(display, calc, clicks); break;
+    case StatusField::colour: ++calc.status_attr; break;
+    case StatusField::none: break;
+  }
+  return kNoKey;
+}
+
+void press(Display& display, Calculator& calc, int key, platform::Speaker& speaker) {
+  const KeyOutcome outcome = process_key(calc, key, speaker);
+  if (outcome.indicator_changed) show_indicator(display, calc);
+  if (outcome.clear_number_lines) clear_number_lines(display, calc);
+  redisplay(display, calc);
+}
+
+}  // namespace
+
+int run_calculator(platform::Terminal& terminal, platform::Speaker& speaker) {
+  platform::Screen screen;
+  Display display(screen);
+  Calculator calc(4, 18);
+  if (!terminal.has_mouse()) {
+    say_no_mouse(terminal, display, speaker);
+    return 1;
+  }
+  display.show_cursor(false);
+  start_screen(display, calc);
+  draw(display, calc);
+  ClickWaiter clicks(terminal, screen);
+  platform::MouseReport click;
+  do {
+    click = clicks.wait();
+    if (click.buttons == kLeftButton) press(display, calc, hit_test(display, calc, clicks, click), speaker);
+  } while (!(click.buttons & kRightButton));
+  display.move_to(24, 0);
+  display.place_cursor();
+  display.show_cursor(true);
+  terminal.present(screen);
+  return 0;
+}
+
+}  // namespace calculator

@@ -1,0 +1,64 @@
+#include "platform/raw_key.hpp"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// How long the rest of an escape sequence may take to follow its Escape.
+constexpr int kSequenceGapMs = 30;
+
+std::optional<int> read_byte() {
+  unsigned char byte = 0;
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+    if (got == 1) return byte;
+    if (got == 0) return std::nullopt;
+  }
+}
+
+bool more_follows(int wait_ms) {
+  pollfd fd{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&fd, 1, wait_ms) > 0;
+}
+
+// Raw, unechoed input for the lifetime of the object.
+class RawInput {
+ public:
+  RawInput() : active_(::tcgetattr(STDIN_FILENO, &saved_) == 0) {
+    if (!active_) return;
+    termios raw = saved_;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  }
+  ~RawInput() {
+    if (!active_) return;
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  }
+  RawInput(const RawInput&) = delete;
+  RawInput& operator=(const RawInput&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  termios saved_{};
+  bool active_;
+};
+
+}  // namespace
+
+std::optional<int> read_key_without_echo() {
+  RawInput raw;
+  const std::optional<int> key = read_byte();
+  if (raw.active() && key == 27 && more_follows(kSequenceGapMs)) return 0;
+  return key;
+}
+
+bool stdout_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+}  // namespace platform
