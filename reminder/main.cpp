@@ -1,1 +1,23 @@
-int main() { return 0; }
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/clock.hpp"
+#include "platform/program_path.hpp"
+#include "platform/tty/tty.hpp"
+#include "reminder/popup.hpp"
+#include "reminder/resident.hpp"
+#include "reminder/transient.hpp"
+
+int main(int argc, char** argv) {
+  const reminder::Devices devices{
+      [] { return platform::open_terminal(platform::TerminalOptions{.mouse = false, .alternate_screen = true}); },
+      [](platform::Terminal* bell) { return platform::open_speaker(bell); }};
+  if (const auto call = reminder::popup_call(argc, argv, std::getenv(reminder::kPopupVariable))) {
+    return reminder::run_popup(*call, devices);
+  }
+  reminder::ResidentPackage package(devices);
+  const reminder::StartEnvironment env{platform::program_path(), platform::SystemClock().now()};
+  const int code = reminder::run_transient_start({argv + 1, argv + argc}, env, package, std::cout);
+  std::cout.flush();
+  return code;
+}

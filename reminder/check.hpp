@@ -1,0 +1,39 @@
+#pragma once
+// The resident check: called over and over while the reminder waits; looks at the clock once a
+// call and compares with the alarm time once a minute.
+
+#include <functional>
+
+#include "platform/clock.hpp"
+
+namespace reminder {
+
+struct AlarmTime {
+  int hour = 0;
+  int minute = 0;
+};
+
+class ResidentCheck {
+ public:
+  // raise shows the alarm for the hour and minute read; remove ends the resident copy (its
+  // result does not matter: a copy that stays goes on checking).
+  ResidentCheck(const platform::Clock& clock, AlarmTime alarm, std::function<void(int hour, int minute)> raise,
+                std::function<int()> remove)
+      : clock_(clock), alarm_(alarm), raise_(std::move(raise)), remove_(std::move(remove)) {}
+
+  // One call: one time query; only the first call in a new minute compares.
+  void operator()();
+
+ private:
+  const platform::Clock& clock_;
+  AlarmTime alarm_;
+  std::function<void(int, int)> raise_;
+  std::function<int()> remove_;
+  // The last full look at the clock; all three start at 0, so a first call at minute 0 does
+  // not compare.
+  int last_hour_ = 0;
+  int last_minute_ = 0;
+  int last_second_ = 0;
+};
+
+}  // namespace reminder

@@ -1,0 +1,41 @@
+#pragma once
+// The alarm window inside a tmux pop-up: the resident copy runs this same program file again,
+// in a pop-up that covers exactly the window's cells. That run is recognised only by a random
+// token which the copy puts both into the environment and onto the command line; no command
+// line a user types reaches it.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reminder/alarm.hpp"
+
+namespace reminder {
+
+inline constexpr const char* kPopupVariable = "KMXMEMO_ALARM_WINDOW";
+
+// What the pop-up run shows, and the resident copy it belongs to (the pop-up closes when that
+// copy ends).
+struct PopupCall {
+  AlarmWindow window;
+  int hour = 0;
+  int minute = 0;
+  int copy_pid = 0;
+};
+
+struct PopupLaunch {
+  std::vector<std::string> argv;
+  std::vector<std::string> env;  // NAME=VALUE
+};
+
+// The command line and environment that start the pop-up run of program.
+PopupLaunch popup_launch(const std::filesystem::path& program, const PopupCall& call, const std::string& token);
+
+// A fresh random token.
+std::string new_popup_token();
+
+// The pop-up call, if argv and the variable's value (may be null) make one.
+std::optional<PopupCall> popup_call(int argc, const char* const* argv, const char* variable);
+
+}  // namespace reminder

@@ -1,0 +1,105 @@
+#include "reminder/resident.hpp"
+
+#include "platform/program_path.hpp"
+#include "reminder/check.hpp"
+
+namespace reminder {
+
+namespace {
+
+constexpr int kRetryMs = 1000;
+constexpr int kPopupNotShown = 3;
+
+bool same_minute(const platform::DateTime& a, const platform::DateTime& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute;
+}
+
+bool same_day(const platform::DateTime& a, const platform::DateTime& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+void tones_only(const Devices& devices) {
+  const auto speaker = devices.open_speaker(nullptr);
+  if (speaker) sound_tones(*speaker);
+}
+
+// The alarm on the borrowed terminal, which starts out blank (the alternate screen).
+bool alarm_on_terminal(const AlarmDisplayContext& context, const AlarmWindow& window, int hour, int minute) {
+  const auto terminal = context.devices.open_terminal();
+  if (!terminal) return false;
+  const auto speaker = context.devices.open_speaker(terminal.get());
+  platform::Screen screen;
+  run_alarm(screen, *terminal, *speaker, window, hour, minute, context.end_requested);
+  return true;
+}
+
+bool try_popup(const AlarmDisplayContext& context, const AlarmWindow& window, int hour, int minute) {
+  if (!context.home.in_tmux()) return false;
+  const PopupLaunch launch =
+      popup_launch(context.program, PopupCall{window, hour, minute, context.copy_pid}, new_popup_token());
+  return context.home.popup(kPopupArea, kPopupMinWidth, launch.argv, launch.env);
+}
+
+}  // namespace
+
+void show_alarm(const AlarmDisplayContext& context, const AlarmWindow& window, int hour, int minute) {
+  const platform::DateTime raised = context.clock.now();
+  bool toned = false;
+  auto tones_once = [&] {
+    if (!toned) tones_only(context.devices);
+    toned = true;
+  };
+  for (;;) {
+    if (context.end_requested && context.end_requested()) return;
+    const platform::DateTime now = context.clock.now();
+    if (!same_day(now, raised)) return tones_once();
+    if (try_popup(context, window, hour, minute)) return;
+    // Inside tmux the pop-up is tried alone for the rest of the alarm minute.
+    if (!context.home.in_tmux() || !same_minute(now, raised)) {
+      switch (context.home.owner()) {
+        case platform::HomeTerminal::Owner::gone:
+          return tones_once();
+        case platform::HomeTerminal::Owner::shell: {
+          bool shown = false;
+          if (context.home.take_over([&] { shown = alarm_on_terminal(context, window, hour, minute); })) {
+            if (!shown) tones_once();
+            return;
+          }
+          break;
+        }
+        case platform::HomeTerminal::Owner::other_program:
+          tones_once();
+          break;
+      }
+    }
+    context.clock.sleep_ms(kRetryMs);
+  }
+}
+
+int run_popup(const PopupCall& call, const Devices& devices) {
+  const auto terminal = devices.open_terminal();
+  if (!terminal) return kPopupNotShown;
+  const auto speaker = devices.open_speaker(terminal.get());
+  platform::Screen screen;
+  const int copy = call.copy_pid;
+  run_alarm(screen, *terminal, *speaker, call.window, call.hour, call.minute,
+            [copy] { return !platform::Residence::process_alive(copy); }, kPopupOrigin);
+  return 0;
+}
+
+int ResidentPackage::install(const ResidentImage& image) {
+  platform::PosixHomeTerminal home;
+  platform::SystemClock clock;
+  const AlarmDisplayContext context{home, clock, devices_, platform::program_path(), 0, &platform::Residence::end_requested};
+  ResidentCheck check(
+      clock, image.alarm,
+      [&](int hour, int minute) {
+        AlarmDisplayContext in_copy = context;
+        in_copy.copy_pid = platform::Residence::current_pid();
+        show_alarm(in_copy, image.window, hour, minute);
+      },
+      [this] { return residence_.remove(); });
+  return residence_.install(platform::Residence::kPeriodic, [&] { check(); });
+}
+
+}  // namespace reminder

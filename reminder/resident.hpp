@@ -1,0 +1,71 @@
+#pragma once
+// The reminder while it waits in the background on this platform: the resident package with
+// the check, and how the alarm reaches the user's terminal.
+//
+// Inside tmux the alarm window is a pop-up over exactly the window's cells on the most recently
+// active client; elsewhere (or with no client wide enough during the whole alarm minute) the
+// copy borrows the terminal while the shell is at its prompt and draws on the alternate screen.
+// While another program has the terminal it is never taken away: the tones sound at the alarm
+// time and the window comes as soon as the shell has the terminal again that day. With the
+// terminal gone, the tones sound and the copy ends.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "platform/clock.hpp"
+#include "platform/residence.hpp"
+#include "platform/speaker.hpp"
+#include "platform/terminal.hpp"
+#include "reminder/alarm.hpp"
+#include "reminder/popup.hpp"
+#include "reminder/transient.hpp"
+
+namespace reminder {
+
+// The hot key that asks the DOS package for a check: Ctrl and left Shift (shift state 6) with
+// the U key (scan code 0x16). A program in the background cannot see keys here; the package
+// calls the check periodically instead.
+inline constexpr int kHotKeyShiftState = 6;
+inline constexpr int kHotKeyScanCode = 0x16;
+
+// The real terminal and sound, opened when needed; only the program file links them.
+struct Devices {
+  std::function<std::unique_ptr<platform::Terminal>()> open_terminal;
+  std::function<std::unique_ptr<platform::Speaker>(platform::Terminal* bell)> open_speaker;
+};
+
+struct AlarmDisplayContext {
+  platform::HomeTerminal& home;
+  platform::Clock& clock;
+  const Devices& devices;
+  std::filesystem::path program;  // started again for the pop-up
+  int copy_pid = 0;
+  std::function<bool()> end_requested;
+};
+
+// The pop-up covers the window and its shadow: rows 4 to 11, columns 2 to 78.
+inline constexpr platform::Rect kPopupArea = kAlarmArea;
+inline constexpr Origin kPopupOrigin{kAlarmArea.top, kAlarmArea.left};
+// A client narrower than the PC screen cannot show the window where it belongs.
+inline constexpr int kPopupMinWidth = platform::kScreenCols;
+
+// Shows the alarm on the home terminal; returns when it has been seen (or cannot be any more).
+void show_alarm(const AlarmDisplayContext& context, const AlarmWindow& window, int hour, int minute);
+
+// The run inside the pop-up: window relative to the pop-up, tones, a key; the exit code.
+int run_popup(const PopupCall& call, const Devices& devices);
+
+// The resident package of this platform for the transient start.
+class ResidentPackage final : public Package {
+ public:
+  explicit ResidentPackage(Devices devices) : devices_(std::move(devices)), residence_(std::string(kIdentification)) {}
+  int install(const ResidentImage& image) override;
+  int remove() override { return residence_.remove(); }
+
+ private:
+  Devices devices_;
+  platform::Residence residence_;
+};
+
+}  // namespace reminder
