@@ -23,7 +23,8 @@ class FieldEdit {
   bool changed() const { return changed_; }
 
   // Types ch at the cursor (overwriting, or shifting the rest right in insert mode) and moves on;
-  // the cursor stays on the last position. False when the picture refuses ch.
+  // the cursor stays on the last position. A blank clears any input position. False when the
+  // picture refuses ch.
   bool type(std::uint8_t ch, bool insert);
   void left();
   void right();

@@ -55,7 +55,7 @@ bool border_text(Desk& desk, std::string_view text, int border, int column, std:
 // Draws a horizontal line of the box type's horizontal character inside the active window from
 // row, column; cut at the inside's right edge. Where it starts in column 0 or reaches the last
 // inside column of a bordered window, the border character there becomes the joint (├ ┤, ╟ ╢,
-// ╞ ╡, ╠ ╣), in the window's border attribute.
+// ╞ ╡, ╠ ╣), in the line's attribute.
 bool window_line(Desk& desk, int row, int column, int length, Box box, std::uint8_t attr);
 
 // Clears the inside of the active window with the fill character in its text attribute and

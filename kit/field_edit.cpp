@@ -1,0 +1,57 @@
+#include "kit/field_edit.hpp"
+
+#include <algorithm>
+
+namespace kit {
+
+FieldEdit::FieldEdit(Picture picture, std::string text) : picture_(std::move(picture)), text_(std::move(text)) {
+  text_.resize(static_cast<std::size_t>(picture_.stored_length()), ' ');
+}
+
+bool FieldEdit::fits(int pos, std::uint8_t ch) const {
+  return ch == ' ' || accepts(picture_.slots[static_cast<std::size_t>(picture_.slot_of_input(pos))], ch);
+}
+
+bool FieldEdit::type(std::uint8_t ch, bool insert) {
+  if (!fits(pos_, ch)) return false;
+  if (insert) {
+    for (int i = length() - 1; i > pos_; --i) {
+      const auto moved = static_cast<std::uint8_t>(text_[static_cast<std::size_t>(i - 1)]);
+      text_[static_cast<std::size_t>(i)] = fits(i, moved) ? static_cast<char>(moved) : ' ';
+    }
+  }
+  text_[static_cast<std::size_t>(pos_)] = static_cast<char>(ch);
+  changed_ = true;
+  right();
+  return true;
+}
+
+void FieldEdit::left() { pos_ = std::max(pos_ - 1, 0); }
+void FieldEdit::right() { pos_ = std::min(pos_ + 1, length() - 1); }
+void FieldEdit::home() { pos_ = 0; }
+
+void FieldEdit::end() {
+  const auto last = text_.find_last_not_of(' ');
+  pos_ = last == std::string::npos ? 0 : std::min(static_cast<int>(last) + 1, length() - 1);
+}
+
+void FieldEdit::set_pos(int pos) { pos_ = std::clamp(pos, 0, length() - 1); }
+
+void FieldEdit::remove_at(int pos) {
+  for (int i = pos; i + 1 < length(); ++i) {
+    const auto moved = static_cast<std::uint8_t>(text_[static_cast<std::size_t>(i + 1)]);
+    text_[static_cast<std::size_t>(i)] = fits(i, moved) ? static_cast<char>(moved) : ' ';
+  }
+  text_.back() = ' ';
+  changed_ = true;
+}
+
+void FieldEdit::backspace() {
+  if (pos_ == 0) return;
+  --pos_;
+  remove_at(pos_);
+}
+
+void FieldEdit::del() { remove_at(pos_); }
+
+}  // namespace kit

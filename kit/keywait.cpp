@@ -1,0 +1,128 @@
+#include "kit/keywait.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "kit/help.hpp"
+
+namespace kit {
+
+namespace {
+
+using platform::InputEvent;
+
+// A mouse report as a key: presses only, and only with the kit's mouse handling on.
+bool mouse_key(Desk& desk, const platform::MouseReport& report, Key& key) {
+  auto& mouse = desk.mouse();
+  const int pressed = report.buttons & ~mouse.buttons;
+  mouse.buttons = report.buttons;
+  if (!mouse.enabled) return false;
+  if (pressed & 1) {
+    if (mouse.clicks_wanted == 0) {
+      key = platform::keys::kEnter;
+      return true;
+    }
+    mouse.click_row = report.row();
+    mouse.click_col = report.col();
+    key = kMouseClick;
+    return true;
+  }
+  if (pressed & 2) {
+    key = platform::keys::kEsc;
+    return true;
+  }
+  return false;
+}
+
+// The next key from the terminal, running the idle function while none comes.
+Key terminal_key(Desk& desk) {
+  for (;;) {
+    if (desk.keys().hung_up) return platform::keys::kEsc;
+    if (desk.keys().idle) {
+      const IdleFunction idle = desk.keys().idle;
+      idle();
+    }
+    desk.present();
+    const InputEvent event = desk.terminal().poll(kIdlePollMs);
+    Key key = 0;
+    switch (event.kind) {
+      case InputEvent::Kind::key: return event.key;
+      case InputEvent::Kind::mouse:
+        if (mouse_key(desk, event.mouse, key)) return key;
+        break;
+      case InputEvent::Kind::hangup: desk.keys().hung_up = true; break;
+      case InputEvent::Kind::resize:
+      case InputEvent::Kind::none: break;
+    }
+  }
+}
+
+// Runs the help or a hot key for the key; true when the key is used up.
+bool run_hot_key(Desk& desk, Key key) {
+  auto& keys = desk.keys();
+  if (std::find(keys.claimed.begin(), keys.claimed.end(), key) != keys.claimed.end()) return false;
+  if (desk.help().defined && key == desk.help().key) {
+    if (!desk.help().showing) show_help(desk);
+    return true;
+  }
+  const auto hot = std::find_if(keys.hot_keys.begin(), keys.hot_keys.end(),
+                                [key](const HotKey& h) { return h.key == key; });
+  if (hot == keys.hot_keys.end()) return false;
+  const auto function = hot->function;  // the list may change while it runs
+  if (function) {
+    // The function is a dialog of its own: the running form's keys and clicks are not its.
+    const int clicks = std::exchange(desk.mouse().clicks_wanted, 0);
+    auto claimed = std::exchange(keys.claimed, {});
+    function();
+    desk.mouse().clicks_wanted = clicks;
+    desk.keys().claimed = std::move(claimed);
+  }
+  return true;
+}
+
+}  // namespace
+
+Key get_key(Desk& desk) {
+  for (;;) {
+    Key key;
+    if (!desk.keys().typed.empty()) {
+      key = desk.keys().typed.front();
+      desk.keys().typed.pop_front();
+    } else {
+      key = terminal_key(desk);
+    }
+    if (desk.keys().hung_up || !run_hot_key(desk, key)) return key;
+  }
+}
+
+Key wait_key(Desk& desk) {
+  flush_keys(desk);
+  return get_key(desk);
+}
+
+void flush_keys(Desk& desk) { desk.keys().typed.clear(); }
+
+void type_keys(Desk& desk, std::string_view cp437) {
+  for (char c : cp437) type_key(desk, platform::keys::from_char(static_cast<std::uint8_t>(c)));
+}
+
+void type_key(Desk& desk, Key key) { desk.keys().typed.push_back(key); }
+
+void set_idle(Desk& desk, IdleFunction idle) { desk.keys().idle = std::move(idle); }
+
+void bind_hot_key(Desk& desk, Key key, std::function<void()> function) {
+  auto& list = desk.keys().hot_keys;
+  const auto hot = std::find_if(list.begin(), list.end(), [key](const HotKey& h) { return h.key == key; });
+  if (hot != list.end()) {
+    hot->function = std::move(function);
+  } else {
+    list.push_back({key, std::move(function)});
+  }
+}
+
+HotKeyList swap_hot_keys(Desk& desk, HotKeyList list) {
+  std::swap(desk.keys().hot_keys, list);
+  return list;
+}
+
+}  // namespace kit

@@ -1,0 +1,36 @@
+#include "kit/yesno.hpp"
+
+#include "kit/keywait.hpp"
+#include "kit/print.hpp"
+
+namespace kit {
+
+namespace {
+
+char upper(std::uint8_t ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : static_cast<char>(ch); }
+
+}  // namespace
+
+char ask_yes_no(Desk& desk, char default_letter) {
+  const bool default_yes = upper(static_cast<std::uint8_t>(default_letter)) != kNoLetter;
+  for (;;) {
+    const Key key = get_key(desk);
+    bool yes;
+    if (key == platform::keys::kEnter) {
+      yes = default_yes;
+    } else if (key == platform::keys::kEsc) {
+      yes = false;
+    } else if (upper(platform::keys::char_of(key)) == kYesLetter) {
+      yes = true;
+    } else if (upper(platform::keys::char_of(key)) == kNoLetter) {
+      yes = false;
+    } else {
+      continue;
+    }
+    if (desk.active()) print(desk, std::string_view(yes ? "J" : "N", 1));
+    desk.present();
+    return yes ? 'Y' : 'N';
+  }
+}
+
+}  // namespace kit
