@@ -66,14 +66,15 @@ int run_calculator(platform::Terminal& terminal, platform::Speaker& speaker) {
   platform::Screen screen;
   Display display(screen);
   Calculator calc(4, 18);
-  if (!terminal.has_mouse()) {
+  platform::MouseDriver mouse(terminal);
+  if (!mouse.reset()) {
     say_no_mouse(terminal, display, speaker);
     return 1;
   }
   display.show_cursor(false);
   start_screen(display, calc);
   draw(display, calc);
-  ClickWaiter clicks(terminal, screen);
+  ClickWaiter clicks(terminal, mouse, screen);
   platform::MouseReport click;
   do {
     click = clicks.wait();
@@ -83,6 +84,7 @@ int run_calculator(platform::Terminal& terminal, platform::Speaker& speaker) {
   display.place_cursor();
   display.show_cursor(true);
   terminal.present(screen);
+  mouse.reset();
   return 0;
 }
 

@@ -17,7 +17,7 @@ constexpr std::uint8_t kNumberXAttr = 0x1F;
 constexpr std::uint8_t kBackgroundChar = 0xB1;  // ▒
 
 constexpr std::string_view kTitleFormat = "   %s %s  Ein Taschenrechner für die Maus.";
-constexpr std::string_view kTitleNotice = "  Fassung für Textterminals";
+constexpr std::string_view kTitleNotice = "  (Textterminal-Fassung)";
 constexpr std::string_view kStatusRadians =
     "   Programm beenden mit rechter Maustaste.         │ Shareware │ rad │ Hilfe │ ";
 constexpr std::string_view kStatusDegrees =
