@@ -1,0 +1,227 @@
+// How the waiting copy brings its alarm to the terminal it was started from: a tmux pop-up, the
+// borrowed terminal while the shell is at its prompt, or the tones alone. The home terminal is
+// a stand-in that answers from a script and keeps a log.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless_terminal.hpp"
+#include "platform/keys.hpp"
+#include "reminder/popup.hpp"
+#include "reminder/resident.hpp"
+
+namespace {
+
+using platform::DateTime;
+using platform::HomeTerminal;
+using Owner = platform::HomeTerminal::Owner;
+
+DateTime at(int hour, int minute, int second = 0, int day = 15) { return DateTime{1995, 3, day, hour, minute, second}; }
+
+std::string clock_text(const DateTime& t) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+  return buf;
+}
+
+class ScriptedHome final : public HomeTerminal {
+ public:
+  ScriptedHome(platform::ManualClock& clock, std::vector<std::string>& log) : clock_(clock), log_(log) {}
+
+  bool in_tmux() const override { return tmux; }
+  bool popup(const platform::Rect& area, int min_width, const std::vector<std::string>& argv,
+             const std::vector<std::string>& env) override {
+    log_.push_back("popup " + clock_text(clock_.now()));
+    last_area = area;
+    last_min_width = min_width;
+    last_argv = argv;
+    last_env = env;
+    return clock_.now().hour * 3600 + clock_.now().minute * 60 + clock_.now().second >= client_from;
+  }
+  Owner owner() override {
+    Owner o = owners.empty() ? Owner::other_program : owners.front();
+    if (owners.size() > 1) owners.pop_front();
+    log_.push_back(std::string("owner ") + (o == Owner::shell ? "shell" : o == Owner::gone ? "gone" : "other"));
+    return o;
+  }
+  bool take_over(const std::function<void()>& use) override {
+    log_.push_back("take over");
+    use();
+    log_.push_back("give back");
+    return true;
+  }
+
+  bool tmux = false;
+  int client_from = 24 * 3600;  // seconds of the day from which a client is attached
+  std::deque<Owner> owners;
+  platform::Rect last_area;
+  int last_min_width = 0;
+  std::vector<std::string> last_argv, last_env;
+
+ private:
+  platform::ManualClock& clock_;
+  std::vector<std::string>& log_;
+};
+
+class LoggingSpeaker final : public platform::Speaker {
+ public:
+  explicit LoggingSpeaker(std::vector<std::string>& log) : log_(log) {}
+  void tone(std::uint16_t divisor) override { log_.push_back("tone " + std::to_string(divisor)); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+struct Stage {
+  Stage() {
+    devices.open_terminal = [this]() -> std::unique_ptr<platform::Terminal> {
+      log.push_back("terminal");
+      auto terminal = std::make_unique<platform::HeadlessTerminal>();
+      terminal->push_key(platform::keys::kEnter);
+      return terminal;
+    };
+    devices.open_speaker = [this](platform::Terminal*) -> std::unique_ptr<platform::Speaker> {
+      return std::make_unique<LoggingSpeaker>(log);
+    };
+  }
+  void show(DateTime start) {
+    clock.set(start);
+    reminder::show_alarm(reminder::AlarmDisplayContext{home, clock, devices, "/opt/kmx/KMXMEMO.EXE", 4242,
+                                                       [this] { return end_after >= 0 && clock.now().second >= end_after; }},
+                         reminder::AlarmWindow{false, ""}, start.hour, start.minute);
+  }
+  // The log with each run of eight tones shown as one entry.
+  std::vector<std::string> summary() const {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+      if (log[i] == "tone 1331" && i + 7 < log.size() && log[i + 7] == "tone 1331") {
+        out.push_back("tones");
+        i += 7;
+      } else {
+        out.push_back(log[i]);
+      }
+    }
+    return out;
+  }
+  platform::ManualClock clock{at(0, 0)};
+  std::vector<std::string> log;
+  ScriptedHome home{clock, log};
+  reminder::Devices devices;
+  int end_after = -1;
+};
+
+TEST(AlarmDisplay, ShellAtItsPromptLendsTheTerminalForTheWholeAlarm) {
+  Stage d;
+  d.home.owners = {Owner::shell};
+  d.show(at(10, 15));
+  EXPECT_EQ(d.summary(), (std::vector<std::string>{"owner shell", "take over", "terminal", "tones", "give back"}));
+}
+
+TEST(AlarmDisplay, WhileAProgramHasTheTerminalTonesAtOnceAndTheWindowWhenTheShellIsBack) {
+  Stage d;
+  d.home.owners = {Owner::other_program, Owner::other_program, Owner::other_program, Owner::shell};
+  d.show(at(10, 15));
+  EXPECT_EQ(d.summary(), (std::vector<std::string>{"owner other", "tones", "owner other", "owner other", "owner shell",
+                                                    "take over", "terminal", "tones", "give back"}));
+}
+
+TEST(AlarmDisplay, AClosedTerminalGetsTheTonesAndTheCopyEnds) {
+  Stage d;
+  d.home.owners = {Owner::gone};
+  d.show(at(10, 15));
+  EXPECT_EQ(d.summary(), (std::vector<std::string>{"owner gone", "tones"}));
+}
+
+TEST(AlarmDisplay, AWindowNeverShownThatDayIsGivenUpAtMidnightAfterItsTones) {
+  Stage d;
+  d.home.owners = {Owner::other_program};
+  d.show(at(23, 58));
+  EXPECT_EQ(d.clock.now().day, 16);
+  const auto summary = d.summary();
+  EXPECT_EQ(std::count(summary.begin(), summary.end(), "tones"), 1);
+  EXPECT_EQ(std::count(summary.begin(), summary.end(), "take over"), 0);
+}
+
+TEST(AlarmDisplay, InTmuxThePopUpAloneIsTriedForTheRestOfTheMinuteThenTheTerminal) {
+  Stage d;
+  d.home.tmux = true;
+  d.home.owners = {Owner::shell};
+  d.show(at(10, 15, 57));
+  EXPECT_EQ(d.summary(), (std::vector<std::string>{"popup 10:15:57", "popup 10:15:58", "popup 10:15:59",
+                                                    "popup 10:16:00", "owner shell", "take over", "terminal", "tones",
+                                                    "give back"}));
+}
+
+TEST(AlarmDisplay, InTmuxAClientThatAttachesLaterStillGetsThePopUp) {
+  Stage d;
+  d.home.tmux = true;
+  d.home.client_from = 10 * 3600 + 17 * 60;
+  d.home.owners = {Owner::other_program};
+  d.show(at(10, 15, 58));
+  const auto summary = d.summary();
+  EXPECT_EQ(summary.back(), "popup 10:17:00");
+  EXPECT_EQ(std::count(summary.begin(), summary.end(), "tones"), 1);
+  EXPECT_EQ(std::count(summary.begin(), summary.end(), "take over"), 0);
+}
+
+TEST(AlarmDisplay, ThePopUpCoversTheWindowAndItsShadowOnAWideEnoughClient) {
+  Stage d;
+  d.home.tmux = true;
+  d.home.client_from = 0;
+  d.show(at(10, 15));
+  EXPECT_EQ(d.summary(), (std::vector<std::string>{"popup 10:15:00"}));
+  EXPECT_EQ(d.home.last_area, (platform::Rect{4, 2, 11, 78}));
+  EXPECT_EQ(d.home.last_min_width, 80);
+  ASSERT_EQ(d.home.last_argv.size(), 2u);
+  EXPECT_EQ(d.home.last_argv[0], "/opt/kmx/KMXMEMO.EXE");
+}
+
+TEST(AlarmDisplay, AnEndRequestStopsTheWaitForTheShell) {
+  Stage d;
+  d.home.owners = {Owner::other_program};
+  d.end_after = 5;
+  d.show(at(10, 15));
+  EXPECT_EQ(d.clock.now(), at(10, 15, 5));
+}
+
+TEST(PopupCall, TheLaunchIsRecognisedAndCarriesTheWholeWindow) {
+  const std::string line = "9503151015Zahnarzt \x81\x84\x94 and a colon: here\n";
+  const reminder::PopupCall call{reminder::AlarmWindow{true, line}, 10, 15, 4242};
+  const auto launch = reminder::popup_launch("/opt/kmx/KMXMEMO.EXE", call, reminder::new_popup_token());
+  ASSERT_EQ(launch.argv.size(), 2u);
+  const std::string prefix = std::string(reminder::kPopupVariable) + "=";
+  ASSERT_FALSE(launch.env.empty());
+  ASSERT_TRUE(launch.env[0].starts_with(prefix));
+  const std::string value = launch.env[0].substr(prefix.size());
+  const char* argv[] = {launch.argv[0].c_str(), launch.argv[1].c_str()};
+  const auto parsed = reminder::popup_call(2, argv, value.c_str());
+  ASSERT_TRUE(parsed);
+  EXPECT_TRUE(parsed->window.appointment_mode);
+  EXPECT_EQ(parsed->window.line, line);
+  EXPECT_EQ(parsed->hour, 10);
+  EXPECT_EQ(parsed->minute, 15);
+  EXPECT_EQ(parsed->copy_pid, 4242);
+}
+
+TEST(PopupCall, NoCommandLineOfTheUserReachesIt) {
+  const auto launch =
+      reminder::popup_launch("KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1}, reminder::new_popup_token());
+  const std::string value = launch.env[0].substr(launch.env[0].find('=') + 1);
+  const std::string other_token = reminder::new_popup_token();
+  const std::vector<std::vector<const char*>> calls = {
+      {"KMXMEMO.EXE"}, {"KMXMEMO.EXE", "/D"}, {"KMXMEMO.EXE", "/?"}, {"KMXMEMO.EXE", "12"},
+      {"KMXMEMO.EXE", "10", "15"}, {"KMXMEMO.EXE", other_token.c_str()},
+      {"KMXMEMO.EXE", launch.argv[1].c_str(), "x"}};
+  for (const auto& argv : calls) {
+    EXPECT_FALSE(reminder::popup_call(static_cast<int>(argv.size()), argv.data(), value.c_str())) << argv.back();
+  }
+  const char* right[] = {"KMXMEMO.EXE", launch.argv[1].c_str()};
+  EXPECT_FALSE(reminder::popup_call(2, right, nullptr));
+  EXPECT_TRUE(reminder::popup_call(2, right, value.c_str()));
+}
+
+}  // namespace
