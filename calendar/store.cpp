@@ -1,18 +1,180 @@
 #include "calendar/store.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/dos_file.hpp"
+#include "platform/dos_text.hpp"
+#include "platform/file_lock.hpp"
+#include "platform/file_replace.hpp"
+
 namespace calendar {
+namespace {
 
-StoreStatus sorted_insert(const std::filesystem::path&, std::string_view) {
-  return StoreStatus::unreadable;
+using platform::DosTextReader;
+using platform::DosTextWriter;
+using platform::UniqueFd;
+
+using Transform = std::function<void(DosTextReader&, DosTextWriter&)>;
+
+// The file copy reads in long pieces: it cares for CR, LF and Ctrl-Z only.
+constexpr std::size_t kCopyPiece = 64 * 1024;
+
+bool ends_line(std::string_view piece) { return !piece.empty() && piece.back() == '\n'; }
+
+// A stored piece is greater than the new record, the piece compared with its newline (one it
+// lacks counts as present: it gets one when the record follows it).
+bool goes_after(std::string_view record, std::string_view piece) {
+  const std::string_view line = ends_line(piece) ? piece.substr(0, piece.size() - 1) : piece;
+  const std::size_t common = std::min(line.size(), record.size());
+  const int order = std::memcmp(line.data(), record.data(), common);
+  if (order != 0) return order > 0;
+  // Equal up to the shorter one: the newline (10) meets the record's next character, which is
+  // at least a blank; a record that has ended is smaller than the newline.
+  return line.size() >= record.size();
 }
 
-StoreStatus rewrite_filtered(const std::filesystem::path&,
-                             const std::function<bool(std::string_view)>&) {
-  return StoreStatus::unreadable;
+std::string clean_record(std::string_view record) {
+  std::string clean(record);
+  for (char& c : clean) {
+    if (c == '\n' || c == '\r' || c == '\x1A') c = ' ';
+  }
+  return clean;
 }
 
-bool copy_file(const std::filesystem::path&, const std::filesystem::path&) { return false; }
+void insert_into(DosTextReader& reader, DosTextWriter& writer, std::string_view record) {
+  std::string_view piece;
+  bool placed = false;
+  bool line_open = false;  // the last piece written has no line end yet
+  const auto place = [&] {
+    if (line_open) writer.write("\n");
+    writer.write(record);
+    writer.write("\n");
+    placed = true;
+  };
+  while (reader.next(piece)) {
+    if (!placed && goes_after(record, piece)) place();
+    writer.write(piece);
+    line_open = !ends_line(piece);
+  }
+  if (!placed) place();
+}
 
-EnsureResult ensure_data_file(const std::filesystem::path&) { return EnsureResult::ok; }
+void filter_into(DosTextReader& reader, DosTextWriter& writer,
+                 const std::function<bool(std::string_view)>& keep) {
+  std::string_view piece;
+  bool line_open = false;
+  bool dropped_since = false;
+  while (reader.next(piece)) {
+    if (!keep(piece)) {
+      dropped_since = true;
+      continue;
+    }
+    if (line_open && dropped_since) writer.write("\n");
+    writer.write(piece);
+    line_open = !ends_line(piece);
+    dropped_since = false;
+  }
+  if (line_open && dropped_since) writer.write("\n");
+}
+
+// Where the data file really is: a symlink is followed, so that the link itself is kept.
+std::filesystem::path real_place(const std::filesystem::path& data_file) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(data_file, ec)) return data_file;
+  auto target = std::filesystem::canonical(data_file, ec);
+  return ec ? data_file : target;
+}
+
+// Opens the temporary file without following a symlink in its place, refuses anything but a
+// plain file of its own (a FIFO, a device, a hard link to another file), locks and empties it.
+UniqueFd open_temp(const std::filesystem::path& temp_file) {
+  UniqueFd fd(::open(temp_file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+  if (!fd.valid()) return fd;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) return UniqueFd();
+  platform::lock_exclusive(fd.get());
+  if (::ftruncate(fd.get(), 0) != 0) return UniqueFd();
+  return fd;
+}
+
+StoreStatus rewrite(const std::filesystem::path& data_file, const std::filesystem::path& temp_file,
+                    const Transform& transform) {
+  const platform::FileSizeSignalGuard size_signal;
+  const std::filesystem::path target = real_place(data_file);
+  const UniqueFd data = platform::open_locked_for_reading(target);
+  if (!data.valid()) return StoreStatus::unreadable;
+  UniqueFd temp = open_temp(temp_file);
+  if (!temp.valid()) return StoreStatus::temp_failed;
+  DosTextReader reader(data.get());
+  DosTextWriter writer(temp.get());
+  transform(reader, writer);
+  if (reader.failed()) return StoreStatus::unreadable;
+  if (!writer.flush()) return StoreStatus::temp_failed;
+  if (!platform::replace_file_contents(target, temp.get())) return StoreStatus::replace_failed;
+  return StoreStatus::ok;
+}
+
+}  // namespace
+
+StoreStatus sorted_insert(const std::filesystem::path& data_file, std::string_view record,
+                          const std::filesystem::path& temp_file) {
+  const std::string clean = clean_record(record);
+  return rewrite(data_file, temp_file, [&](DosTextReader& reader, DosTextWriter& writer) {
+    insert_into(reader, writer, clean);
+  });
+}
+
+StoreStatus sorted_insert(const std::filesystem::path& data_file, std::string_view record) {
+  return sorted_insert(data_file, record, kTempFileName);
+}
+
+StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
+                             const std::function<bool(std::string_view piece)>& keep,
+                             const std::filesystem::path& temp_file) {
+  return rewrite(data_file, temp_file, [&](DosTextReader& reader, DosTextWriter& writer) {
+    filter_into(reader, writer, keep);
+  });
+}
+
+StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
+                             const std::function<bool(std::string_view piece)>& keep) {
+  return rewrite_filtered(data_file, keep, kTempFileName);
+}
+
+bool copy_file(const std::filesystem::path& source, const std::filesystem::path& destination) {
+  const platform::FileSizeSignalGuard size_signal;
+  UniqueFd in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!in.valid()) return false;
+  UniqueFd out(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!out.valid()) return false;
+  DosTextReader reader(in.get(), kCopyPiece);
+  DosTextWriter writer(out.get());
+  std::string_view piece;
+  while (reader.next(piece)) writer.write(piece);
+  const bool copied = !reader.failed() && writer.flush();
+  if (!in.close()) return false;
+  return out.close() && copied;
+}
+
+EnsureResult ensure_data_file(const std::filesystem::path& data_file) {
+  UniqueFd existing(::open(data_file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (existing.valid()) return existing.close() ? EnsureResult::ok : EnsureResult::close_failed;
+  // O_EXCL: a file that exists but cannot be read is never truncated.
+  UniqueFd created(::open(data_file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!created.valid()) return EnsureResult::create_failed;
+  const platform::FileSizeSignalGuard size_signal;
+  if (!platform::write_all(created.get(), "\r\n", 2)) {
+    created.reset();
+    ::unlink(data_file.c_str());
+    return EnsureResult::create_failed;
+  }
+  return created.close() ? EnsureResult::ok : EnsureResult::close_failed;
+}
 
 }  // namespace calendar

@@ -1,9 +1,18 @@
 #pragma once
 // Writing the data files. Every change rewrites the whole file: the new content goes through the
-// temporary file $TEMP.KMX in the current directory, is then copied beside the data file, flushed
-// to disk and renamed over it, so a data file holds either its old or its new content, never a
-// mix, whatever fails on the way. Each read-modify-write holds an exclusive lock on the data file
-// and one on $TEMP.KMX, since every calendar started in the same directory writes that one name.
+// temporary file $TEMP.KMX in the current directory, is then copied beside the data file
+// (KALMERIX.TER.$$$), flushed to disk and renamed over it, so the data file holds either its old
+// or its new content, never a mix, whatever fails on the way; on a failure the caller gets a
+// status to report and the data file is exactly as it was.
+//
+// Each read-modify-write holds an exclusive lock on the data file from before it is read until
+// it has been replaced, and one on $TEMP.KMX while that is in use, since every calendar started
+// in the same directory writes that one name. A data file that is a symlink is rewritten where
+// the link points, so the link stays.
+//
+// Lines are handled as the readers see them (platform::DosTextReader): pieces of at most 78
+// characters, CR dropped, the file ending at a Ctrl-Z. What follows a Ctrl-Z is gone after the
+// first rewrite, and every line end is written as CR LF.
 
 #include <filesystem>
 #include <functional>
@@ -13,21 +22,41 @@ namespace calendar {
 
 inline constexpr const char* kTempFileName = "$TEMP.KMX";
 
-enum class StoreStatus { ok, unreadable, temp_failed, replace_failed };
+enum class StoreStatus {
+  ok,
+  unreadable,      // the data file cannot be opened or read; nothing was written
+  temp_failed,     // $TEMP.KMX cannot be created or written (read-only directory, disk full, a
+                   // symlink or another kind of file in its place); the data file is unchanged
+  replace_failed,  // the new content cannot be put in the data file's place; unchanged too
+};
 
-// Inserts record (no line end) at its sorted place in data_file.
+// Inserts record (no line end) at its sorted place in data_file: before the first line that
+// is greater when compared with its newline against the record without one, byte by byte as
+// unsigned values. A newline, CR or Ctrl-Z inside record, which would break the file's lines,
+// is stored as a blank. A line end missing before the new line (after a last line without one,
+// or in the middle of an overlong line) is written first, so the new line stands on its own.
 StoreStatus sorted_insert(const std::filesystem::path& data_file, std::string_view record);
 
 // Rewrites data_file keeping the pieces (as read, with their '\n' if any) for which keep() is true.
+// A kept piece that lost the rest of its line to the filter gets a line end of its own.
 StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
                              const std::function<bool(std::string_view piece)>& keep);
 
+// The same two with the temporary file at another place than $TEMP.KMX in the current directory.
+StoreStatus sorted_insert(const std::filesystem::path& data_file, std::string_view record,
+                          const std::filesystem::path& temp_file);
+StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
+                             const std::function<bool(std::string_view piece)>& keep,
+                             const std::filesystem::path& temp_file);
+
 // File copy: true on success (text copy: CR dropped, LF written as CR LF, Ctrl-Z ends).
+// A source that cannot be opened gives false and creates no destination.
 bool copy_file(const std::filesystem::path& source, const std::filesystem::path& destination);
 
 enum class EnsureResult { ok, create_failed, close_failed };
 
-// Creates a missing data file holding one line end; an existing file is left untouched.
+// Creates a missing data file holding one line end; an existing file is left untouched, also
+// one that exists but cannot be read (create_failed then, as it cannot be created either).
 EnsureResult ensure_data_file(const std::filesystem::path& data_file);
 
 }  // namespace calendar
