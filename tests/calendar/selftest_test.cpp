@@ -1,0 +1,103 @@
+// The self-test /C: the program file's CRC against the value the build stored in it.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "calendar/selftest.hpp"
+#include "calendar/startup.hpp"
+#include "tests/calendar/calendar_files.hpp"
+
+namespace {
+
+using namespace calendar_test;
+
+const std::string kChecking = "\nKALMERIX 3.60: Es wird eine Checksumme ermittelt; bitte Geduld...\n";
+
+std::string version_line(const fs::path& program) {
+  return "\nKALMERIX 3.60 3.60.70 vom 05.02.92  [" + std::to_string(fs::file_size(program)) + " Bytes]\n";
+}
+
+std::string hex(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", value);
+  return text;
+}
+
+// Changes one byte of the program file at the first place where `near` occurs.
+void change_byte_near(const fs::path& program, std::string_view near, std::size_t offset) {
+  std::string bytes = testsupport::read_file(program);
+  const auto at = bytes.find(near);
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + offset] ^= 0x20;
+  testsupport::write_file(program, bytes);
+}
+
+std::string failure(std::uint32_t computed) {
+  return kChecking + "\nFehler 153: Die Checksumme der Programmdatei stimmt nicht (" + hex(computed) + ")!\a" +
+         "\nDas Programm kann ohne Parameter /C trotzdem gestartet werden.\n";
+}
+
+TEST(SelfTest, TheBuiltProgramPassesAndGoesOnWithTheNextOption) {
+  InstalledCalendar calendar;
+  const auto r = calendar.run({"/C", "/V"});
+  EXPECT_EQ(r.exit_code, 103);
+  EXPECT_EQ(r.out, kChecking + version_line(calendar.program()));
+}
+
+TEST(SelfTest, OneChangedByteAnywhereFails) {
+  // A byte of the compiler's note in the file, and a byte of the stored value itself.
+  const std::pair<std::string, std::size_t> places[] = {{"GCC: (", 1}, {"@@KMX-INTEGRITY@", 16}};
+  for (const auto& [near, offset] : places) {
+    InstalledCalendar calendar;
+    change_byte_near(calendar.program(), near, offset);
+    const auto r = calendar.run({"/C", "/V"});
+    EXPECT_EQ(r.exit_code, 151) << near;
+    EXPECT_EQ(r.out, failure(calendar::program_crc(testsupport::read_file(calendar.program())))) << near;
+  }
+}
+
+TEST(SelfTest, TheInstalledCopyPasses) {
+  testsupport::ScratchDir scratch;
+  const auto home = scratch / "home";
+  const auto links = scratch / "bin";
+  const auto install = fs::path(KMX_SOURCE_DIR) / "scripts" / "install.sh";
+  const auto installed = testsupport::run_program(
+      "/bin/bash", {install.string(), testsupport::bin_dir().string(), home.string(), links.string()});
+  ASSERT_EQ(installed.exit_code, 0) << installed.err;
+  EXPECT_EQ(testsupport::read_file(home / "KALMERIX.EXE"), testsupport::read_file(testsupport::bin_dir() / "KALMERIX.EXE"));
+  testsupport::RunOptions options;
+  options.cwd = scratch.path();
+  const auto r = testsupport::run_program(links / "kalmerix", {"/C", "/V"}, options);
+  EXPECT_EQ(r.exit_code, 103);
+  EXPECT_EQ(r.out, kChecking + version_line(home / "KALMERIX.EXE"));
+}
+
+// An unreadable program file cannot be tested: the user confirms message 152 with Return and the
+// start-up goes on (here to the version line, which cannot find the file either).
+TEST(SelfTest, AnUnreadableProgramFileIsReportedAndConfirmed) {
+  testsupport::ScratchDir scratch;
+  const auto program = scratch / "KALMERIX.EXE";
+  platform::ManualClock clock{platform::DateTime{1995, 3, 15, 10, 30}};
+  calendar::StringTextOut out;
+  std::istringstream in("\nrest");
+  const auto outcome = calendar::start_up({"/C", "/V"}, {program, clock, out, in, 6});
+  EXPECT_EQ(outcome.exit_code, 103);
+  EXPECT_EQ(platform::cp437_to_utf8(out.text),
+            kChecking + "\nFehler 152: Die Programmdatei " + program.string() +
+                " kann nicht gelesen werden! Weiter mit <Return> ...\a" +
+                "\nKALMERIX 3.60 3.60.70 vom 05.02.92  [-1 Bytes]\n");
+  std::string rest;
+  std::getline(in, rest);
+  EXPECT_EQ(rest, "rest");
+}
+
+TEST(SelfTest, TheCrcLeavesTheStoredValueOut) {
+  const std::string marker = "@@KMX-INTEGRITY@";
+  const std::string a = "head" + marker + std::string("\x12\x34\x56\x78", 4) + "tail";
+  const std::string b = "head" + marker + std::string(4, '\0') + "tail";
+  EXPECT_EQ(calendar::program_crc(a), calendar::program_crc(b));
+  EXPECT_NE(calendar::program_crc(a), calendar::program_crc("heaD" + marker + std::string(4, '\0') + "tail"));
+}
+
+}  // namespace
