@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "calendar/line_stream.hpp"
+#include "calendar/records.hpp"
 #include "calendar/text_input.hpp"
 #include "platform/dos_text.hpp"
 
@@ -26,19 +26,8 @@ constexpr std::string_view kBirthdayLabel = ". Geburtstag: ";
 // Appointment texts are written without the blanks from this line position (from 1) on.
 constexpr std::size_t kTrailingBlanksFrom = 63;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // A character of a stored line; places past its end read as blanks.
 char at(std::string_view line, std::size_t i) { return i < line.size() ? line[i] : ' '; }
-
-// A last line without a line end counts as if it had one.
-std::size_t length_with_newline(std::string_view line) {
-  return line.size() + (!line.empty() && line.back() == '\n' ? 0 : 1);
-}
-
-bool is_appointment_line(std::string_view line) {
-  return length_with_newline(line) > 10 && is_digit(line[4]);
-}
 
 std::string two_digits(int value) {
   value = ((value % 100) + 100) % 100;
@@ -143,9 +132,7 @@ class Listing {
     text += "\n    ";
     text += {at(line, 2), at(line, 3), '.', at(line, 0), at(line, 1)};
     text += kBirthdayLabel;
-    std::string_view name = line.substr(std::min<std::size_t>(4, line.size()));
-    if (!name.empty() && name.back() == '\n') name.remove_suffix(1);
-    text += name;
+    text += without_newline(line.substr(std::min<std::size_t>(4, line.size())));
     text += kColorReset;
     out_.write(text);
     ++written_;
@@ -186,10 +173,10 @@ BirthdayTable load_birthdays(const std::filesystem::path& path) {
   BirthdayTable table;
   InputFile file(path);
   if (!file.is_open()) return table;
-  LineStream stream(file.fd(), 64 * 1024);
+  platform::DosTextReader reader(file.fd());
   std::string_view line;
-  while (table.lines.size() < kBirthdayTableSize && stream.next(line)) {
-    if (is_digit(line.front())) table.lines.emplace_back(line);
+  while (table.lines.size() < kBirthdayTableSize && reader.next(line)) {
+    if (is_birthday_to_load(line)) table.lines.emplace_back(line);
   }
   return table;
 }
@@ -234,9 +221,9 @@ bool batch_listing(const ListingFiles& files, const Date& today, int appointment
     return false;
   }
   Listing listing(table, today, appointments, birthdays, color, out);
-  LineStream stream(file.fd());
+  platform::DosTextReader reader(file.fd());
   std::string_view line;
-  while (!listing.complete() && stream.next(line)) listing.appointment(line);
+  while (!listing.complete() && reader.next(line)) listing.appointment(line);
   listing.finish();
   return true;
 }
