@@ -26,7 +26,7 @@ volatile sig_atomic_t g_end_requested = 0;
 
 // How long remove waits for the copy to answer, and for a copy just being installed to note
 // its process id.
-constexpr auto kRemoveTimeout = std::chrono::seconds(5);
+constexpr auto kRemoveTimeout = std::chrono::seconds(3);
 constexpr auto kPidTimeout = std::chrono::seconds(2);
 constexpr auto kPollStep = std::chrono::milliseconds(20);
 constexpr auto kStopTimeout = std::chrono::milliseconds(500);

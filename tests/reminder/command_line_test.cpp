@@ -1,0 +1,368 @@
+// KMXMEMO as users start it: the real program file in a scratch directory with its appointment
+// file, under a faked clock (libfaketime preloaded, so that the copy going to the background is
+// not waited for), with a runtime directory of its own per test and no controlling terminal.
+// Every copy that goes resident is removed again and must be gone as a process.
+
+#include <fcntl.h>
+#include <glob.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/run_program.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::RunResult;
+
+std::string faketime_library() {
+  for (const char* pattern : {"/usr/lib/*/faketime/libfaketime.so.1", "/usr/lib*/faketime/libfaketime.so.1",
+                              "/usr/local/lib/faketime/libfaketime.so.1"}) {
+    glob_t found{};
+    if (glob(pattern, 0, nullptr, &found) == 0 && found.gl_pathc > 0) {
+      std::string path = found.gl_pathv[0];
+      globfree(&found);
+      return path;
+    }
+    globfree(&found);
+  }
+  return {};
+}
+
+std::string find_in_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+    const fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    start = end + 1;
+  }
+  return {};
+}
+
+const std::string kHelp =
+    "\nKMXMEMO 1.07 ─ Residentes Erinnerungsprogramm.       Linux-Fassung\n"
+    "\n"
+    "Aufrufmöglichkeiten:      KMXMEMO [ /D | /? | std min ] \n"
+    "\n"
+    "   KMXMEMO  ......... sucht in der Terminkalenderdatei KALMERIX.TER, die in\n"
+    "                      demselben Verzeichnis stehen muß wie KMXMEMO selbst,\n"
+    "                      nach dem nächsten heute anstehenden Termin. Wird ein\n"
+    "                      solcher gefunden, so installiert sich KMXMEMO im\n"
+    "                      Arbeitsspeicher und erinnert zur entsprechenden Uhr-\n"
+    "                      zeit an den Termin.\n"
+    "\n"
+    "   KMXMEMO std min .. erinnert um die angegebene Uhrzeit (std:min Uhr) mit\n"
+    "                      einem Weckton und einer optischen Meldung.\n"
+    "\n"
+    "                      In beiden Fällen versucht KMXMEMO nach der Termin-\n"
+    "                      erinnerung, sich selbst aus dem Speicher wieder zu\n"
+    "                      entfernen. Dies kann jedoch nur gelingen, wenn nach\n"
+    "                      KMXMEMO kein anderes residentes Programm geladen wurde.\n"
+    "\n"
+    "   KMXMEMO /D ....... deinstalliert KMXMEMO \"von Hand\".\n"
+    "   KMXMEMO /? ....... zeigt diese Hilfe.\n";
+
+const std::string kInvalid =
+    "\nKMXMEMO 1.07 - Residentes Erinnerungsprogramm.   Linux-Fassung\n"
+    "\n"
+    "Ungültige(r) Parameter angegeben! KMXMEMO /? gibt Hilfe.\n"
+    "Korrekter Aufruf: KMXMEMO [ /D | /? | stunde minuten].\n"
+    "\n";
+
+const std::string kRemoved = "\nKMXMEMO: Programm wurde aus dem Arbeitsspeicher entfernt.\n";
+const std::string kNotLoaded = "\nKMXMEMO: Das Programm ist nicht resident geladen!\n";
+const std::string kCannotRemove =
+    "\nKMXMEMO: Das Programm kann nicht entfernt werden! Ein anderes Programm\n"
+    "wurde darüber geladen.\n";
+const std::string kAlreadyLoaded = "\a\nFehler: Das Programm ist bereits geladen!\n";
+const std::string kNoAppointment = "\nKMXMEMO: Für heute liegt kein Termineintrag vor!\n";
+
+std::string time_announcement(const std::string& hh_mm) {
+  return "\nKMXMEMO:  Um " + hh_mm +
+         " Uhr wird an den fälligen Termin erinnert und das\n"
+         "════════  Programm automatisch deinstalliert, sofern dies möglich ist.\n"
+         "          Durch erneuten Aufruf mit dem Parameter /d kann das Programm wieder\n"
+         "          aus dem Speicher entfernt werden, sofern kein anderes residentes\n"
+         "          Programm darüber geladen wird (und die Alarmzeit noch nicht erreicht\n"
+         "          wurde).\n";
+}
+
+std::string appointment_announcement(const std::string& hh, const std::string& mm, const std::string& text_line) {
+  return "\nKMXMEMO 1.07 wurde installiert.\nUm " + hh + ":" + mm +
+         " Uhr wird an die folgende Eintragung erinnert:\n" + text_line + "\n";
+}
+
+// An appointment line as the calendar writes it: key, text padded to 66, CR LF.
+std::string appointment(const std::string& key, const std::string& cp437_text) {
+  return key + cp437_text + std::string(66 - cp437_text.size(), ' ') + "\r\n";
+}
+
+class Kmxmemo : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // Copies that go to the background become children of this test, so that their end can be
+    // seen and they leave no zombies behind.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+  }
+
+  void SetUp() override {
+    preload_ = faketime_library();
+    setsid_ = find_in_path("setsid");
+    if (preload_.empty() || setsid_.empty()) GTEST_SKIP() << "needs libfaketime and setsid";
+    program_ = testsupport::install_program_copy(dir_.path(), "KMXMEMO.EXE", "KMXMEMO.EXE");
+    fs::create_directory(run_dir_);
+    fs::permissions(run_dir_, fs::perms::owner_all);
+  }
+
+  void TearDown() override {
+    // Whatever a failed test left waiting goes now.
+    const int pid = copy_pid();
+    if (copy_waiting() && pid > 0) kill(pid, SIGKILL);
+    if (pid > 0) wait_gone(pid);
+  }
+
+  // Runs KMXMEMO with its clock set to `now` (libfaketime syntax, running on from there).
+  RunResult run(const std::vector<std::string>& args, const std::string& now = "2024-03-15 09:00:00",
+                const fs::path& runtime_dir = {}) {
+    testsupport::RunOptions options;
+    options.cwd = dir_.path();
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.env = {{"XDG_RUNTIME_DIR", (runtime_dir.empty() ? run_dir_ : runtime_dir).string()},
+                   {"KMX_SOUND", "off"},
+                   {"LD_PRELOAD", preload_},
+                   {"FAKETIME", "@" + now},
+                   {"FAKETIME_DONT_RESET", "1"},
+                   {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}};
+    options.unset_env = {"TMUX", "TMUX_PANE"};
+    std::vector<std::string> argv = {program_.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    // Without a controlling terminal, so that no alarm can reach the terminal the tests run in.
+    return testsupport::run_program(setsid_, argv, options);
+  }
+
+  fs::path lock_file() const { return run_dir_ / "kmxmmo107.lock"; }
+
+  int copy_pid() const {
+    const std::string text = testsupport::read_file(lock_file());
+    return text.empty() ? 0 : std::atoi(text.c_str());
+  }
+
+  bool copy_waiting() const {
+    const int fd = ::open(lock_file().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    close(fd);
+    return held;
+  }
+
+  // Waits until the process has ended; true when it did within the time.
+  static bool wait_gone(int pid, std::chrono::milliseconds within = std::chrono::seconds(5)) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    for (;;) {
+      int status = 0;
+      const pid_t got = waitpid(pid, &status, WNOHANG);
+      if (got == pid || (got < 0 && errno == ECHILD && kill(pid, 0) != 0)) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  // Removes the waiting copy by hand and makes sure no process of it is left.
+  void remove_copy(const std::vector<std::string>& args = {"/D"}) {
+    const int pid = copy_pid();
+    ASSERT_GT(pid, 0);
+    const RunResult removed = run(args);
+    EXPECT_EQ(removed.out, kRemoved);
+    EXPECT_EQ(removed.exit_code, 0);
+    EXPECT_FALSE(copy_waiting());
+    EXPECT_TRUE(wait_gone(pid));
+  }
+
+  void write_appointments(const std::string& bytes) { testsupport::write_file(dir_ / "KALMERIX.TER", bytes); }
+
+  testsupport::ScratchDir dir_;
+  fs::path run_dir_ = dir_ / "run";
+  fs::path program_;
+  std::string preload_;
+  std::string setsid_;
+};
+
+TEST_F(Kmxmemo, HelpForEveryFormOfTheOption) {
+  for (const std::string arg : {"/?", "-?", "/?x"}) {
+    const RunResult r = run({arg});
+    EXPECT_EQ(r.out, kHelp) << arg;
+    EXPECT_EQ(r.exit_code, 0) << arg;
+  }
+}
+
+TEST_F(Kmxmemo, InvalidCalls) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"/h"}, {"12"}, {"1", "2", "3"}}) {
+    const RunResult r = run(args);
+    EXPECT_EQ(r.out, kInvalid) << args.size();
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_FALSE(copy_waiting());
+  }
+}
+
+TEST_F(Kmxmemo, RemovingWhenNoCopyWaits) {
+  for (const std::string arg : {"/D", "/d"}) {
+    const RunResult r = run({arg});
+    EXPECT_EQ(r.out, kNotLoaded);
+    EXPECT_EQ(r.exit_code, 0);
+  }
+}
+
+TEST_F(Kmxmemo, TimeModeAnnouncesTheTimeWithRemaindersThatKeepTheirSign) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string shown;
+  };
+  for (const Case& c : {Case{{"25", "70"}, "01:10"}, Case{{"7", "5"}, "07:05"}, Case{{"-1", "30"}, "-01:30"},
+                        Case{{"x", "y"}, "00:00"}}) {
+    const RunResult r = run(c.args);
+    EXPECT_EQ(r.out, time_announcement(c.shown));
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(copy_waiting()) << c.shown;
+    remove_copy();
+  }
+}
+
+TEST_F(Kmxmemo, OnlyTheFirstTwoCharactersOfTheOptionCount) {
+  ASSERT_EQ(run({"14", "30"}).exit_code, 0);
+  remove_copy({"/dxyz", "12"});
+}
+
+TEST_F(Kmxmemo, ASecondStartIsRefusedAndTheFirstCopyKeepsItsAlarmTime) {
+  // The clock runs ten times as fast: 10:15 comes three seconds after the start.
+  ASSERT_EQ(run({"10", "15"}, "2024-03-15 10:14:30 x10").exit_code, 0);
+  const int pid = copy_pid();
+  const RunResult second = run({"11", "30"}, "2024-03-15 10:14:31 x10");
+  EXPECT_EQ(second.out, time_announcement("11:30") + kAlreadyLoaded);
+  EXPECT_EQ(second.exit_code, 99);
+  EXPECT_TRUE(copy_waiting());
+  EXPECT_EQ(copy_pid(), pid);
+  // Without a terminal the alarm is the tones alone; then the copy removes itself.
+  EXPECT_TRUE(wait_gone(pid, std::chrono::seconds(15)));
+  EXPECT_FALSE(copy_waiting());
+}
+
+TEST_F(Kmxmemo, AppointmentModeChoosesTodaysNextAppointmentAfterTheCurrentMinute) {
+  write_appointments(appointment("2403140930", "Gestern") + appointment("2303150930", "Voriges Jahr") +
+                     appointment("2403150900", "Jetzt") + appointment("2403151430", "Zahnarzt Dr. M\x81ller") +
+                     appointment("2403151600", "Danach"));
+  const RunResult r = run({}, "2024-03-15 09:00:00");
+  EXPECT_EQ(r.out, appointment_announcement("14", "30", "Zahnarzt Dr. Müller" + std::string(47, ' ') + "\n"));
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(copy_waiting());
+  const RunResult second = run({}, "2024-03-15 09:00:10");
+  EXPECT_EQ(second.out, r.out + kAlreadyLoaded);
+  EXPECT_EQ(second.exit_code, 99);
+  remove_copy();
+}
+
+TEST_F(Kmxmemo, AppointmentModeSkipsTheEmptyFirstLineOfANewFileAndOtherNonAppointments) {
+  write_appointments("\r\n" "kein Termin\r\n" "24031\r\n" + appointment("2403151015", "Besprechung"));
+  const RunResult r = run({}, "2024-03-15 10:00:00");
+  EXPECT_EQ(r.out, appointment_announcement("10", "15", "Besprechung" + std::string(55, ' ') + "\n"));
+  remove_copy();
+}
+
+TEST_F(Kmxmemo, AppointmentModeInTheYear2000MatchesYear00) {
+  write_appointments(appointment("0005201100", "Jahrtausend"));
+  const RunResult r = run({}, "2000-05-20 10:00:00");
+  EXPECT_EQ(r.out, appointment_announcement("11", "00", "Jahrtausend" + std::string(55, ' ') + "\n"));
+  remove_copy();
+}
+
+TEST_F(Kmxmemo, AppointmentModeWithNothingLeftForToday) {
+  struct Case {
+    std::string file;
+    const char* what;
+  };
+  for (const Case& c : {Case{appointment("2403150000", "Mitternacht"), "only 00:00"},
+                        Case{appointment("2403150845", "Vorbei") + appointment("2403160900", "Morgen"), "past"},
+                        Case{"", "empty file"}}) {
+    write_appointments(c.file);
+    const RunResult r = run({}, "2024-03-15 09:00:00");
+    EXPECT_EQ(r.out, kNoAppointment) << c.what;
+    EXPECT_EQ(r.exit_code, 0) << c.what;
+    EXPECT_FALSE(copy_waiting()) << c.what;
+  }
+}
+
+TEST_F(Kmxmemo, AnAppointmentFileThatCannotBeReadEndsTheSearch) {
+  fs::create_directory(dir_ / "KALMERIX.TER");
+  const RunResult r = run({});
+  EXPECT_EQ(r.out, kNoAppointment);
+  EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST_F(Kmxmemo, AppointmentModeWithoutTheAppointmentFile) {
+  const RunResult r = run({});
+  EXPECT_EQ(r.out, "\a\nFehler: Terminkalenderdatei " + (dir_ / "KALMERIX.TER").string() +
+                       " nicht gefunden!\n(Aufruf: KMXMEMO /? für Hilfe.)\n");
+  EXPECT_EQ(r.exit_code, 1);
+}
+
+TEST_F(Kmxmemo, AFailedInstallationIsReportedWithItsNumberInBothModes) {
+  write_appointments(appointment("2403151430", "Termin"));
+  const fs::path missing = dir_ / "no-such-dir";
+  const RunResult appointment_run = run({}, "2024-03-15 09:00:00", missing);
+  EXPECT_TRUE(appointment_run.out.ends_with("\nKMXMEMO: Das Programm konnte nicht geladen werden [Fehler Nr. 3]!\n"));
+  EXPECT_EQ(appointment_run.exit_code, 99);
+  const RunResult time_run = run({"14", "30"}, "2024-03-15 09:00:00", missing);
+  EXPECT_EQ(time_run.out,
+            time_announcement("14:30") + "\nKMXMEMO: Das Programm konnte nicht geladen werden [Fehler Nr. 3]!\n");
+  EXPECT_EQ(time_run.exit_code, 99);
+}
+
+TEST_F(Kmxmemo, AStaleLockFileCountsAsNoCopy) {
+  testsupport::write_file(lock_file(), "999999\n");
+  EXPECT_EQ(run({"/D"}).out, kNotLoaded);
+  ASSERT_EQ(run({"14", "30"}).exit_code, 0);
+  EXPECT_TRUE(copy_waiting());
+  remove_copy();
+}
+
+TEST_F(Kmxmemo, ACopyThatDoesNotAnswerCannotBeRemoved) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    // Holds the lock like a resident copy but ignores the request to end.
+    signal(SIGTERM, SIG_IGN);
+    const int fd = ::open(lock_file().c_str(), O_RDWR | O_CREAT, 0600);
+    flock(fd, LOCK_EX);
+    const std::string pid = std::to_string(getpid()) + "\n";
+    [[maybe_unused]] auto n = write(fd, pid.data(), pid.size());
+    n = write(ready[1], "x", 1);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char byte;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+  const RunResult r = run({"/D"});
+  EXPECT_EQ(r.out, kCannotRemove);
+  EXPECT_EQ(r.exit_code, 0);
+  kill(holder, SIGKILL);
+  EXPECT_TRUE(wait_gone(holder));
+}
+
+}  // namespace
