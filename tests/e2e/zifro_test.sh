@@ -5,7 +5,9 @@
 set -u
 source "$(dirname "$0")/lib.sh" "$1"
 
-ZIFRO="KMX_SOUND=off LANG=C.UTF-8 $KMX_BIN_DIR/zifro"
+# The exit code is read from the screen: tmux does not always notice at once that a pane's
+# program has ended.
+ZIFRO="KMX_SOUND=off LANG=C.UTF-8 $KMX_BIN_DIR/zifro; echo \"exit code \$?\""
 PROMPT="Weiter mit Return (oder mit [ESC] beenden)."
 
 # 2 + 3 = with the left button, then the right button ends the program.
@@ -23,16 +25,14 @@ kmx_expect_equal "lower number line" \
 kmx_expect_equal "upper number line" \
   "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒ │   │                2.0000000             │   ▒▒▒▒▒▒▒▒▒▒▒▒▒▒" "$(kmx_row 5)"
 kmx_click 1 1 2
-kmx_wait_exit
-kmx_expect_equal "exit code after the right button" 0 "$(kmx_exit_status)"
+kmx_wait_for "exit code 0"
 kmx_wait_for "Zifro Junior 1.0 beendet."
 
 # Escape at the prompt ends before the calculator starts.
 kmx_start escape xterm-256color "$ZIFRO"
 kmx_wait_for "$PROMPT"
 kmx_keys Escape
-kmx_wait_exit
-kmx_expect_equal "exit code after Escape" 1 "$(kmx_exit_status)"
+kmx_wait_for "exit code 1"
 kmx_screen | grep -qF "Programm beenden" && kmx_fail "the calculator started after Escape"
 
 # A terminal without mouse support.
@@ -41,6 +41,5 @@ kmx_wait_for "$PROMPT"
 kmx_keys Enter
 kmx_wait_for "Es ist kein Maustreiber geladen!"
 kmx_wait_for "Zifro Junior 1.0 kann aber leider nur mit Maus bedient werden!"
-kmx_wait_exit
-kmx_expect_equal "exit code without a mouse" 1 "$(kmx_exit_status)"
+kmx_wait_for "exit code 1"
 kmx_pass "zifro end to end"
