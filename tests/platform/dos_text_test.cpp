@@ -1,0 +1,138 @@
+// Reading DOS text files in pieces: CR dropped, Ctrl-Z ends the file, at most 78 characters a
+// piece, and the writer's CR LF line ends.
+
+#include "platform/dos_text.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/dos_file.hpp"
+#include "tests/support/run_program.hpp"
+
+namespace {
+
+using platform::DosTextReader;
+using platform::DosTextWriter;
+using platform::UniqueFd;
+
+// The reading rule, one character at a time.
+std::vector<std::string> reference_pieces(const std::string& bytes, std::size_t max_piece = 78) {
+  std::vector<std::string> pieces;
+  std::string piece;
+  std::size_t i = 0;
+  bool ended = false;
+  while (!ended) {
+    piece.clear();
+    while (piece.size() < max_piece) {
+      if (i == bytes.size() || bytes[i] == '\x1A') {
+        ended = true;
+        break;
+      }
+      const char c = bytes[i++];
+      if (c == '\r') continue;
+      piece += c;
+      if (c == '\n') break;
+    }
+    if (!piece.empty()) pieces.push_back(piece);
+  }
+  return pieces;
+}
+
+class DosText : public ::testing::Test {
+ protected:
+  std::vector<std::string> pieces_of(const std::string& bytes, std::size_t max_piece = 78) {
+    testsupport::write_file(dir_ / "f", bytes);
+    UniqueFd fd(::open((dir_ / "f").c_str(), O_RDONLY));
+    DosTextReader reader(fd.get(), max_piece);
+    std::vector<std::string> pieces;
+    std::string piece;
+    while (reader.next(piece)) pieces.push_back(piece);
+    EXPECT_FALSE(reader.failed());
+    return pieces;
+  }
+
+  std::string written(const std::vector<std::string>& texts) {
+    UniqueFd fd(::open((dir_ / "w").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+    DosTextWriter writer(fd.get(), 256);
+    for (const auto& text : texts) writer.write(text);
+    EXPECT_TRUE(writer.flush());
+    return testsupport::read_file(dir_ / "w");
+  }
+
+  testsupport::ScratchDir dir_;
+};
+
+struct ReadCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> pieces;
+};
+
+TEST_F(DosText, ReadsPiecesAsTheDosReadersDid) {
+  const std::string s76(76, 'a');
+  const std::string s77(77, 'b');
+  const std::string s100(100, 'c');
+  const ReadCase cases[] = {
+      {"empty file", "", {}},
+      {"one line end", "\r\n", {"\n"}},
+      {"CR LF lines", "ab\r\ncd\r\n", {"ab\n", "cd\n"}},
+      {"LF lines", "ab\ncd\n", {"ab\n", "cd\n"}},
+      {"last line without line end", "ab\r\ncd", {"ab\n", "cd"}},
+      {"CR inside a line is dropped", "a\rb\r\r\n", {"ab\n"}},
+      {"lone CR at the end", "ab\r", {"ab"}},
+      {"Ctrl-Z ends the file", "ab\r\ncd\x1A" "ef\r\n", {"ab\n", "cd"}},
+      {"Ctrl-Z first", "\x1A" "ab\r\n", {}},
+      {"76 characters and CR LF", s76 + "\r\n", {s76 + "\n"}},
+      {"77 characters and CR LF: 78 with the newline", s77 + "\r\n", {s77 + "\n"}},
+      {"78 characters: the newline comes alone", s77 + "b\r\n", {s77 + "b", "\n"}},
+      {"100 characters: 78 and 22 with newline", s100 + "\r\n", {std::string(78, 'c'), std::string(22, 'c') + "\n"}},
+      {"binary bytes pass", std::string("\0\xFF\x01\r\n", 5), {std::string("\0\xFF\x01\n", 4)}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pieces_of(c.bytes), c.pieces) << c.what;
+}
+
+TEST_F(DosText, PiecesAcrossTheReadBufferMatchTheRule) {
+  // Lines of every length around the piece limit, CRs in odd places, past several buffer fills.
+  std::mt19937 random(7);
+  std::string bytes;
+  while (bytes.size() < 600 * 1024) {
+    const std::size_t length = random() % 170;
+    for (std::size_t i = 0; i < length; ++i) {
+      const unsigned pick = random() % 40;
+      bytes += pick == 0 ? '\r' : static_cast<char>('A' + pick % 26);
+    }
+    bytes += random() % 4 == 0 ? "\n" : "\r\n";
+  }
+  EXPECT_EQ(pieces_of(bytes), reference_pieces(bytes));
+  EXPECT_EQ(pieces_of(bytes, 3), reference_pieces(bytes, 3));
+  EXPECT_EQ(pieces_of(bytes, 5000), reference_pieces(bytes, 5000));
+}
+
+TEST_F(DosText, ReadErrorIsNotTheEndOfTheFile) {
+  UniqueFd fd(::open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY));
+  DosTextReader reader(fd.get());
+  std::string piece;
+  EXPECT_FALSE(reader.next(piece));
+  EXPECT_TRUE(reader.failed());
+}
+
+TEST_F(DosText, WriterPutsCrLfForEveryNewlineAndNothingElse) {
+  EXPECT_EQ(written({"ab\n", "cd", "\n", "", "ef"}), "ab\r\ncd\r\nef");
+  EXPECT_EQ(written({std::string(1000, 'x') + "\n\n"}), std::string(1000, 'x') + "\r\n\r\n");
+}
+
+TEST_F(DosText, WriterReportsAFailedWrite) {
+  UniqueFd fd(::open((dir_ / "r").c_str(), O_RDONLY | O_CREAT, 0644));
+  DosTextWriter writer(fd.get(), 256);
+  writer.write("ab\n");
+  EXPECT_FALSE(writer.flush());
+  EXPECT_EQ(writer.error(), EBADF);
+}
+
+}  // namespace
