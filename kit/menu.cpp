@@ -146,7 +146,10 @@ PullResult run_pull_down(Desk& desk, Menu& menu) {
     else if (key == keys::kEnter) chosen = selected;
     else if (key == kMouseClick) {
       chosen = item_at_click(desk, menu);
-      if (chosen == std::string::npos) return leave(PullResult::Kind::clicked_outside);
+      const platform::Rect frame = desk.active()->frame;
+      const int row = desk.mouse().click_row, col = desk.mouse().click_col;
+      const bool inside = row >= frame.top && row <= frame.bottom && col >= frame.left && col <= frame.right;
+      if (chosen == std::string::npos && !inside) return leave(PullResult::Kind::clicked_outside);
     } else {
       chosen = item_for_key(menu, key);
     }
@@ -167,11 +170,27 @@ PullResult run_pull_down(Desk& desk, Menu& menu) {
   }
 }
 
+// A pull-down run on its own: Esc ends it, Left, Right and clicks elsewhere do nothing.
+int run_alone(Desk& desk, Menu& menu) {
+  for (;;) {
+    const auto result = run_pull_down(desk, menu);
+    switch (result.kind) {
+      case PullResult::Kind::ended: return result.tag;
+      case PullResult::Kind::closed: desk.set_error(Error::escape); return -1;
+      case PullResult::Kind::failed: return -1;
+      case PullResult::Kind::left:
+      case PullResult::Kind::right:
+      case PullResult::Kind::clicked_outside: break;
+    }
+  }
+}
+
 }  // namespace
 
 int run_menu(Desk& desk, Menu& menu) {
   if (!check(desk, menu)) return -1;
   const ClickScope clicks(desk);
+  if (menu.kind == MenuKind::pull_down) return run_alone(desk, menu);
   if (!open_menu_window(desk, menu)) return -1;
   std::size_t selected = initial_index(menu);
   bool pulled = false;  // a pull-down is (to be) shown below the selected bar item
