@@ -94,7 +94,9 @@ TEST(ZifroProgram, DesignationAndBoxOnTheCommandLine) {
   const auto box = testsupport::run_program(program, {"a", "b"});
   EXPECT_EQ(box.exit_code, 0);
   EXPECT_EQ(box.out, box_text());
-  const auto escape = testsupport::run_program(program, {}, {.input = "\x1b"});
+  testsupport::RunOptions escape_key;
+  escape_key.input = "\x1b";
+  const auto escape = testsupport::run_program(program, {}, escape_key);
   EXPECT_EQ(escape.exit_code, 1);
   EXPECT_EQ(escape.out, box_text() + "Weiter mit Return (oder mit [ESC] beenden).  ");
 }
