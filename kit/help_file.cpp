@@ -49,6 +49,7 @@ HelpFile parse_help(std::string_view text) {
       topic = &file.topics.back();
       continue;
     }
+    if (!line.empty() && line[0] == '@') continue;
     if (topic) topic->lines.emplace_back(line);
   }
   for (auto& t : file.topics)

@@ -10,7 +10,8 @@
 //
 // A line "@<number> <title>" starts the category with that number (1..65535); the lines up to
 // the next such line or the end of the file (or a Ctrl-Z) are its text; trailing blanks are
-// dropped. Lines before the first category are ignored, as is a malformed "@" line.
+// dropped. Lines before the first category are ignored, and so is every other line that
+// starts with "@".
 
 #include <optional>
 #include <string>
