@@ -1,0 +1,354 @@
+// The real terminal through ncursesw. Rows and columns count from 0; the 80 x 25 screen takes
+// the top left corner of a larger terminal. Input bytes are read straight from the terminal and
+// decoded by KeyDecoder, so that every key sequence is handled in one tested place.
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "platform/cp437.hpp"
+#include "platform/key_decoder.hpp"
+#include "platform/mouse.hpp"
+#include "platform/text_style.hpp"
+#include "platform/tty/restore.hpp"
+#include "platform/tty/tty.hpp"
+
+namespace platform {
+namespace {
+
+// How long the rest of a key sequence may take after its ESC: Alt+letter comes in one piece,
+// so a short wait keeps a lone Esc quick.
+constexpr int kEscDelayMs = 25;
+
+constexpr std::wstring_view kTooSmall = L"Bitte das Terminal auf mindestens 80 × 25 Zeichen vergrößern.";
+
+// Key strings of the terminal description that the built-in sequences may lack.
+struct NamedKey {
+  const char* capability;
+  keys::Key key;
+};
+constexpr NamedKey kDescribedKeys[] = {
+    {"kf1", keys::function_key(1)}, {"kf2", keys::function_key(2)}, {"kf3", keys::function_key(3)},
+    {"kf4", keys::function_key(4)}, {"kf5", keys::function_key(5)}, {"kf6", keys::function_key(6)},
+    {"kf7", keys::function_key(7)}, {"kf8", keys::function_key(8)}, {"kf9", keys::function_key(9)},
+    {"kf10", keys::function_key(10)}, {"khome", keys::kHome},       {"kend", keys::kEnd},
+    {"kich1", keys::kInsert},         {"kdch1", keys::kDelete},       {"kpp", keys::kPgUp},
+    {"knp", keys::kPgDn},             {"kcuu1", keys::kUp},           {"kcud1", keys::kDown},
+    {"kcub1", keys::kLeft},           {"kcuf1", keys::kRight},        {"kcbt", keys::kShiftTab},
+};
+
+// Curses runs once per process at a time.
+bool g_open = false;
+
+long long now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Curses draws non-ASCII cells only in a UTF-8 locale; terminals speak UTF-8 today.
+void use_utf8_characters() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+    if (std::setlocale(LC_CTYPE, name) && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
+  }
+}
+
+// A string of the terminal description, or nullptr.
+const char* capability(const char* name) {
+  const char* value = tigetstr(name);
+  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
+Palette palette_of_terminal() {
+  if (!has_colors()) return Palette::mono;
+  return (COLORS >= 16 && COLOR_PAIRS >= 129) ? Palette::sixteen : Palette::eight;
+}
+
+void set_up_colours(Palette palette) {
+  if (palette == Palette::mono) return;
+  start_color();
+  for (int pair = 1; pair <= pair_count(palette); ++pair) {
+    const auto colours = pair_colours(pair, palette);
+    init_pair(static_cast<short>(pair), static_cast<short>(colours.foreground),
+              static_cast<short>(colours.background));
+  }
+}
+
+attr_t curses_attrs(const TextStyle& style) {
+  attr_t attrs = A_NORMAL;
+  if (style.bold) attrs |= A_BOLD;
+  if (style.blink) attrs |= A_BLINK;
+  if (style.reverse) attrs |= A_REVERSE;
+  return attrs;
+}
+
+class CursesTerminal final : public Terminal {
+ public:
+  CursesTerminal(FILE* tty, SCREEN* screen, bool want_mouse) : tty_(tty), screen_(screen) {
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);  // keys then send what the terminal description names
+    typeahead(-1);
+    set_escdelay(kEscDelayMs);
+    palette_ = palette_of_terminal();
+    set_up_colours(palette_);
+    for (const auto& named : kDescribedKeys) {
+      const char* sequence = capability(named.capability);
+      if (sequence && sequence[0] == '\x1b') {
+        decoder_.add_sequence(sequence, named.key);
+      }
+    }
+    if (want_mouse) has_mouse_ = mousemask(ALL_MOUSE_EVENTS, nullptr) != 0;
+    curs_set(0);
+    tty::guard_terminal();
+  }
+
+  ~CursesTerminal() override {
+    tty::restore_terminal();
+    delscreen(screen_);
+    std::fclose(tty_);
+    g_open = false;
+  }
+
+  void present(const Screen& screen) override {
+    wanted_ = screen;
+    if (hung_up_) return;
+    if (!large_enough()) {
+      show_size_notice();
+      return;
+    }
+    if (!drawn_valid_) {
+      werase(stdscr);
+      clearok(curscr, TRUE);
+    }
+    for (int row = 0; row < kScreenRows; ++row) draw_changes(row);
+    drawn_ = wanted_;
+    drawn_valid_ = true;
+    place_cursor();
+    wrefresh(stdscr);
+  }
+
+  InputEvent poll(int timeout_ms) override {
+    const long long deadline = now_ms() + std::max(timeout_ms, 0);
+    for (;;) {
+      if (auto event = next_event(true)) return *event;
+      if (hung_up_) return hangup_event();
+      if (!input_.empty()) {
+        // The start of a sequence: give its rest a moment, then take what is there.
+        if (wait_for_input(kEscDelayMs) == Wait::nothing) {
+          if (auto event = next_event(false)) return *event;
+        }
+        continue;
+      }
+      const long long left = timeout_ms < 0 ? -1 : std::max(0LL, deadline - now_ms());
+      switch (wait_for_input(static_cast<int>(std::min(left, 1LL << 30)))) {
+        case Wait::bytes: continue;
+        case Wait::resized: return resize_event();
+        case Wait::hangup: return hangup_event();
+        case Wait::nothing:
+          if (left == 0 || now_ms() >= deadline) return {};
+          continue;
+      }
+    }
+  }
+
+  bool has_mouse() const override { return has_mouse_; }
+
+  // The terminal draws its own mouse pointer; there is no pointer cell to show or hide.
+  void set_pointer_visible(bool) override {}
+
+  void bell() override {
+    if (!hung_up_) beep();
+  }
+
+ private:
+  enum class Wait { nothing, bytes, resized, hangup };
+
+  bool large_enough() const { return LINES >= kScreenRows && COLS >= kScreenCols; }
+
+  void draw_changes(int row) {
+    int first = 0;
+    int last = kScreenCols - 1;
+    if (drawn_valid_) {
+      while (first < kScreenCols && drawn_.at(row, first) == wanted_.at(row, first)) ++first;
+      if (first == kScreenCols) return;
+      while (drawn_.at(row, last) == wanted_.at(row, last)) --last;
+    }
+    cchar_t cells[kScreenCols + 1];
+    for (int col = first; col <= last; ++col) {
+      const Cell& cell = wanted_.at(row, col);
+      const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_glyph(cell.ch)), L'\0'};
+      const TextStyle style = text_style(cell.attr, palette_);
+      setcchar(&cells[col - first], glyph, curses_attrs(style), static_cast<short>(style.pair), nullptr);
+    }
+    std::memset(&cells[last - first + 1], 0, sizeof(cchar_t));
+    mvadd_wchnstr(row, first, cells, last - first + 1);
+  }
+
+  void place_cursor() {
+    const Cursor& cursor = wanted_.cursor();
+    const bool visible = cursor.visible && cursor.start_line <= cursor.end_line && cursor.start_line < 32 &&
+                         Screen::contains(cursor.row, cursor.col);
+    // A cursor of half a cell or more is the PC's block cursor.
+    const int shape = !visible ? 0 : (cursor.end_line - cursor.start_line >= 3 ? 2 : 1);
+    leaveok(stdscr, visible ? FALSE : TRUE);
+    if (visible) wmove(stdscr, cursor.row, cursor.col);
+    if (shape != cursor_shape_) {
+      if (curs_set(shape) == ERR && shape == 2) curs_set(1);
+      cursor_shape_ = shape;
+    }
+  }
+
+  void show_size_notice() {
+    drawn_valid_ = false;
+    werase(stdscr);
+    // Word by word, as far as the terminal's width allows.
+    int row = 0;
+    int col = 0;
+    std::wstring_view rest = kTooSmall;
+    while (!rest.empty() && row < LINES) {
+      const auto space = rest.find(L' ');
+      const std::wstring word(rest.substr(0, space));
+      rest = space == std::wstring_view::npos ? std::wstring_view{} : rest.substr(space + 1);
+      const int width = static_cast<int>(word.size());
+      if (col > 0 && col + 1 + width > COLS) {
+        ++row;
+        col = 0;
+      } else if (col > 0) {
+        ++col;
+      }
+      if (row >= LINES) break;
+      mvaddnwstr(row, col, word.c_str(), std::min(width, COLS - col));
+      col += width;
+    }
+    leaveok(stdscr, TRUE);
+    wrefresh(stdscr);
+  }
+
+  std::optional<InputEvent> next_event(bool more_may_follow) {
+    while (auto decoded = decoder_.decode(input_, more_may_follow)) {
+      input_.erase(0, decoded->length);
+      if (decoded->kind == DecodedInput::Kind::key) return InputEvent::of_key(decoded->key);
+      if (decoded->kind == DecodedInput::Kind::mouse && has_mouse_) {
+        mouse_ = apply_mouse_change(mouse_, decoded->mouse);
+        return InputEvent::of_mouse(mouse_);
+      }
+    }
+    return std::nullopt;
+  }
+
+  Wait wait_for_input(int timeout_ms) {
+    pollfd fds[2] = {{fileno(tty_), POLLIN, 0}, {tty::signal_pipe(), POLLIN, 0}};
+    const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout_ms);
+    if (ready < 0) return errno == EINTR ? after_signal() : Wait::nothing;
+    if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) {
+      char drain[64];
+      while (read(fds[1].fd, drain, sizeof drain) > 0) {
+      }
+      if (const Wait wait = after_signal(); wait != Wait::nothing) return wait;
+    }
+    if (fds[0].revents & POLLIN) {
+      char buffer[512];
+      const ssize_t n = read(fds[0].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        input_.append(buffer, static_cast<std::size_t>(n));
+        return Wait::bytes;
+      }
+      if (n == 0 || (errno != EINTR && errno != EAGAIN)) hung_up_ = true;
+      return hung_up_ ? Wait::hangup : Wait::nothing;
+    }
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      hung_up_ = true;
+      return Wait::hangup;
+    }
+    return Wait::nothing;
+  }
+
+  Wait after_signal() {
+    if (tty::hangup_signalled()) {
+      hung_up_ = true;
+      return Wait::hangup;
+    }
+    if (tty::take_resize_signal()) {
+      winsize size{};
+      if (ioctl(fileno(tty_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        resizeterm(size.ws_row, size.ws_col);
+      }
+      drawn_valid_ = false;
+      present(wanted_);
+      return Wait::resized;
+    }
+    return Wait::nothing;
+  }
+
+  static InputEvent resize_event() { return {InputEvent::Kind::resize, 0, {}}; }
+  static InputEvent hangup_event() { return {InputEvent::Kind::hangup, 0, {}}; }
+
+  FILE* tty_;
+  SCREEN* screen_;
+  Palette palette_ = Palette::mono;
+  bool has_mouse_ = false;
+  bool hung_up_ = false;
+  Screen wanted_;
+  Screen drawn_;
+  bool drawn_valid_ = false;
+  int cursor_shape_ = 0;
+  KeyDecoder decoder_;
+  std::string input_;
+  MouseReport mouse_;
+};
+
+// Curses has entered the alternate screen as it started; this leaves it again at once (after
+// the entering sequence has gone out) and draws over the shell's screen.
+void stay_on_main_screen(FILE* tty) {
+  const char* leave = capability("rmcup");
+  const char* enter = capability("smcup");
+  if (!leave || !enter) return;
+  wrefresh(stdscr);
+  std::fputs(leave, tty);
+  std::fflush(tty);
+  tty::keep_main_screen(fileno(tty), enter);
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> open_terminal(const TerminalOptions& options) {
+  if (g_open) {
+    std::fputs("Das Terminal ist schon geöffnet.\n", stderr);
+    return nullptr;
+  }
+  FILE* tty = std::fopen("/dev/tty", "r+e");
+  if (!tty) {
+    std::fputs("Kein Terminal: /dev/tty lässt sich nicht öffnen.\n", stderr);
+    return nullptr;
+  }
+  use_utf8_characters();
+  SCREEN* screen = newterm(nullptr, tty, tty);
+  if (!screen) {
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr, "Unbekannter Terminaltyp \"%s\".\n", term ? term : "");
+    std::fclose(tty);
+    return nullptr;
+  }
+  set_term(screen);
+  g_open = true;
+  auto terminal = std::make_unique<CursesTerminal>(tty, screen, options.mouse);
+  if (!options.alternate_screen) stay_on_main_screen(tty);
+  return terminal;
+}
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+// Giving the terminal back in the state it was found in, on every way out of the program.
+
+#include <cstdio>
+
+namespace platform::tty {
+
+// Called once curses runs: from now on normal exit, the error exit (std::exit) and fatal
+// signals restore the terminal first. While curses runs, what the program writes to standard
+// error (when that is the terminal) is kept and written out after the terminal is restored,
+// so that an error message is not lost on the alternate screen.
+void guard_terminal();
+
+// Ends curses and writes out what standard error kept. Safe to call more than once and from a
+// signal handler.
+void restore_terminal();
+
+// Signals that the terminal backend waits for, delivered through a pipe so that a wait on the
+// terminal wakes up: the read end, and the flags the handlers set.
+int signal_pipe();
+bool take_resize_signal();
+bool hangup_signalled();
+
+// For a program drawn over the shell's screen: curses leaves the alternate screen at its end
+// whether it entered it or not, so the restore enters it first (with the terminal's own
+// sequence), and the shell's screen keeps what the program drew.
+void keep_main_screen(int tty_fd, const char* enter_alternate);
+
+}  // namespace platform::tty
