@@ -3,6 +3,7 @@
 
 #include "platform/clock.hpp"
 #include "platform/program_path.hpp"
+#include "platform/tty/takeover_popup.hpp"
 #include "platform/tty/tty.hpp"
 #include "reminder/popup.hpp"
 #include "reminder/resident.hpp"
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {
   const reminder::Devices devices{
       [] { return platform::open_terminal(platform::TerminalOptions{.mouse = false, .alternate_screen = true}); },
+      [] { return platform::open_popup_terminal(); },
       [](platform::Terminal* bell) { return platform::open_speaker(bell); }};
   if (const auto call = reminder::popup_call(argc, argv, std::getenv(reminder::kPopupVariable))) {
     return reminder::run_popup(*call, devices);

@@ -77,7 +77,7 @@ void show_alarm(const AlarmDisplayContext& context, const AlarmWindow& window, i
 }
 
 int run_popup(const PopupCall& call, const Devices& devices) {
-  const auto terminal = devices.open_terminal();
+  const auto terminal = devices.open_popup_terminal();
   if (!terminal) return kPopupNotShown;
   const auto speaker = devices.open_speaker(terminal.get());
   platform::Screen screen;

@@ -31,7 +31,10 @@ inline constexpr int kHotKeyScanCode = 0x16;
 
 // The real terminal and sound, opened when needed; only the program file links them.
 struct Devices {
+  // The whole terminal, on its alternate screen.
   std::function<std::unique_ptr<platform::Terminal>()> open_terminal;
+  // A pop-up that shows the top left corner of the screen.
+  std::function<std::unique_ptr<platform::Terminal>()> open_popup_terminal;
   std::function<std::unique_ptr<platform::Speaker>(platform::Terminal* bell)> open_speaker;
 };
 

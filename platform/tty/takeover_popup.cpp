@@ -1,0 +1,118 @@
+#include "platform/tty/takeover_popup.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include "platform/cp437.hpp"
+#include "platform/text_style.hpp"
+
+namespace platform {
+namespace {
+
+// A key whose bytes carry no character (Ctrl+@ sends 0); any key ends what waits here.
+constexpr keys::Key kNulKey = 0x0300;
+
+void write_all(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno != EINTR) {
+      return;
+    }
+  }
+}
+
+// Select Graphic Rendition for a PC attribute: the eight colours, bright foregrounds as 90..97.
+std::string sgr(std::uint8_t attr) {
+  const int fg = terminal_colour(attr & 15);
+  const int bg = terminal_colour((attr >> 4) & 7);
+  std::string s = "\x1b[0;" + std::to_string(fg < 8 ? 30 + fg : 90 + fg - 8) + ";" + std::to_string(40 + bg);
+  if (attr & 0x80) s += ";5";
+  return s + "m";
+}
+
+class PopupTerminal final : public Terminal {
+ public:
+  PopupTerminal(int fd, const termios& saved) : fd_(fd), saved_(saved) {}
+
+  ~PopupTerminal() override {
+    write_all(fd_, "\x1b[0m\x1b[?25h");
+    tcsetattr(fd_, TCSADRAIN, &saved_);
+    ::close(fd_);
+  }
+
+  void present(const Screen& screen) override {
+    winsize size{};
+    if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+    const int rows = std::min<int>(size.ws_row, kScreenRows);
+    const int cols = std::min<int>(size.ws_col, kScreenCols);
+    std::string out = "\x1b[?25l";
+    for (int row = 0; row < rows; ++row) {
+      out += "\x1b[" + std::to_string(row + 1) + ";1H";
+      int attr = -1;
+      for (int col = 0; col < cols; ++col) {
+        const Cell& cell = screen.at(row, col);
+        if (cell.attr != attr) out += sgr(cell.attr);
+        attr = cell.attr;
+        append_utf8(out, cp437_glyph(cell.ch));
+      }
+    }
+    out += "\x1b[0m";
+    const Cursor& cursor = screen.cursor();
+    if (cursor.visible && cursor.row < rows && cursor.col < cols) {
+      out += "\x1b[" + std::to_string(cursor.row + 1) + ";" + std::to_string(cursor.col + 1) + "H\x1b[?25h";
+    }
+    write_all(fd_, out);
+  }
+
+  InputEvent poll(int timeout_ms) override {
+    pollfd p{fd_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, timeout_ms);
+    if (ready <= 0) return {};
+    if (p.revents & POLLIN) {
+      unsigned char bytes[64];
+      const ssize_t n = ::read(fd_, bytes, sizeof bytes);
+      if (n > 0) {
+        const keys::Key key = keys::from_char(bytes[0]);
+        return InputEvent::of_key(key != 0 ? key : kNulKey);
+      }
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) return {};
+    }
+    return {InputEvent::Kind::hangup, 0, {}};
+  }
+
+  bool has_mouse() const override { return false; }
+  void set_pointer_visible(bool) override {}
+  void bell() override { write_all(fd_, "\a"); }
+
+ private:
+  int fd_;
+  termios saved_;
+};
+
+}  // namespace
+
+std::unique_ptr<Terminal> open_popup_terminal() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  termios saved{};
+  if (tcgetattr(fd, &saved) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  termios raw = saved;
+  cfmakeraw(&raw);
+  tcsetattr(fd, TCSADRAIN, &raw);
+  return std::make_unique<PopupTerminal>(fd, saved);
+}
+
+}  // namespace platform

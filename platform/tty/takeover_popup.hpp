@@ -1,0 +1,15 @@
+#pragma once
+// A terminal smaller than the PC screen: a pop-up that lies over part of it. It shows the
+// screen's top left corner as far as it reaches, with the PC colours, and reports any key.
+
+#include <memory>
+
+#include "platform/terminal.hpp"
+
+namespace platform {
+
+// Opens the controlling terminal in raw mode; nullptr when there is none. The terminal's modes
+// and its cursor come back when the object goes.
+std::unique_ptr<Terminal> open_popup_terminal();
+
+}  // namespace platform

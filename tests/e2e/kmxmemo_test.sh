@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# KMXMEMO in a real terminal under tmux: started in time mode inside a tmux pane that is watched
+# through an attached client (a second tmux whose pane runs `tmux attach`), the waiting copy
+# shows its alarm window as a pop-up over what runs in the pane when the faked clock reaches the
+# alarm time. A key closes it; the key does not reach the program in the pane, the pane is
+# exactly as before and the copy is gone.
+set -u
+source "$(dirname "$0")/lib.sh" "$1"
+
+preload=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib*/faketime/libfaketime.so.1 2>/dev/null | head -n 1)
+[[ -n $preload ]] || { echo "libfaketime is not installed: skipped"; exit 0; }
+
+run_dir="$KMX_WORK/run"
+mkdir -m 700 "$run_dir"
+lock="$run_dir/kmxmmo107.lock"
+
+copy_pid() { [[ -s $lock ]] && head -n 1 "$lock"; }
+copy_alive() {
+  local pid state
+  pid=$(copy_pid) || return 1
+  state=$(ps -o stat= -p "$pid" 2>/dev/null) || return 1
+  [[ -n $state && $state != Z* ]]
+}
+cleanup() {
+  local pid
+  pid=$(copy_pid) && copy_alive && kill -KILL "$pid" 2>/dev/null
+  kmx__cleanup
+}
+trap cleanup EXIT
+
+# The pane: waits for the go, starts the reminder two seconds before its alarm time, then fills
+# the screen with a pattern and echoes every key it gets from then on.
+cat >"$KMX_WORK/pane.sh" <<SCRIPT
+while [[ ! -e "$KMX_WORK/go" ]]; do sleep 0.05; done
+LD_PRELOAD='$preload' FAKETIME='@1995-03-15 10:14:57' FAKETIME_DONT_RESET=1 XDG_RUNTIME_DIR='$run_dir' \
+  KMX_SOUND=off LANG=C.UTF-8 '$KMX_BIN_DIR/kmxmemo' 10 15 >"$KMX_WORK/announcement.txt"
+echo \$? >"$KMX_WORK/status.txt"
+clear
+for row in \$(seq -w 0 23); do printf 'Z%s' "\$row"; printf '%.0s-abcdefghijklmnopqrstuvwxyz' 1 2 3 | cut -c 1-77; done
+stty raw -echo
+exec cat -v
+SCRIPT
+
+kmx_start inner tmux-256color "bash '$KMX_WORK/pane.sh'"
+inner=$KMX_SOCKET
+kmx_start outer xterm-256color "env -u TMUX tmux -L '$inner' attach -t e2e"
+kmx_wait_until '[[ -n $(tmux -L "$inner" list-clients 2>/dev/null) ]]'
+touch "$KMX_WORK/go"
+
+kmx_wait_until '[[ -s $KMX_WORK/status.txt ]]'
+kmx_expect_equal "exit code of the transient start" "0" "$(cat "$KMX_WORK/status.txt")"
+grep -qF "KMXMEMO:  Um 10:15 Uhr wird an den fälligen Termin erinnert und das" "$KMX_WORK/announcement.txt" ||
+  kmx_fail "no announcement: $(cat "$KMX_WORK/announcement.txt")"
+copy_alive || kmx_fail "no copy is waiting"
+pid=$(copy_pid)
+
+kmx_wait_for "Z23-abc"
+before=$(kmx_screen)
+before_attrs=$(kmx_attrs)
+before_cursor=$(kmx_cursor)
+
+kmx_wait_for "Es ist jetzt 10:15 Uhr!" 20
+# Let the pop-up finish drawing before it is read.
+sleep 0.3
+frame_top="┌$(printf '─%.0s' {1..73})┐"
+frame_bottom="└$(printf '─%.0s' {1..73})┘"
+blank73=$(printf '%73s' '')
+pane_row() { sed -n "$(($1 + 1))p" <<<"$before"; }
+window_row() {  # row, the 77 pop-up cells
+  local r
+  r=$(pane_row "$1")
+  printf '%s%s%s' "${r:0:2}" "$2" "${r:79:1}"
+}
+expected=$(
+  window_row 4 "$frame_top  "
+  echo
+  window_row 5 "│$blank73│  "
+  echo
+  window_row 6 "│$(printf '%26s%-47s' '' ' Es ist jetzt 10:15 Uhr!')│  "
+  echo
+  window_row 7 "│$blank73│  "
+  echo
+  window_row 8 "│$(printf '%26s%-47s' '' ' Weiter mit [Return] ...')│  "
+  echo
+  window_row 9 "│$blank73│  "
+  echo
+  window_row 10 "$frame_bottom  "
+  echo
+  window_row 11 "$(printf '%77s' '')"
+)
+kmx_expect_equal "alarm window over rows 4 to 11" "$expected" "$(kmx_screen | sed -n '5,12p')"
+kmx_expect_equal "rows above the window" "$(sed -n '1,4p' <<<"$before")" "$(kmx_screen | sed -n '1,4p')"
+attrs=$(kmx_attrs)
+row5_attrs=$(sed -n '6p' <<<"$attrs")
+[[ ${row5_attrs:4:2} == 70 && ${row5_attrs:152:2} == 70 ]] || kmx_fail "frame not black on grey: $row5_attrs"
+[[ ${row5_attrs:154:4} == "0.0." ]] || kmx_fail "no black shadow right of the frame: $row5_attrs"
+
+kmx_type "x"
+kmx_wait_gone "Es ist jetzt 10:15 Uhr!"
+sleep 0.3
+kmx_expect_equal "screen after the alarm" "$before" "$(kmx_screen)"
+kmx_expect_equal "attributes after the alarm" "$before_attrs" "$(kmx_attrs)"
+kmx_expect_equal "cursor after the alarm" "$before_cursor" "$(kmx_cursor)"
+kmx_wait_until '! copy_alive' 10
+ps -o pid= -p "$pid" >/dev/null 2>&1 && [[ $(ps -o stat= -p "$pid") != Z* ]] && kmx_fail "the copy is still there"
+kmx_pass "the copy has gone"
+
+# The key that closed the window did not reach cat; the next one does.
+kmx_type "y"
+kmx_wait_until '[[ $(kmx_row 24) == y* ]]'
+grep -q "x" <<<"$(kmx_row 24)" && kmx_fail "the alarm's key reached the program in the pane"
+kmx_pass "kmxmemo end to end"
