@@ -1,0 +1,165 @@
+#include "calendar/dialogs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "calendar/store.hpp"
+#include "kit/form.hpp"
+#include "kit/print.hpp"
+#include "kit/window.hpp"
+#include "platform/headless_terminal.hpp"
+#include "tests/support/run_program.hpp"
+#include "tests/support/screen_expect.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace keys = platform::keys;
+using testsupport::ScreenAttrsAre;
+using testsupport::ScreenRowsAre;
+
+class Dialogs : public ::testing::Test {
+ protected:
+  platform::ManualClock clock{{1992, 2, 5, 9, 30, 0, 0}};
+  platform::HeadlessTerminal terminal{&clock};
+  platform::RecordingSpeaker speaker;
+  kit::Desk desk{terminal, clock, speaker};
+  testsupport::ScratchDir dir;
+  fs::path cwd = fs::current_path();
+
+  Dialogs() {
+    terminal.set_idle_limit(50);
+    fs::current_path(dir.path());
+  }
+  ~Dialogs() override { fs::current_path(cwd); }
+
+  bool temp_exists() const { return fs::exists(dir / calendar::kTempFileName); }
+
+  // Runs the error exit and hands back how the program would end.
+  std::optional<calendar::ProgramExit> exit_with(int code) {
+    try {
+      calendar::error_exit(desk, code);
+    } catch (const calendar::ProgramExit& end) {
+      return end;
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_F(Dialogs, ErrorExitCodeOneWritesTheKitMessageAndLeavesTheTemporaryFile) {
+  testsupport::write_file(dir / calendar::kTempFileName, "x");
+  desk.set_error(kit::Error::memory);
+  const auto end = exit_with(1);
+  ASSERT_TRUE(end);
+  std::ostringstream out, err;
+  EXPECT_EQ(calendar::finish(*end, out, err), 255);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "\a\nTCXL window error : Memory allocation error!\a\n");
+  EXPECT_TRUE(temp_exists());
+}
+
+TEST_F(Dialogs, ErrorExitWithAnotherCodeWritesFehlerAndRemovesTheTemporaryFile) {
+  for (int code : {3, 4, 206}) {
+    testsupport::write_file(dir / calendar::kTempFileName, "alte Zeilen");
+    const auto end = exit_with(code);
+    ASSERT_TRUE(end);
+    std::ostringstream out, err;
+    EXPECT_EQ(calendar::finish(*end, out, err), code);
+    EXPECT_EQ(out.str(), "\nFehler " + std::to_string(code) + "\n");
+    EXPECT_EQ(err.str(), "");
+    EXPECT_FALSE(temp_exists());
+  }
+}
+
+TEST_F(Dialogs, ErrorExitZeroReturns) {
+  EXPECT_FALSE(exit_with(0));
+  EXPECT_THROW(calendar::end_program(0), calendar::ProgramExit);
+}
+
+TEST_F(Dialogs, TemporaryFileCleanupWithAndWithoutAFile) {
+  calendar::temp_file_cleanup();
+  EXPECT_FALSE(temp_exists());
+  testsupport::write_file(dir / calendar::kTempFileName, "Reste");
+  calendar::temp_file_cleanup();
+  EXPECT_FALSE(temp_exists());
+}
+
+TEST_F(Dialogs, ScreenSaveClearsAndScreenRestorePutsEverythingBack) {
+  desk.screen().fill(platform::Rect{}, 0xB0, 0x30);
+  desk.screen().cursor() = {3, 7, false, 6, 7};
+  const platform::Screen before = desk.screen();
+  const auto saved = calendar::screen_save(desk, 0x07);
+  EXPECT_EQ(saved.cells.size(), 2000u);
+  EXPECT_EQ(desk.screen().text(), platform::Screen().text());
+  EXPECT_TRUE(ScreenAttrsAre(desk.screen(), 0, {std::string(80, '7')}, {{'7', 0x07}}));
+  desk.screen().put_text(0, 0, "C:\\>dir", 0x07);
+  calendar::screen_restore(desk, saved);
+  EXPECT_EQ(desk.screen(), before);
+}
+
+TEST_F(Dialogs, ShadowAndTone) {
+  ASSERT_TRUE(kit::open_window(desk, 2, 2, 4, 10, kit::Box::single, 0x70, 0x70));
+  calendar::window_shadow(desk);
+  EXPECT_TRUE(ScreenAttrsAre(desk.screen(), 3, {"...........SS", "...........SS", "....SSSSSSSSS"}, {{'S', 0x08}}));
+  calendar::tone(desk, 2000);
+  calendar::tone(desk, 2500);
+  EXPECT_EQ(speaker.divisors, (std::vector<std::uint16_t>{2000, 2500}));
+}
+
+// One text field and one date field, as the calendar's entry forms have them.
+class KeyFilter : public Dialogs {
+ protected:
+  std::string date = std::string(6, ' ');
+  std::string text = std::string(50, ' ');
+  kit::Key last = 0;
+
+  int run() {
+    if (desk.windows().empty()) {
+      EXPECT_TRUE(kit::open_window(desk, 5, 5, 12, 70, kit::Box::double_line, 0x70, 0x70));
+    }
+    kit::Form form(desk, 0x1F, 0x1F);
+    form.field(1, 2, date, "<0123>#'.'<01>#'.'##", 1).hot_key(keys::alt('g'));
+    form.field(3, 2, text, std::string(50, '*'), 0).hot_key(keys::alt('e'));
+    form.key_function(calendar::form_key_filter(&last));
+    return form.run();
+  }
+};
+
+TEST_F(KeyFilter, F9TypesTodaysDateIntoATextField) {
+  terminal.push_key(keys::alt('e'));
+  terminal.push_key(keys::kF9);
+  terminal.push_text(" Arzt\r");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(text, "2-5-92 Arzt" + std::string(39, ' '));
+  EXPECT_TRUE(ScreenRowsAre(desk.screen(), 9, {"     ║  2-5-92 Arzt" + std::string(51, ' ') + "║"}));
+}
+
+TEST_F(KeyFilter, F10CompletesTheFormInAnyField) {
+  terminal.push_text("05");
+  terminal.push_key(keys::kF10);
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(date, "05    ");
+  EXPECT_EQ(last, keys::kF10);
+
+  terminal.push_key(keys::alt('e'));
+  terminal.push_text("Text");
+  terminal.push_key(keys::kF10);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(text.substr(0, 5), "Text ");
+
+  terminal.push_key(keys::kCtrlEnter);
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(last, keys::kCtrlEnter);
+}
+
+TEST_F(KeyFilter, OtherKeysPassUnchanged) {
+  terminal.push_text("x");
+  terminal.push_key(keys::kEsc);
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(last, keys::kEsc);
+  EXPECT_EQ(date, std::string(6, ' '));
+}
+
+}  // namespace
