@@ -8,12 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <alsa/asoundlib.h>
+
 #include "platform/tone.hpp"
 #include "platform/tty/tty.hpp"
-
-#ifdef KMX_HAVE_ALSA
-#include <alsa/asoundlib.h>
-#endif
 
 namespace platform {
 namespace {
@@ -40,7 +38,6 @@ class TerminalBellSpeaker final : public Speaker {
   BellSpeaker speaker_;
 };
 
-#ifdef KMX_HAVE_ALSA
 constexpr unsigned kSampleRate = 44100;
 constexpr unsigned kLatencyUs = 50000;
 
@@ -91,9 +88,6 @@ std::unique_ptr<Speaker> open_alsa() {
   }
   return std::make_unique<AlsaSpeaker>(pcm);
 }
-#else
-std::unique_ptr<Speaker> open_alsa() { return nullptr; }
-#endif
 
 }  // namespace
 
