@@ -77,6 +77,14 @@ kmx_expect_equal "shell screen" "$(printf '%-80s\n%-80s\n%-80s' SHELL-MARKER 'Pr
 [[ $(kmx_screen) == *Terminal-Probe* ]] && kmx_fail "the demo's screen stayed"
 kmx_stop
 
+echo "== drawn over the shell's screen, the picture stays"
+start_demo xterm-256color --main-screen
+kmx_keys M-x
+kmx_wait_for "exit=0"
+[[ $(kmx_screen) == *"Grüße aus Köln"* ]] || kmx_fail "the picture has gone"
+kmx_expect_equal "last rows" "$(printf '%-80s\n%-80s' 'Probe beendet.' exit=0)" "$(kmx_screen | sed -n '23,24p')"
+kmx_stop
+
 echo "== an error message written while the screen is up shows after it"
 kmx_start fail xterm-256color "echo SHELL-MARKER; $demo --fail; echo \"exit=\$?\"; sleep 60"
 kmx_wait_for "exit=255"
