@@ -168,28 +168,6 @@ std::optional<DecodedInput> x10_mouse(std::string_view bytes, bool more_may_foll
   return change ? mouse_event(*change, 6) : ignored(6);
 }
 
-// ESC [ n ~ with an optional modifier.
-Key tilde_key(const std::vector<int>& numbers) {
-  const int n = numbers[0];
-  const Modifiers mods = modifiers_of(number_at(numbers, 1, 1));
-  if (n == 27 && number_at(numbers, 2, 0) == 13) return mods.ctrl ? keys::kCtrlEnter : keys::kEnter;
-  switch (n) {
-    case 1:
-    case 7: return nav(kHomeKey, mods);
-    case 2: return nav(kInsertKey, mods);
-    case 3: return nav(kDeleteKey, mods);
-    case 4:
-    case 8: return nav(kEndKey, mods);
-    case 5: return nav(kPgUpKey, mods);
-    case 6: return nav(kPgDnKey, mods);
-    default: break;
-  }
-  if (n >= 11 && n <= 15) return function_key(n - 10, mods);
-  if (n >= 17 && n <= 21) return function_key(n - 11, mods);
-  if (n == 23 || n == 24) return function_key(n - 12, mods);
-  return 0;
-}
-
 // ESC [ code ; modifier u, the form of terminals that report keys with their modifiers.
 Key unicode_key(const std::vector<int>& numbers) {
   const int code = numbers[0];
@@ -206,6 +184,28 @@ Key unicode_key(const std::vector<int>& numbers) {
     if (mods.alt) return keys::alt(static_cast<char>(code));
     return keys::from_char(static_cast<std::uint8_t>(code));
   }
+  return 0;
+}
+
+// ESC [ n ~ with an optional modifier.
+Key tilde_key(const std::vector<int>& numbers) {
+  const int n = numbers[0];
+  const Modifiers mods = modifiers_of(number_at(numbers, 1, 1));
+  if (n == 27 && numbers.size() >= 3) return unicode_key({numbers[2], numbers[1]});  // xterm's modifyOtherKeys
+  switch (n) {
+    case 1:
+    case 7: return nav(kHomeKey, mods);
+    case 2: return nav(kInsertKey, mods);
+    case 3: return nav(kDeleteKey, mods);
+    case 4:
+    case 8: return nav(kEndKey, mods);
+    case 5: return nav(kPgUpKey, mods);
+    case 6: return nav(kPgDnKey, mods);
+    default: break;
+  }
+  if (n >= 11 && n <= 15) return function_key(n - 10, mods);
+  if (n >= 17 && n <= 21) return function_key(n - 11, mods);
+  if (n == 23 || n == 24) return function_key(n - 12, mods);
   return 0;
 }
 
