@@ -1,5 +1,6 @@
 #include "platform/dos_file.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,23 +63,25 @@ bool copy_by_reading(int from, int to) {
 }  // namespace
 
 // The kernel copies without a trip through user space where it can; otherwise read and write.
+// Only the bytes the source holds are asked for: asking for more at the file size limit fails.
 bool copy_all(int from, int to) {
-  if (::lseek(from, 0, SEEK_SET) != 0) return false;
-  constexpr std::size_t kChunk = 1 << 30;
+  struct stat st {};
+  if (::fstat(from, &st) != 0 || ::lseek(from, 0, SEEK_SET) != 0) return false;
+  auto left = static_cast<std::size_t>(st.st_size);
   bool first = true;
-  for (;;) {
-    const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, kChunk, 0);
+  while (left > 0) {
+    const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, left, 0);
     if (n > 0) {
+      left -= static_cast<std::size_t>(n);
       first = false;
       continue;
     }
-    if (n == 0) return true;
+    if (n == 0) break;  // the source got shorter: what follows is read normally
     if (errno == EINTR) continue;
-    if (first && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
-      return copy_by_reading(from, to);
-    }
+    if (first && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) break;
     return false;
   }
+  return copy_by_reading(from, to);
 }
 
 DosTextWriter::DosTextWriter(int fd, std::size_t buffer_size)
