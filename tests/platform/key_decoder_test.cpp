@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,41 @@ TEST(KeyDecoder, PressAndReleaseInOneReadAreTwoEvents) {
   ASSERT_EQ(events.size(), 2u);
   EXPECT_TRUE(events[0].mouse.pressed);
   EXPECT_FALSE(events[1].mouse.pressed);
+}
+
+// Whatever arrives, every call makes progress within the bytes it was given, and input that
+// trickles in byte by byte decodes as it does in one piece.
+TEST(KeyDecoder, AnyBytesDecodeTheSameWholeOrInPieces) {
+  std::mt19937 random(1995);
+  const std::string pieces[] = {"\x1b", "[", "O", "<", "M", "m", ";", "1", "5", "~", "u", "A", "\xc3", "\xa4",
+                                "\xe2", "\x82", "k", "\r", "\x7f", " ", "\xff", "\x80", "[", "2"};
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 24);
+    for (int i = 0; i < length; ++i) bytes += pieces[random() % std::size(pieces)];
+    const KeyDecoder decoder;
+    const auto whole = decode_all(decoder, bytes);
+
+    std::vector<DecodedInput> trickled;
+    std::string buffer;
+    for (char c : bytes) {
+      buffer += c;
+      while (auto event = decoder.decode(buffer, true)) {
+        ASSERT_GE(event->length, 1u);
+        ASSERT_LE(event->length, buffer.size());
+        trickled.push_back(*event);
+        buffer.erase(0, event->length);
+      }
+    }
+    while (!buffer.empty()) {
+      auto event = decoder.decode(buffer, false);
+      ASSERT_TRUE(event.has_value());
+      ASSERT_GE(event->length, 1u);
+      trickled.push_back(*event);
+      buffer.erase(0, event->length);
+    }
+    EXPECT_EQ(keys_of(trickled), keys_of(whole)) << testing::PrintToString(bytes);
+  }
 }
 
 }  // namespace
