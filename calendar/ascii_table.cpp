@@ -1,0 +1,50 @@
+#include "calendar/ascii_table.hpp"
+
+#include <cstdio>
+
+#include "calendar/dialogs.hpp"
+#include "kit/kit.hpp"
+
+namespace calendar {
+
+namespace {
+
+constexpr std::string_view kTitle = "\xB4 ASCII-Tabelle \xC3";
+constexpr std::string_view kHeading = "American Standard Code for Information Interchange";
+constexpr int kCellsPerRow = 13;
+constexpr int kEmptyCellsAtEnd = 5;
+
+// Codes the window output would act on instead of showing them (the escape character starts an
+// attribute switch); they stand without their character.
+bool shown_bare(int code) {
+  return code == 7 || code == 8 || code == 9 || code == 10 || code == 13 || code == 26 || code == 27;
+}
+
+std::string cell(int code) {
+  char text[8];
+  if (shown_bare(code)) {
+    std::snprintf(text, sizeof text, "%3d  ", code);
+  } else {
+    std::snprintf(text, sizeof text, "%3d %c", code, static_cast<char>(code));
+  }
+  return text;
+}
+
+}  // namespace
+
+void ascii_table(kit::Desk& desk, const ColorSet& colors) {
+  const std::uint8_t text = colors.attribute(ColorSlot::text);
+  if (!kit::open_window(desk, 1, 0, 23, 79, kit::Box::single, text, text)) error_exit(desk, 1);
+  kit::title(desk, kTitle, kit::kTitleCentred, text);
+  kit::print_centred(desk, kHeading);
+  kit::print(desk, "\n");
+  for (int code = 1; code <= 254; ++code) {
+    kit::print(desk, cell(code));
+    kit::print(desk, code % kCellsPerRow == 0 ? "\n" : "\xB3");
+  }
+  for (int i = 0; i < kEmptyCellsAtEnd; ++i) kit::print(desk, "     \xB3");
+  kit::wait_key(desk);
+  kit::close_window(desk);
+}
+
+}  // namespace calendar

@@ -1,0 +1,233 @@
+#include "calendar/entry.hpp"
+
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "calendar/dates.hpp"
+#include "calendar/dialogs.hpp"
+#include "kit/kit.hpp"
+#include "platform/cp437.hpp"
+
+namespace calendar {
+
+namespace {
+
+namespace keys = platform::keys;
+
+constexpr std::string_view kAppointmentTitle = "\xB9 Eintragen eines Termins \xCC";
+constexpr std::string_view kAppointmentNote = "[ESC]=Abbruch";
+constexpr std::string_view kBirthdayTitle = "\xB9 Eintragen eines Geburtstags \xCC";
+constexpr std::string_view kBirthdayNote = " [Esc]=Abbruch ";
+constexpr std::string_view kLineEndMarker = "\xB3Zeilenende";
+constexpr std::string_view kQuestion = "Ist diese Eingabe korrekt?   ";
+constexpr std::string_view kInvalidEntry = " Fehlerhafter Eintrag!";
+constexpr std::uint8_t kAnswerAttr = 0x3E;
+constexpr std::uint16_t kErrorTones[] = {2000, 2500, 3100};
+
+const std::string kTwoRowText = std::string(33, '?') + "\n" + std::string(33, '?');
+const std::string kBirthdayText(50, '*');
+
+// One row of a form's field table; positions inside the window's border.
+struct FieldSpec {
+  std::string_view label;
+  int label_row, label_col;
+  int row, col;
+  std::string_view picture;
+  int length;
+  keys::Key hot_key;
+  int tag;
+};
+
+const FieldSpec kAppointmentFields[] = {
+    {"Datum:", 2, 2, 2, 14, "<0123>#'.'<01>#'.'##", 6, keys::alt('d'), 1},
+    {"Uhrzeit:", 4, 2, 4, 14, "<012>#':'<012345>#", 4, keys::alt('u'), 2},
+    {"Eintragung:", 6, 2, 6, 14, kTwoRowText, 66, keys::alt('e'), 0},
+};
+const FieldSpec kBirthdayFields[] = {
+    {"Geburtstag (Tag und Monat):", 2, 3, 2, 32, "<0123>#'.'<01>#", 4, keys::alt('g'), 1},
+    {"Eintragung:", 4, 3, 5, 3, kBirthdayText, 50, keys::alt('e'), 0},
+};
+
+struct Frame {
+  int flags;  // centre flags of open_centred; 0: where it stands
+  int top, left, bottom, right;
+};
+
+using Buffers = std::vector<std::string>;
+
+struct EntryDialog {
+  Frame window;
+  bool shadow;
+  std::string_view title;
+  std::string_view note;
+  int note_col;
+  bool line_end_marker;
+  Frame confirmation;
+  std::span<const FieldSpec> fields;
+  std::function<std::optional<std::string>(const Buffers&)> record;
+};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool open_frame(kit::Desk& desk, const Frame& f, kit::Box box, std::uint8_t attr) {
+  if (f.flags == 0) return kit::open_window(desk, f.top, f.left, f.bottom, f.right, box, attr, attr);
+  return kit::open_centred(desk, f.flags, f.top, f.left, f.bottom, f.right, box, attr, attr);
+}
+
+void open_or_exit(kit::Desk& desk, const Frame& f, kit::Box box, std::uint8_t attr) {
+  if (!open_frame(desk, f, box, attr)) error_exit(desk, 1);
+}
+
+void clear(Buffers& buffers, std::span<const FieldSpec> fields) {
+  buffers.resize(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) buffers[i].assign(static_cast<std::size_t>(fields[i].length), ' ');
+}
+
+// Shows the form with the buffers' contents; the completing key when completed, nullopt on Esc.
+std::optional<keys::Key> run_form(kit::Desk& desk, const ColorSet& colors, const EntryDialog& dialog, Buffers& buffers) {
+  const std::uint8_t text = colors.attribute(ColorSlot::text);
+  const std::uint8_t form_attr = colors.attribute(ColorSlot::form);
+  kit::Form form(desk, form_attr, form_attr);
+  for (std::size_t i = 0; i < dialog.fields.size(); ++i) {
+    const FieldSpec& f = dialog.fields[i];
+    kit::print_at(desk, f.label_row, f.label_col, text, f.label);
+    form.field(f.row, f.col, buffers[i], f.picture, f.tag, kit::Start::from_buffer).hot_key(f.hot_key);
+  }
+  if (dialog.line_end_marker) kit::print_at(desk, 8, 34, colors.attribute(ColorSlot::birthday), kLineEndMarker);
+  keys::Key last = 0;
+  form.key_function(form_key_filter(&last));
+  kit::cursor_visible(desk, true);
+  if (form.run() < 0) {
+    if (desk.last_error() != static_cast<int>(kit::Error::escape)) error_exit(desk, 1);
+    return std::nullopt;
+  }
+  return last;
+}
+
+bool confirmed(kit::Desk& desk, const ColorSet& colors, const Frame& frame) {
+  open_or_exit(desk, frame, kit::Box::single, colors.attribute(ColorSlot::menu));
+  window_shadow(desk);
+  kit::print(desk, "\n");
+  kit::print_centred(desk, kQuestion);
+  kit::print(desk, kit::attr_switch(kAnswerAttr) + "J\b");
+  kit::flush_keys(desk);
+  kit::cursor_visible(desk, true);
+  const bool yes = kit::ask_yes_no(desk, kit::kYesLetter) == 'Y';
+  kit::close_window(desk);
+  return yes;
+}
+
+void store(kit::Desk& desk, const std::filesystem::path& data_file, const std::string& record) {
+  if (const auto message = store_failure_message(sorted_insert(data_file, record), data_file)) {
+    kit::print(desk, *message);
+    kit::wait_key(desk);
+  }
+}
+
+void run_entry(kit::Desk& desk, const ColorSet& colors, const EntryDialog& dialog,
+               const std::filesystem::path& data_file) {
+  Buffers buffers;
+  clear(buffers, dialog.fields);
+  const std::uint8_t text = colors.attribute(ColorSlot::text);
+  open_or_exit(desk, dialog.window, kit::Box::double_line, text);
+  kit::title(desk, dialog.title, kit::kTitleLeft, text);
+  kit::border_text(desk, dialog.note, kit::kBorderBottom, dialog.note_col, text);
+  if (dialog.shadow) window_shadow(desk);
+  {
+    const kit::HotKeysOff hot_keys_off(desk);
+    for (;;) {
+      const auto completed = run_form(desk, colors, dialog, buffers);
+      if (!completed) break;
+      if (*completed != keys::kF10 && !confirmed(desk, colors, dialog.confirmation)) continue;
+      const auto record = dialog.record(buffers);
+      if (!record) {
+        entry_error_box(desk, colors);
+        continue;
+      }
+      store(desk, data_file, *record);
+      clear(buffers, dialog.fields);
+      break;
+    }
+  }
+  kit::close_window(desk);
+  kit::cursor_visible(desk, false);
+}
+
+}  // namespace
+
+bool date_check(char day1, char day2, char month1, char month2) {
+  if (!is_digit(day1) || !is_digit(day2) || !is_digit(month1) || !is_digit(month2)) return false;
+  const int day = digit_pair(day1, day2);
+  const int month = digit_pair(month1, month2);
+  if (day < 1 || month < 1 || month > 12) return false;
+  constexpr int kLongest[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return day <= kLongest[month - 1];
+}
+
+bool time_check(char hour1, char hour2, char minute1, char minute2) {
+  if (!is_digit(hour1) || !is_digit(hour2) || !is_digit(minute1) || !is_digit(minute2)) return false;
+  return digit_pair(hour1, hour2) <= 23 && digit_pair(minute1, minute2) <= 59;
+}
+
+std::optional<std::string> appointment_line(std::string_view date, std::string_view time, std::string_view text) {
+  if (date.size() < 6 || time.size() < 4) return std::nullopt;
+  if (!date_check(date[0], date[1], date[2], date[3]) || !is_digit(date[4]) || !is_digit(date[5]) ||
+      !time_check(time[0], time[1], time[2], time[3]))
+    return std::nullopt;
+  std::string line;
+  line += date.substr(4, 2);
+  line += date.substr(2, 2);
+  line += date.substr(0, 2);
+  line += time.substr(0, 4);
+  line += text;
+  return line;
+}
+
+std::optional<std::string> birthday_line(std::string_view date, std::string_view text) {
+  if (date.size() < 4 || !date_check(date[0], date[1], date[2], date[3])) return std::nullopt;
+  std::string line;
+  line += date.substr(2, 2);
+  line += date.substr(0, 2);
+  line += text;
+  return line;
+}
+
+std::optional<std::string> store_failure_message(StoreStatus status, const std::filesystem::path& data_file) {
+  const std::string name = platform::utf8_to_cp437(data_file.string());
+  switch (status) {
+    case StoreStatus::ok: return std::nullopt;
+    case StoreStatus::unreadable: return "\n\a  Fehler 206: Datei " + name + " kann nicht gelesen werden!";
+    case StoreStatus::temp_failed:
+      return "\n\a  Fehler 220: Hilfsdatei " + std::string(kTempFileName) + " kann nicht geschrieben werden!";
+    case StoreStatus::replace_failed: return "\n\a  Fehler 221: Datei " + name + " kann nicht geschrieben werden!";
+  }
+  return std::nullopt;
+}
+
+void entry_error_box(kit::Desk& desk, const ColorSet& colors) {
+  open_or_exit(desk, Frame{0, 5, 50, 7, 74}, kit::Box::single, colors.attribute(ColorSlot::error));
+  window_shadow(desk);
+  for (const auto divisor : kErrorTones) tone(desk, divisor);
+  kit::print_centred(desk, kInvalidEntry);
+  kit::wait_key(desk);
+  kit::close_window(desk);
+}
+
+void appointment_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& appointments) {
+  const EntryDialog dialog{
+      Frame{0, 11, 0, 23, 49}, false, kAppointmentTitle, kAppointmentNote, 32, true, Frame{0, 8, 6, 12, 49},
+      kAppointmentFields,
+      [](const Buffers& b) { return appointment_line(b[0], b[1], b[2]); }};
+  run_entry(desk, colors, dialog, appointments);
+}
+
+void birthday_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& birthdays) {
+  const EntryDialog dialog{
+      Frame{kit::kCentreAcross | kit::kCentreDown, 0, 0, 12, 62}, true, kBirthdayTitle, kBirthdayNote, 45, false,
+      Frame{kit::kCentreAcross, 17, 0, 21, 44}, kBirthdayFields,
+      [](const Buffers& b) { return birthday_line(b[0], b[1]); }};
+  run_entry(desk, colors, dialog, birthdays);
+}
+
+}  // namespace calendar

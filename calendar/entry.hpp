@@ -1,0 +1,43 @@
+#pragma once
+// Entering appointments and birthdays: a form for date, time (appointments only) and text,
+// the confirmation, the checks and the sorted insert into the data file.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "calendar/colors.hpp"
+#include "calendar/store.hpp"
+#include "kit/desk.hpp"
+
+namespace calendar {
+
+// Day tens and units, month tens and units: all digits, month 1..12, day from 1 to the month's
+// longest length (29 for February: there is no year to test for a leap year).
+bool date_check(char day1, char day2, char month1, char month2);
+
+// Hour and minute digits: hour 0..23, minute 0..59.
+bool time_check(char hour1, char hour2, char minute1, char minute2);
+
+// The appointment line yymmddhhmm + text from the form's buffers (date ddmmyy, time hhmm, the
+// text padded to 66); nullopt when the date, year or time is invalid.
+std::optional<std::string> appointment_line(std::string_view date, std::string_view time, std::string_view text);
+
+// The birthday line mmdd + text from the buffers (date ddmm, the text padded to 50); nullopt for
+// an invalid date.
+std::optional<std::string> birthday_line(std::string_view date, std::string_view text);
+
+// The message the entry window shows when the record could not be stored; nullopt for ok.
+std::optional<std::string> store_failure_message(StoreStatus status, const std::filesystem::path& data_file);
+
+// "Eintragen eines Termins": stores at most one appointment in the appointment file.
+void appointment_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& appointments);
+
+// "Eintragen eines Geburtstags": stores at most one birthday in the birthday file.
+void birthday_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& birthdays);
+
+// " Fehlerhafter Eintrag!" with three tones, until a key comes.
+void entry_error_box(kit::Desk& desk, const ColorSet& colors);
+
+}  // namespace calendar

@@ -1,0 +1,84 @@
+#include "calendar/full_screen.hpp"
+
+#include "calendar/about_box.hpp"
+#include "calendar/ascii_table.hpp"
+#include "calendar/dialogs.hpp"
+#include "calendar/entry.hpp"
+#include "calendar/main_screen.hpp"
+#include "calendar/menu_tree.hpp"
+#include "calendar/month_window.hpp"
+#include "kit/kit.hpp"
+
+namespace calendar {
+
+namespace {
+
+namespace keys = platform::keys;
+
+constexpr int kProgramHelp = 1;
+
+void define_calendar_help(FullScreen& screen) {
+  const ColorSet& c = screen.colors();
+  const kit::HelpColors colors{c.attribute(ColorSlot::help1), c.attribute(ColorSlot::help2),
+                               c.attribute(ColorSlot::help1), c.attribute(ColorSlot::help4),
+                               c.attribute(ColorSlot::help3)};
+  kit::define_help(screen.desk, screen.session.files.help.string(), keys::kF1, colors);
+  kit::help_title(screen.desk, "", kit::kTitleCentred, c.attribute(ColorSlot::help2));
+  kit::push_help(screen.desk, kProgramHelp);
+}
+
+// The functions of the menu items; those still to come do nothing.
+std::function<void()> menu_function(FullScreen& screen, MenuFunction function) {
+  kit::Desk& desk = screen.desk;
+  const ColorSet& colors = screen.colors();
+  const ProgramFiles& files = screen.session.files;
+  switch (function) {
+    case MenuFunction::about_box: return [&desk, &colors] { about_box(desk, colors); };
+    case MenuFunction::appointment_entry:
+      return [&desk, &colors, &files] { appointment_entry(desk, colors, files.appointments); };
+    case MenuFunction::birthday_entry:
+      return [&desk, &colors, &files] { birthday_entry(desk, colors, files.birthdays); };
+    case MenuFunction::month_calendar: return [&desk, &colors] { month_dialog(desk, colors); };
+    case MenuFunction::ascii_table: return [&desk, &colors] { ascii_table(desk, colors); };
+    case MenuFunction::quit: return [&screen] { quit_confirmation(screen); };
+    default: return [] {};
+  }
+}
+
+void bind_hot_keys(FullScreen& screen) {
+  kit::Desk& desk = screen.desk;
+  const ColorSet& colors = screen.colors();
+  kit::bind_hot_key(desk, keys::alt('k'), [&desk, &colors] { month_dialog(desk, colors); });
+  kit::bind_hot_key(desk, keys::alt('s'), [] {});
+  kit::bind_hot_key(desk, keys::alt('x'), [&screen] { quit_confirmation(screen); });
+  kit::bind_hot_key(desk, keys::ctrl('v'), [&desk] { version_box(desk); });
+}
+
+}  // namespace
+
+void run_full_screen(Session& session, platform::Terminal& terminal, platform::Clock& clock,
+                     platform::Speaker& speaker) {
+  kit::Desk desk(terminal, clock, speaker);
+  if (session.settings.black_and_white) desk.set_attr_map(black_and_white);
+  desk.set_bios_output(session.settings.bios_output);
+  FullScreen screen{desk, session, {}};
+  screen.dos_screen = screen_save(desk, 0x07);
+  define_calendar_help(screen);
+  bind_hot_keys(screen);
+  if (session.settings.mouse) {
+    kit::mouse_on(desk);
+  } else {
+    kit::mouse_off(desk);
+  }
+  draw_main_screen(screen);
+  kit::set_idle(desk, [&screen] { clock_tick(screen); });
+  welcome_box(screen);
+  kit::MenuBuilder menu(desk);
+  build_menu_tree(menu, desk, screen.colors(),
+                  [&screen](MenuFunction function) { return menu_function(screen, function); });
+  if (menu.run() < 0 && desk.last_error() > static_cast<int>(kit::Error::escape)) error_exit(desk, 1);
+  kit::pop_help(desk);
+  program_end(screen);
+}
+
+}  // namespace calendar

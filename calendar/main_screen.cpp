@@ -1,0 +1,128 @@
+#include "calendar/main_screen.hpp"
+
+#include "calendar/month_window.hpp"
+#include "kit/kit.hpp"
+
+namespace calendar {
+
+namespace {
+
+constexpr std::string_view kTitleFrame = "\xB3                 \xB3  ";
+constexpr std::string_view kPrinterLabel = "\xB3 Drucker:                ";
+constexpr std::string_view kQuitHint = "\xB3 Alt-X = Programm beenden";
+constexpr std::string_view kWelcomeBar = "  Datei  Eintragen  Lesen  L\x94schen  Utility  Quit  ";
+constexpr std::string_view kWelcomeSubtitle = "    Kleines Terminkalenderprogramm";
+constexpr std::string_view kHelpHint = " [F1] = Hilfe             ";
+constexpr std::string_view kQuitQuestion = " Programm beenden? (J/n) ";
+constexpr std::string_view kVersionTitle = "\xB4 Version \xC3";
+
+constexpr int kStatusRow = 24;
+constexpr int kClockColumn = 71;
+constexpr std::size_t kLongPrinter = 15;
+constexpr std::size_t kPrinterTail = 14;
+constexpr std::uint8_t kAnswerAttr = 0x6E;
+constexpr std::uint8_t kVersionBorder = 0x4B;
+constexpr std::uint8_t kVersionText = 0x4F;
+
+void open_or_exit(kit::Desk& desk, int top, int left, int bottom, int right, kit::Box box, std::uint8_t border,
+                  std::uint8_t text) {
+  if (!kit::open_window(desk, top, left, bottom, right, box, border, text)) error_exit(desk, 1);
+}
+
+}  // namespace
+
+std::string printer_field(std::string_view printer) {
+  if (printer.size() < kLongPrinter) return std::string(printer);
+  return "..." + std::string(printer.substr(printer.size() - kPrinterTail + 3));
+}
+
+void draw_status_line(FullScreen& screen) {
+  kit::Desk& desk = screen.desk;
+  const std::uint8_t menu = screen.color(ColorSlot::menu);
+  kit::print_screen(desk, kStatusRow, 2, menu, kNoticeLine);
+  kit::print_screen(desk, kStatusRow, 27, menu, kPrinterLabel);
+  kit::print_screen(desk, kStatusRow, 38, menu, printer_field(screen.session.settings.printer));
+  kit::print_screen(desk, kStatusRow, 53, menu, kQuitHint);
+}
+
+void draw_main_screen(FullScreen& screen) {
+  kit::Desk& desk = screen.desk;
+  const std::uint8_t menu = screen.color(ColorSlot::menu);
+  const std::uint8_t background = screen.color(ColorSlot::background);
+  desk.set_fill_char(0xB0);
+  const bool opened = kit::open_window(desk, 0, 0, 24, 79, kit::Box::none, background, background);
+  desk.set_fill_char(' ');
+  if (!opened) error_exit(desk, 1);
+  kit::print_screen(desk, 0, 65, menu, std::string(15, ' '));
+  kit::print_screen(desk, 0, 51, menu, kTitleFrame);
+  kit::print_screen(desk, 0, 54, menu, kProgramTitle);
+  for (int column = 0; column < 80; column += 20) kit::print_screen(desk, kStatusRow, column, menu, std::string(20, ' '));
+  draw_status_line(screen);
+  main_screen_calendar(desk, screen.colors());
+}
+
+void clock_tick(FullScreen& screen) {
+  const platform::DateTime now = screen.desk.clock().now();
+  if (!screen.clock_timer.due(platform::ticks_of(now))) return;
+  if (screen.clock_on)
+    kit::print_screen(screen.desk, 0, kClockColumn, screen.color(ColorSlot::menu), kit::time_text(now, 1));
+}
+
+void welcome_box(FullScreen& screen) {
+  kit::Desk& desk = screen.desk;
+  const std::uint8_t welcome = screen.color(ColorSlot::welcome);
+  const std::uint8_t menu = screen.color(ColorSlot::menu);
+  open_or_exit(desk, 8, 20, 15, 59, kit::Box::double_line, welcome, welcome);
+  window_shadow(desk);
+  kit::print_screen(desk, 0, 0, menu, kWelcomeBar);
+  kit::print(desk, "\n");
+  kit::print_centred(desk, kProgramTitle);
+  kit::print(desk, "\n");
+  kit::print(desk, kWelcomeSubtitle);
+  kit::print(desk, "\n\n");
+  kit::print_centred(desk, kNoticeLine);
+  kit::print_screen(desk, kStatusRow, 1, menu, kHelpHint);
+  kit::wait_key(desk);
+  draw_status_line(screen);
+  kit::close_window(desk);
+}
+
+void quit_confirmation(FullScreen& screen) {
+  kit::Desk& desk = screen.desk;
+  const std::uint8_t message = screen.color(ColorSlot::message);
+  kit::pointer_off(desk);
+  const kit::HotKeysOff hot_keys_off(desk);
+  open_or_exit(desk, 9, 20, 13, 51, kit::Box::single, message, message);
+  window_shadow(desk);
+  kit::print(desk, "\n");
+  kit::print(desk, kQuitQuestion);
+  kit::print(desk, kit::attr_switch(kAnswerAttr) + "J\b");
+  kit::flush_keys(desk);
+  kit::cursor_visible(desk, true);
+  if (kit::ask_yes_no(desk, kit::kYesLetter) == 'Y') program_end(screen);
+  draw_status_line(screen);
+  kit::close_window(desk);
+  kit::cursor_visible(desk, false);
+  kit::pointer_on(desk);
+}
+
+void version_box(kit::Desk& desk) {
+  open_or_exit(desk, 14, 2, 18, 54, kit::Box::single, kVersionBorder, kVersionText);
+  kit::title(desk, kVersionTitle, kit::kTitleCentred, kVersionBorder);
+  window_shadow(desk);
+  kit::print(desk, "\n   " + std::string(kProgramTitle) + ", " + std::string(kBuildText));
+  kit::wait_key(desk);
+  kit::close_window(desk);
+}
+
+void program_end(FullScreen& screen) {
+  kit::Desk& desk = screen.desk;
+  screen_restore(desk, screen.dos_screen);
+  kit::cursor_visible(desk, true);
+  // Straight to the terminal: the kit would put the cursor into its topmost window.
+  desk.terminal().present(desk.screen());
+  temp_file_cleanup();
+  end_program(0);
+}
+
+}  // namespace calendar

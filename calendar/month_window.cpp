@@ -1,0 +1,131 @@
+#include "calendar/month_window.hpp"
+
+#include <cstdio>
+#include <string>
+
+#include "calendar/dialogs.hpp"
+#include "calendar/month_grid.hpp"
+#include "kit/kit.hpp"
+
+namespace calendar {
+
+namespace {
+
+constexpr std::string_view kHeading = "\n\n    Mo Di Mi Do Fr Sa So ";
+constexpr std::string_view kDialogTitle = "\xB4 Monatskalender \xC3";
+constexpr std::string_view kCurrentTitle = "\xB4 Aktueller Kalender \xC3";
+constexpr std::string_view kNextTitle = "\xB4 N\x84" "chster Monat \xC3";
+constexpr std::string_view kMonthPrompt = "Monat/Jahr:";
+constexpr std::string_view kMonthPicture = "<01>#'.'##";
+constexpr std::string_view kEmptyCell = "   ";
+constexpr int kNextMonthFrom = 27;
+
+std::uint8_t week_attr(std::uint8_t text_attr) { return static_cast<std::uint8_t>(text_attr | 0x0F); }
+
+std::string number(const char* format, int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+// A number in its own attribute, then the text colour again (attribute bytes may be 0, so they
+// do not go through a format).
+std::string in_attr(std::uint8_t attr, int value, std::uint8_t text_attr) {
+  return kit::attr_switch(attr) + number("%2d", value) + kit::attr_switch(text_attr);
+}
+
+void print_week(kit::Desk& desk, int week, std::uint8_t text_attr) {
+  kit::print(desk, " " + in_attr(week_attr(text_attr), week, text_attr) + "\n   ");
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+void open_or_exit(kit::Desk& desk, int top, int left, int bottom, int right, std::uint8_t attr) {
+  if (!kit::open_window(desk, top, left, bottom, right, kit::Box::single, attr, attr)) error_exit(desk, 1);
+}
+
+}  // namespace
+
+void window_grid(kit::Desk& desk, int month, int year, std::uint8_t text_attr, const Date& today) {
+  const MonthGrid grid = month_grid(month, year);
+  const bool this_month = month == today.month && grid.year % 100 == today.year % 100;
+  kit::print(desk, kHeading);
+  kit::print(desk, kit::attr_switch(week_attr(text_attr)) + "KW" + kit::attr_switch(text_attr) + "\n   ");
+  for (const GridRow& row : grid.rows) {
+    for (const int day : row.days) {
+      if (day == 0) {
+        kit::print(desk, kEmptyCell);
+      } else if (this_month && day == today.day) {
+        kit::print(desk, " " + in_attr(kTodayAttr, day, text_attr));
+      } else {
+        kit::print_f(desk, "%3d", day);
+      }
+    }
+    print_week(desk, row.week, text_attr);
+  }
+}
+
+void month_dialog(kit::Desk& desk, const ColorSet& colors) {
+  const std::uint8_t text = colors.attribute(ColorSlot::text);
+  const std::uint8_t form = colors.attribute(ColorSlot::form);
+  open_or_exit(desk, 6, 22, 19, 54, text);
+  kit::title(desk, kDialogTitle, kit::kTitleCentred, text);
+  kit::cursor_visible(desk, false);
+  window_shadow(desk);
+  std::string digits(4, ' ');
+  int hidden = 0;
+  auto leave = [&] {
+    kit::close_window(desk);
+    kit::cursor_visible(desk, false);
+    for (; hidden > 0; --hidden) kit::pointer_on(desk);
+  };
+  kit::Start start = kit::Start::empty;
+  for (;;) {
+    kit::cursor_visible(desk, true);
+    kit::pointer_off(desk);
+    ++hidden;
+    kit::print_at(desk, 2, 6, text, kMonthPrompt);
+    kit::Form input(desk, form, form);
+    input.field(2, 18, digits, kMonthPicture, 0, start).key_function(form_key_filter());
+    if (input.run() < 0) {
+      if (desk.last_error() != static_cast<int>(kit::Error::escape)) error_exit(desk, 1);
+      return leave();
+    }
+    kit::cursor_visible(desk, false);
+    start = kit::Start::from_buffer;
+    const int month = digit_pair(digits[0], digits[1]);
+    // A year with a blank in it would stand for no year at all: asked again like a bad month.
+    if (month < 1 || month > 12 || !is_digit(digits[2]) || !is_digit(digits[3])) {
+      kit::print(desk, "\a");
+      continue;
+    }
+    window_grid(desk, month, digit_pair(digits[2], digits[3]), text, today(desk.clock()));
+    kit::wait_key(desk);
+    return leave();
+  }
+}
+
+void main_screen_calendar(kit::Desk& desk, const ColorSet& colors) {
+  const std::uint8_t text = colors.attribute(ColorSlot::text);
+  open_or_exit(desk, 11, 47, 23, 79, text);
+  kit::cursor_visible(desk, false);
+  const Date now = today(desk.clock());
+  const int yy = now.year % 100;
+  if (now.day < kNextMonthFrom) {
+    kit::title(desk, kCurrentTitle, kit::kTitleCentred, text);
+    kit::print_f(desk, "\n\n             %d.%d.%d", now.day, now.month, yy);
+    window_grid(desk, now.month, yy, text, now);
+    return;
+  }
+  kit::title(desk, kNextTitle, kit::kTitleCentred, text);
+  const int month = now.month == 12 ? 1 : now.month + 1;
+  const int year = now.month == 12 ? yy + 1 : yy;
+  kit::print_f(desk, "\n\n            %d/%d", month, year);
+  window_grid(desk, month, year, text, now);
+  kit::move_cursor(desk, 10, 2);
+  kit::text_attr(desk, static_cast<std::uint8_t>(text | 1));
+  kit::print_f(desk, "  Heutiges Datum: %d.%d.%d", now.day, now.month, yy);
+  kit::text_attr(desk, text);
+}
+
+}  // namespace calendar
