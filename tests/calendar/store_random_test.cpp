@@ -1,0 +1,221 @@
+// Random data files, as hand editing, binary junk and broken copies leave them, through the
+// piece reader, the sorted insert, the filtered rewrite, the birthday loader and the /L listing:
+// nothing crashes (run under the sanitizers), readers change no file, and the writers do what
+// the reading rule says, compared with a model built on a character-by-character reader.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "calendar/listing.hpp"
+#include "calendar/records.hpp"
+#include "calendar/store.hpp"
+#include "calendar/text_out.hpp"
+#include "platform/dos_file.hpp"
+#include "platform/dos_text.hpp"
+#include "tests/support/run_program.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using calendar::StoreStatus;
+using testsupport::read_file;
+using testsupport::write_file;
+
+constexpr int kFiles = 400;
+
+// The reading rule, one character at a time.
+std::vector<std::string> reference_pieces(const std::string& bytes) {
+  std::vector<std::string> pieces;
+  std::string piece;
+  for (std::size_t i = 0;;) {
+    piece.clear();
+    bool ended = false;
+    while (piece.size() < 78) {
+      if (i == bytes.size() || bytes[i] == '\x1A') {
+        ended = true;
+        break;
+      }
+      const char c = bytes[i++];
+      if (c == '\r') continue;
+      piece += c;
+      if (c == '\n') break;
+    }
+    if (!piece.empty()) pieces.push_back(piece);
+    if (ended) return pieces;
+  }
+}
+
+bool ends_line(const std::string& piece) { return !piece.empty() && piece.back() == '\n'; }
+
+std::string dos_of(const std::string& text) {
+  std::string out;
+  for (const char c : text) c == '\n' ? out += "\r\n" : out += c;
+  return out;
+}
+
+// The sorted insert on the reference pieces: before the first piece that, with its newline,
+// is greater than the record; a missing line end before the record written first.
+std::string model_insert(const std::vector<std::string>& pieces, const std::string& record) {
+  const auto greater = [&](const std::string& piece) {
+    const std::string line = ends_line(piece) ? piece : piece + "\n";
+    return std::lexicographical_compare(record.begin(), record.end(), line.begin(), line.end(),
+                                        [](char a, char b) { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); });
+  };
+  std::string out;
+  bool placed = false;
+  const auto place = [&] {
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    out += record + "\n";
+    placed = true;
+  };
+  for (const auto& piece : pieces) {
+    if (!placed && greater(piece)) place();
+    out += piece;
+  }
+  if (!placed) place();
+  return dos_of(out);
+}
+
+// The filtered rewrite keeping the appointment lines.
+std::string model_filter(const std::vector<std::string>& pieces) {
+  std::string out;
+  bool dropped = false;
+  for (const auto& piece : pieces) {
+    if (!calendar::is_appointment_line(piece)) {
+      dropped = true;
+      continue;
+    }
+    if (dropped && !out.empty() && out.back() != '\n') out += '\n';
+    out += piece;
+    dropped = false;
+  }
+  if (dropped && !out.empty() && out.back() != '\n') out += '\n';
+  return dos_of(out);
+}
+
+class RandomFiles {
+ public:
+  explicit RandomFiles(unsigned seed) : random_(seed) {}
+
+  std::string appointment() {
+    std::string line = two(random_() % 100) + two(1 + random_() % 12) + two(1 + random_() % 31) +
+                       two(random_() % 24) + two(random_() % 60);
+    return line + text(random_() % 80);
+  }
+
+  std::string birthday() { return two(1 + random_() % 12) + two(1 + random_() % 31) + text(random_() % 60); }
+
+  std::string file() {
+    std::string bytes;
+    const int lines = static_cast<int>(random_() % 40);
+    for (int i = 0; i < lines; ++i) {
+      switch (random_() % 9) {
+        case 0: bytes += junk(random_() % 200); break;
+        case 1: break;  // an empty line
+        case 2: bytes += birthday(); break;
+        case 3: bytes += std::string(random_() % 12, '0' + random_() % 10); break;
+        default: bytes += appointment(); break;
+      }
+      bytes += random_() % 5 == 0 ? "\n" : "\r\n";
+    }
+    if (random_() % 3 == 0 && !bytes.empty()) bytes.resize(bytes.size() - 1 - random_() % std::min<std::size_t>(bytes.size(), 30));
+    if (random_() % 10 == 0) bytes.insert(random_() % (bytes.size() + 1), 1, '\x1A');
+    return bytes;
+  }
+
+  std::string record() {
+    switch (random_() % 4) {
+      case 0: return birthday();
+      case 1: return junk(random_() % 90);
+      default: return appointment();
+    }
+  }
+
+  std::mt19937& engine() { return random_; }
+
+ private:
+  static std::string two(unsigned value) { return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)}; }
+
+  std::string text(std::size_t length) {
+    std::string out;
+    for (std::size_t i = 0; i < length; ++i) out += static_cast<char>(32 + random_() % 95);
+    return out;
+  }
+
+  std::string junk(std::size_t length) {
+    std::string out;
+    for (std::size_t i = 0; i < length; ++i) out += static_cast<char>(random_() % 256);
+    return out;
+  }
+
+  std::mt19937 random_;
+};
+
+// Whatever the writers store, the record stands on a line of its own: line ends and Ctrl-Z in
+// the record are stored as blanks.
+std::string as_stored(std::string record) {
+  std::replace_if(record.begin(), record.end(), [](char c) { return c == '\n' || c == '\r' || c == '\x1A'; }, ' ');
+  return record;
+}
+
+TEST(StoreRandom, ReadersAndWritersOnRandomFiles) {
+  testsupport::ScratchDir dir;
+  const fs::path data = dir / "KALMERIX.TER";
+  const fs::path temp = dir / calendar::kTempFileName;
+  RandomFiles random(20250101);
+  for (int n = 0; n < kFiles; ++n) {
+    const std::string bytes = random.file();
+    const auto pieces = reference_pieces(bytes);
+    write_file(data, bytes);
+
+    {
+      platform::UniqueFd fd(::open(data.c_str(), O_RDONLY));
+      platform::DosTextReader reader(fd.get());
+      std::vector<std::string> read;
+      std::string piece;
+      while (reader.next(piece)) read.push_back(piece);
+      ASSERT_EQ(read, pieces) << "file " << n;
+    }
+
+    const std::string record = random.record();
+    ASSERT_EQ(calendar::sorted_insert(data, record, temp), StoreStatus::ok);
+    ASSERT_EQ(read_file(data), model_insert(pieces, as_stored(record))) << "file " << n;
+
+    write_file(data, bytes);
+    ASSERT_EQ(calendar::rewrite_filtered(data, calendar::is_appointment_line, temp), StoreStatus::ok);
+    ASSERT_EQ(read_file(data), model_filter(pieces)) << "file " << n;
+  }
+}
+
+TEST(StoreRandom, ListingAndBirthdayLoaderOnRandomFiles) {
+  testsupport::ScratchDir dir;
+  const calendar::ListingFiles files{dir / "KALMERIX.CFG", dir / "KALMERIX.GEB", dir / "KALMERIX.TER"};
+  RandomFiles random(4711);
+  for (int n = 0; n < kFiles; ++n) {
+    std::string appointments = random.file();
+    std::string birthdays = random.file();
+    std::string config = random.file() + "BATCHCOL=" + random.record() + "\r\n";
+    write_file(files.appointments, appointments);
+    write_file(files.birthdays, birthdays);
+    write_file(files.config, config);
+    const calendar::Date today{static_cast<int>(1 + random.engine()() % 31), static_cast<int>(1 + random.engine()() % 12),
+                               static_cast<int>(1951 + random.engine()() % 100)};
+    calendar::StringTextOut out;
+    EXPECT_TRUE(calendar::batch_listing(files, today, static_cast<int>(1 + random.engine()() % 12), 4, out));
+    const auto table = calendar::load_birthdays(files.birthdays);
+    EXPECT_LE(table.lines.size(), calendar::kBirthdayTableSize);
+    for (const auto& line : table.lines) EXPECT_TRUE(calendar::is_birthday_to_load(line));
+    EXPECT_EQ(read_file(files.appointments), appointments);
+    EXPECT_EQ(read_file(files.birthdays), birthdays);
+    EXPECT_EQ(read_file(files.config), config);
+  }
+}
+
+}  // namespace
