@@ -68,6 +68,14 @@ for term in xterm-256color tmux-256color; do
   kmx_stop
 done
 
+echo "== without a UTF-8 locale"
+kmx_start demo-c xterm-256color "LC_ALL=C LANG=C $demo"
+kmx_wait_for "Eingaben:"
+[[ $(kmx_screen) == *"╔═╣ Doppelt ╠"*"Grüße aus Köln"* ]] || kmx_fail "umlauts or box characters missing"
+kmx_type "ä"
+log_shows "0084"
+kmx_stop
+
 echo "== the shell's screen comes back"
 start_demo xterm-256color
 kmx_keys M-x
