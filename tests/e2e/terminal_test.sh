@@ -123,6 +123,12 @@ log_shows "3B00"
 [[ $(kmx_screen) == *M5/10* ]] && kmx_fail "a click arrived without a mouse"
 kmx_stop
 
+echo "== an unknown terminal type"
+kmx_start bogus bogus-term "$demo; echo \"exit=\$?\"; sleep 60"
+kmx_wait_for "exit=2"
+kmx_expect_equal "message" "$(printf '%-80s' 'Unbekannter Terminaltyp "bogus-term".')" "$(kmx_row 0)"
+kmx_stop
+
 echo "== the terminal goes away"
 kmx_start hangup tmux-256color "echo \$\$ >'$KMX_WORK/pid'; exec $demo"
 kmx_wait_for "Eingaben:"
