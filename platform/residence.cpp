@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -30,6 +31,8 @@ constexpr auto kRemoveTimeout = std::chrono::seconds(3);
 constexpr auto kPidTimeout = std::chrono::seconds(2);
 constexpr auto kPollStep = std::chrono::milliseconds(20);
 constexpr auto kStopTimeout = std::chrono::milliseconds(500);
+constexpr auto kStaysStopped = std::chrono::milliseconds(50);
+constexpr auto kReportTimeout = std::chrono::milliseconds(300);
 
 void on_end_request(int) { g_end_requested = 1; }
 
@@ -184,15 +187,71 @@ std::string shell_quoted(const std::string& s) {
 
 int open_tty() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
 
+bool is_stopped(int pid) {
+  const char state = process_state(pid);
+  return state == 'T' || state == 't';
+}
+
+// Stopped, and still stopped a moment later: nothing that watches the shell continued it.
 bool wait_until_stopped(int pid) {
   const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    const char state = process_state(pid);
-    if (state == 'T' || state == 't') return true;
-    if (state == 0) return false;
+  while (!is_stopped(pid)) {
+    if (std::chrono::steady_clock::now() > deadline || process_state(pid) == 0) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  return false;
+  std::this_thread::sleep_for(kStaysStopped);
+  return is_stopped(pid);
+}
+
+// Where the terminal's cursor stands (row, column from 1), asked with a device status report;
+// nullopt when the terminal does not answer in time.
+std::optional<std::pair<int, int>> cursor_position(int fd, const termios& modes) {
+  termios quiet = modes;
+  quiet.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  quiet.c_cc[VMIN] = 0;
+  quiet.c_cc[VTIME] = 0;
+  tcsetattr(fd, TCSANOW, &quiet);
+  std::string reply;
+  if (write(fd, "\x1b[6n", 4) == 4) {
+    const auto deadline = std::chrono::steady_clock::now() + kReportTimeout;
+    while (reply.find('R') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 20) > 0) {
+        char buf[64];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0) reply.append(buf, static_cast<std::size_t>(n));
+      }
+    }
+  }
+  tcsetattr(fd, TCSANOW, &modes);
+  const auto start = reply.rfind("\x1b[");
+  int row = 0;
+  int col = 0;
+  if (start == std::string::npos || std::sscanf(reply.c_str() + start, "\x1b[%d;%dR", &row, &col) != 2) {
+    return std::nullopt;
+  }
+  return std::make_pair(row, col);
+}
+
+void move_cursor(int fd, std::pair<int, int> position) {
+  const std::string move = "\x1b[" + std::to_string(position.first) + ";" + std::to_string(position.second) + "H";
+  [[maybe_unused]] const ssize_t n = write(fd, move.data(), move.size());
+}
+
+// The name of a process's parent, as the kernel keeps it.
+std::string parent_name(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto close_paren = text.rfind(')');
+  if (close_paren == std::string::npos) return {};
+  std::istringstream rest(text.substr(close_paren + 2));
+  char state = 0;
+  int parent = 0;
+  rest >> state >> parent;
+  std::ifstream comm("/proc/" + std::to_string(parent) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
 }
 
 }  // namespace
@@ -322,11 +381,14 @@ PosixHomeTerminal::PosixHomeTerminal() {
   }
 }
 
-std::optional<std::string> PosixHomeTerminal::active_client(int min_width) {
+std::optional<std::string> PosixHomeTerminal::active_client(int min_width, bool& server_gone) {
   std::string listing;
+  server_gone = false;
   if (run_command({"tmux", "-S", tmux_socket_, "list-clients", "-F",
                    "#{client_activity} #{client_width} #{client_name}"},
                   &listing) != 0) {
+    // tmux answers an empty list while its server runs; an error means the socket is dead.
+    server_gone = !g_end_requested;
     return std::nullopt;
   }
   std::istringstream lines(listing);
@@ -350,11 +412,12 @@ std::optional<std::string> PosixHomeTerminal::active_client(int min_width) {
   return best_name;
 }
 
-bool PosixHomeTerminal::popup(const Rect& area, int min_width, const std::vector<std::string>& argv,
-                              const std::vector<std::string>& env) {
-  if (!in_tmux()) return false;
-  const auto client = active_client(min_width);
-  if (!client) return false;
+HomeTerminal::Popup PosixHomeTerminal::popup(const Rect& area, int min_width, const std::vector<std::string>& argv,
+                                             const std::vector<std::string>& env) {
+  if (!in_tmux()) return Popup::no_server;
+  bool server_gone = false;
+  const auto client = active_client(min_width, server_gone);
+  if (!client) return server_gone ? Popup::no_server : Popup::not_shown;
   std::string command;
   for (const auto& a : argv) command += (command.empty() ? "" : " ") + shell_quoted(a);
   // A numeric -y places the pop-up's bottom edge: the row below it.
@@ -367,7 +430,7 @@ bool PosixHomeTerminal::popup(const Rect& area, int min_width, const std::vector
   }
   args.push_back("-E");
   args.push_back(command);
-  return run_command(args, nullptr) == 0;
+  return run_command(args, nullptr) == 0 ? Popup::shown : Popup::not_shown;
 }
 
 HomeTerminal::Owner PosixHomeTerminal::owner() {
@@ -387,11 +450,16 @@ bool PosixHomeTerminal::take_over(const std::function<void()>& use) {
   bool taken = false;
   const int fd = open_tty();
   const pid_t shell = getsid(0);
-  if (fd >= 0 && shell > 0 && tcgetpgrp(fd) == shell && kill(shell, SIGSTOP) == 0) {
+  // A shell that tmux runs in a pane would be continued by tmux at once.
+  const bool pane_shell = parent_name(shell).starts_with("tmux");
+  if (fd >= 0 && shell > 0 && !pane_shell && tcgetpgrp(fd) == shell && kill(shell, SIGSTOP) == 0) {
     // The shell may have started a program just before it stopped.
     termios modes {};
     if (wait_until_stopped(shell) && tcgetpgrp(fd) == shell && tcgetattr(fd, &modes) == 0 &&
         tcsetpgrp(fd, getpgrp()) == 0) {
+      // Leaving the alternate screen brings the shell's screen back, but curses ends with a
+      // carriage return: the cursor is put back where it stood.
+      const auto cursor = cursor_position(fd, modes);
       const int saved_in = dup(0);
       const int saved_out = dup(1);
       dup2(fd, 0);
@@ -402,6 +470,7 @@ bool PosixHomeTerminal::take_over(const std::function<void()>& use) {
       close(saved_in);
       close(saved_out);
       tcsetattr(fd, TCSADRAIN, &modes);
+      if (cursor) move_cursor(fd, *cursor);
       tcsetpgrp(fd, shell);
       taken = true;
     }

@@ -33,11 +33,50 @@ bool alarm_on_terminal(const AlarmDisplayContext& context, const AlarmWindow& wi
   return true;
 }
 
-bool try_popup(const AlarmDisplayContext& context, const AlarmWindow& window, int hour, int minute) {
-  if (!context.home.in_tmux()) return false;
+platform::HomeTerminal::Popup try_popup(const AlarmDisplayContext& context, const AlarmWindow& window, int hour,
+                                        int minute) {
   const PopupLaunch launch =
       popup_launch(context.program, PopupCall{window, hour, minute, context.copy_pid}, new_popup_token());
   return context.home.popup(kPopupArea, kPopupMinWidth, launch.argv, launch.env);
+}
+
+// One attempt in a plain terminal; true when the alarm is over.
+bool try_terminal(const AlarmDisplayContext& context, const AlarmWindow& window, int hour, int minute,
+                  const std::function<void()>& tones_once) {
+  switch (context.home.owner()) {
+    case platform::HomeTerminal::Owner::gone:
+      tones_once();
+      return true;
+    case platform::HomeTerminal::Owner::shell: {
+      bool shown = false;
+      if (!context.home.take_over([&] { shown = alarm_on_terminal(context, window, hour, minute); })) return false;
+      if (!shown) tones_once();
+      return true;
+    }
+    case platform::HomeTerminal::Owner::other_program:
+      tones_once();
+      return false;
+  }
+  return false;
+}
+
+// One attempt inside tmux; true when the alarm is over. The terminals of its panes are never
+// borrowed: tmux would let the stopped shell run on.
+bool try_tmux(const AlarmDisplayContext& context, const AlarmWindow& window, int hour, int minute, bool in_minute,
+              const std::function<void()>& tones_once) {
+  switch (try_popup(context, window, hour, minute)) {
+    case platform::HomeTerminal::Popup::shown:
+      return true;
+    case platform::HomeTerminal::Popup::no_server:
+      tones_once();
+      return true;
+    case platform::HomeTerminal::Popup::not_shown:
+      // No client wide enough for the whole alarm minute: the tones, and the pop-up as soon
+      // as one attaches.
+      if (!in_minute) tones_once();
+      return false;
+  }
+  return false;
 }
 
 }  // namespace
@@ -45,7 +84,7 @@ bool try_popup(const AlarmDisplayContext& context, const AlarmWindow& window, in
 void show_alarm(const AlarmDisplayContext& context, const AlarmWindow& window, int hour, int minute) {
   const platform::DateTime raised = context.clock.now();
   bool toned = false;
-  auto tones_once = [&] {
+  const std::function<void()> tones_once = [&] {
     if (!toned) tones_only(context.devices);
     toned = true;
   };
@@ -53,25 +92,10 @@ void show_alarm(const AlarmDisplayContext& context, const AlarmWindow& window, i
     if (context.end_requested && context.end_requested()) return;
     const platform::DateTime now = context.clock.now();
     if (!same_day(now, raised)) return tones_once();
-    if (try_popup(context, window, hour, minute)) return;
-    // Inside tmux the pop-up is tried alone for the rest of the alarm minute.
-    if (!context.home.in_tmux() || !same_minute(now, raised)) {
-      switch (context.home.owner()) {
-        case platform::HomeTerminal::Owner::gone:
-          return tones_once();
-        case platform::HomeTerminal::Owner::shell: {
-          bool shown = false;
-          if (context.home.take_over([&] { shown = alarm_on_terminal(context, window, hour, minute); })) {
-            if (!shown) tones_once();
-            return;
-          }
-          break;
-        }
-        case platform::HomeTerminal::Owner::other_program:
-          tones_once();
-          break;
-      }
-    }
+    const bool over = context.home.in_tmux()
+                          ? try_tmux(context, window, hour, minute, same_minute(now, raised), tones_once)
+                          : try_terminal(context, window, hour, minute, tones_once);
+    if (over) return;
     context.clock.sleep_ms(kRetryMs);
   }
 }

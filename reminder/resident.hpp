@@ -3,11 +3,12 @@
 // the check, and how the alarm reaches the user's terminal.
 //
 // Inside tmux the alarm window is a pop-up over exactly the window's cells on the most recently
-// active client; elsewhere (or with no client wide enough during the whole alarm minute) the
-// copy borrows the terminal while the shell is at its prompt and draws on the alternate screen.
-// While another program has the terminal it is never taken away: the tones sound at the alarm
-// time and the window comes as soon as the shell has the terminal again that day. With the
-// terminal gone, the tones sound and the copy ends.
+// active client; with no client wide enough during the whole alarm minute the tones sound and
+// the pop-up comes as soon as one is attached that day. Elsewhere the copy borrows the terminal
+// while the shell is at its prompt and draws on the alternate screen. While another program has
+// the terminal it is never taken away: the tones sound at the alarm time and the window comes
+// as soon as the shell has the terminal again that day. With the terminal (or the tmux server)
+// gone, the tones sound and the copy ends; a window not shown by midnight is given up.
 
 #include <filesystem>
 #include <functional>

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# KMXMEMO in a real terminal under tmux: started in time mode inside a tmux pane that is watched
-# through an attached client (a second tmux whose pane runs `tmux attach`), the waiting copy
-# shows its alarm window as a pop-up over what runs in the pane when the faked clock reaches the
-# alarm time. A key closes it; the key does not reach the program in the pane, the pane is
-# exactly as before and the copy is gone.
+# KMXMEMO in a real terminal under tmux, with faked clocks.
+# 1. Started in time mode inside a tmux pane that is watched through an attached client (a
+#    second tmux whose pane runs `tmux attach`), the waiting copy shows its alarm window as a
+#    pop-up over what runs in the pane when the clock reaches the alarm time. A key closes it;
+#    the key does not reach the program in the pane, the pane is exactly as before and the copy
+#    is gone.
+# 2. In a plain terminal (outside tmux; python's pty relay stands in for a terminal emulator)
+#    the copy borrows the terminal while the shell is at its prompt: the window on the
+#    alternate screen, and afterwards the shell's screen, cursor and half-typed line as before.
+# 3. While a program runs in that terminal nothing is shown; the window comes as soon as the
+#    shell has the terminal again.
 set -u
 source "$(dirname "$0")/lib.sh" "$1"
 
@@ -109,4 +115,68 @@ kmx_pass "the copy has gone"
 kmx_type "y"
 kmx_wait_until '[[ $(kmx_row 24) == y* ]]'
 grep -q "x" <<<"$(kmx_row 24)" && kmx_fail "the alarm's key reached the program in the pane"
+kmx_pass "pop-up in tmux"
+
+command -v python3 >/dev/null || { kmx_pass "python3 missing: plain terminal not tried"; exit 0; }
+kmx_stop
+cat >"$KMX_WORK/relay.sh" <<'SCRIPT'
+exec env -u TMUX -u TMUX_PANE python3 -c 'import pty, sys; pty.spawn(sys.argv[1:])' bash --norc --noprofile -i
+SCRIPT
+kmx_start plain tmux-256color "bash '$KMX_WORK/relay.sh'"
+kmx_wait_for "bash-"
+kmx_type "stty rows 25 cols 80; PS1='\$ '; clear"
+kmx_keys Enter
+kmx_wait_until '[[ $(kmx_row 0) == "\$ "* ]]'
+prompt_row="\$ $(printf '%78s' '')"
+remind() {  # faked start time
+  kmx_type "LD_PRELOAD='$preload' FAKETIME='@1995-03-15 $1' FAKETIME_DONT_RESET=1 XDG_RUNTIME_DIR='$run_dir' KMX_SOUND=off LANG=C.UTF-8 '$KMX_BIN_DIR/kmxmemo' 10 15 >/dev/null; clear"
+  kmx_keys Enter
+  kmx_wait_until '[[ $(kmx_row 0) == "$prompt_row" ]]'
+  kmx_wait_until copy_alive
+}
+
+remind 10:14:57
+kmx_type "echo halb"
+kmx_wait_for "echo halb"
+before=$(kmx_screen)
+before_cursor=$(kmx_cursor)
+kmx_wait_for "Es ist jetzt 10:15 Uhr!" 20
+sleep 0.3
+blank80=$(printf '%80s' '')
+expected=$(
+  for _ in 0 1 2 3; do echo "$blank80"; done
+  echo "  $frame_top   "
+  echo "  │$blank73│   "
+  echo "  │$(printf '%26s%-47s' '' ' Es ist jetzt 10:15 Uhr!')│   "
+  echo "  │$blank73│   "
+  echo "  │$(printf '%26s%-47s' '' ' Weiter mit [Return] ...')│   "
+  echo "  │$blank73│   "
+  echo "  $frame_bottom   "
+  for _ in $(seq 11 24); do echo "$blank80"; done
+)
+kmx_expect_equal "alarm window on the alternate screen" "$expected" "$(kmx_screen)"
+kmx_type "x"
+kmx_wait_gone "Es ist jetzt 10:15 Uhr!"
+sleep 0.3
+kmx_expect_equal "shell's screen after the alarm" "$before" "$(kmx_screen)"
+kmx_expect_equal "cursor after the alarm" "$before_cursor" "$(kmx_cursor)"
+kmx_wait_until '! copy_alive' 10
+kmx_keys Enter
+kmx_wait_until '[[ $(kmx_row 1) == "halb "* ]]'
+kmx_pass "the half-typed line was kept and the alarm's key did not reach the shell"
+
+kmx_type "clear"
+kmx_keys Enter
+remind 10:14:56
+kmx_type "cat"
+kmx_keys Enter
+sleep 6
+kmx_screen | grep -qF "Es ist jetzt" && kmx_fail "the window was shown while cat had the terminal"
+copy_alive || kmx_fail "the copy did not wait for the shell"
+kmx_keys C-d
+kmx_wait_for "Es ist jetzt 10:15 Uhr!" 10
+kmx_type "x"
+kmx_wait_gone "Es ist jetzt 10:15 Uhr!"
+kmx_wait_until '! copy_alive' 10
+kmx_pass "the window waited until the shell had the terminal again"
 kmx_pass "kmxmemo end to end"

@@ -33,14 +33,16 @@ class ScriptedHome final : public HomeTerminal {
   ScriptedHome(platform::ManualClock& clock, std::vector<std::string>& log) : clock_(clock), log_(log) {}
 
   bool in_tmux() const override { return tmux; }
-  bool popup(const platform::Rect& area, int min_width, const std::vector<std::string>& argv,
-             const std::vector<std::string>& env) override {
+  Popup popup(const platform::Rect& area, int min_width, const std::vector<std::string>& argv,
+              const std::vector<std::string>& env) override {
     log_.push_back("popup " + clock_text(clock_.now()));
     last_area = area;
     last_min_width = min_width;
     last_argv = argv;
     last_env = env;
-    return clock_.now().hour * 3600 + clock_.now().minute * 60 + clock_.now().second >= client_from;
+    const int second_of_day = clock_.now().hour * 3600 + clock_.now().minute * 60 + clock_.now().second;
+    if (second_of_day >= server_gone_from) return Popup::no_server;
+    return second_of_day >= client_from ? Popup::shown : Popup::not_shown;
   }
   Owner owner() override {
     Owner o = owners.empty() ? Owner::other_program : owners.front();
@@ -57,6 +59,7 @@ class ScriptedHome final : public HomeTerminal {
 
   bool tmux = false;
   int client_from = 24 * 3600;  // seconds of the day from which a client is attached
+  int server_gone_from = 24 * 3600;
   std::deque<Owner> owners;
   platform::Rect last_area;
   int last_min_width = 0;
@@ -146,26 +149,32 @@ TEST(AlarmDisplay, AWindowNeverShownThatDayIsGivenUpAtMidnightAfterItsTones) {
   EXPECT_EQ(std::count(summary.begin(), summary.end(), "take over"), 0);
 }
 
-TEST(AlarmDisplay, InTmuxThePopUpAloneIsTriedForTheRestOfTheMinuteThenTheTerminal) {
+TEST(AlarmDisplay, InTmuxWithNoClientTheTonesAfterTheMinuteAndThePopUpWhenOneAttaches) {
+  Stage d;
+  d.home.tmux = true;
+  d.home.client_from = 10 * 3600 + 16 * 60 + 2;
+  d.show(at(10, 15, 58));
+  EXPECT_EQ(d.summary(), (std::vector<std::string>{"popup 10:15:58", "popup 10:15:59", "popup 10:16:00", "tones",
+                                                    "popup 10:16:01", "popup 10:16:02"}));
+}
+
+TEST(AlarmDisplay, InTmuxThePanesTerminalIsNeverBorrowed) {
   Stage d;
   d.home.tmux = true;
   d.home.owners = {Owner::shell};
-  d.show(at(10, 15, 57));
-  EXPECT_EQ(d.summary(), (std::vector<std::string>{"popup 10:15:57", "popup 10:15:58", "popup 10:15:59",
-                                                    "popup 10:16:00", "owner shell", "take over", "terminal", "tones",
-                                                    "give back"}));
+  d.show(at(23, 59, 0));
+  const auto summary = d.summary();
+  EXPECT_EQ(std::count(summary.begin(), summary.end(), "owner shell"), 0);
+  EXPECT_EQ(std::count(summary.begin(), summary.end(), "take over"), 0);
+  EXPECT_EQ(std::count(summary.begin(), summary.end(), "tones"), 1);
 }
 
-TEST(AlarmDisplay, InTmuxAClientThatAttachesLaterStillGetsThePopUp) {
+TEST(AlarmDisplay, InTmuxAServerThatHasGoneGetsTheTones) {
   Stage d;
   d.home.tmux = true;
-  d.home.client_from = 10 * 3600 + 17 * 60;
-  d.home.owners = {Owner::other_program};
-  d.show(at(10, 15, 58));
-  const auto summary = d.summary();
-  EXPECT_EQ(summary.back(), "popup 10:17:00");
-  EXPECT_EQ(std::count(summary.begin(), summary.end(), "tones"), 1);
-  EXPECT_EQ(std::count(summary.begin(), summary.end(), "take over"), 0);
+  d.home.server_gone_from = 0;
+  d.show(at(10, 15));
+  EXPECT_EQ(d.summary(), (std::vector<std::string>{"popup 10:15:00", "tones"}));
 }
 
 TEST(AlarmDisplay, ThePopUpCoversTheWindowAndItsShadowOnAWideEnoughClient) {
