@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 #include <string>
 #include <vector>
@@ -40,19 +41,23 @@ constexpr int kNoNamespace = 77;
 constexpr uid_t kNobody = 65534;
 
 // A file of n appointment lines, and the same with the record inserted (near the middle).
-std::string old_content(int lines) {
+std::string build_content(int lines, bool with_record) {
   std::vector<std::string> all;
   for (int i = 0; i < lines; ++i) all.push_back(store_test::numbered(2 * i));
-  return store_test::dos(all);
-}
-
-std::string new_content(int lines) {
-  std::vector<std::string> all;
-  for (int i = 0; i < lines; ++i) all.push_back(store_test::numbered(2 * i));
-  all.push_back(store_test::numbered(lines | 1, "Neu"));
+  if (with_record) all.push_back(store_test::numbered(lines | 1, "Neu"));
   std::sort(all.begin(), all.end());
   return store_test::dos(all);
 }
+
+const std::string& content(int lines, bool with_record) {
+  static std::map<std::pair<int, bool>, std::string> made;
+  auto& bytes = made[{lines, with_record}];
+  if (bytes.empty() && lines + with_record > 0) bytes = build_content(lines, with_record);
+  return bytes;
+}
+
+const std::string& old_content(int lines) { return content(lines, false); }
+const std::string& new_content(int lines) { return content(lines, true); }
 
 std::string record(int lines) { return store_test::numbered(lines | 1, "Neu"); }
 
