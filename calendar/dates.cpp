@@ -65,15 +65,16 @@ Date today(const platform::Clock& clock) {
 
 std::string today_key(const platform::Clock& clock) { return date_key(today(clock)); }
 
+std::int64_t date_key_rank(std::string_view key) {
+  char six[6];
+  for (std::size_t i = 0; i < 6; ++i) six[i] = key_char(key, i);
+  return date_key_rank(six);
+}
+
 int compare_date_keys(std::string_view a, std::string_view b) {
-  const int fields_a[3] = {year_window(digit_pair(key_char(a, 0), key_char(a, 1))),
-                           digit_pair(key_char(a, 2), key_char(a, 3)), digit_pair(key_char(a, 4), key_char(a, 5))};
-  const int fields_b[3] = {year_window(digit_pair(key_char(b, 0), key_char(b, 1))),
-                           digit_pair(key_char(b, 2), key_char(b, 3)), digit_pair(key_char(b, 4), key_char(b, 5))};
-  for (int i = 0; i < 3; ++i) {
-    if (fields_a[i] != fields_b[i]) return fields_a[i] < fields_b[i] ? -1 : 1;
-  }
-  return 0;
+  const std::int64_t ra = date_key_rank(a);
+  const std::int64_t rb = date_key_rank(b);
+  return ra < rb ? -1 : (ra > rb ? 1 : 0);
 }
 
 }  // namespace calendar

@@ -4,6 +4,7 @@
 // year modulo 100 as the data files hold it. Months are 1..12; days are not checked against the
 // month length.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -66,5 +67,20 @@ std::string today_key(const platform::Clock& clock);
 // positive. Every reader that selects entries "from a date on" compares this way; the order of
 // the lines in the files stays plain text order.
 int compare_date_keys(std::string_view a, std::string_view b);
+
+// A number that orders date keys as compare_date_keys does (digits or not), for the six
+// characters at key.
+constexpr std::int64_t date_key_rank(const char* key) {
+  // Each field of a key lies within -1936..869 (digit pairs of any bytes), and its year within
+  // -36..2769 after the year window; shifted to positive values, months and days fit 12 bits.
+  constexpr std::int64_t kShift = 2048;
+  const std::int64_t year = year_window(digit_pair(key[0], key[1])) + kShift * 2;
+  const std::int64_t month = digit_pair(key[2], key[3]) + kShift;
+  const std::int64_t day = digit_pair(key[4], key[5]) + kShift;
+  return (year << 24) | (month << 12) | day;
+}
+
+// The same for a key that may be short: places missing count as '0'.
+std::int64_t date_key_rank(std::string_view key);
 
 }  // namespace calendar

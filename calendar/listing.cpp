@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calendar/coming_appointments.hpp"
 #include "calendar/records.hpp"
 #include "calendar/text_input.hpp"
 #include "platform/dos_text.hpp"
@@ -221,9 +222,9 @@ bool batch_listing(const ListingFiles& files, const Date& today, int appointment
     return false;
   }
   Listing listing(table, today, appointments, birthdays, color, out);
-  platform::DosTextReader reader(file.fd());
+  ComingAppointments coming(file.fd(), date_key(today));
   std::string_view line;
-  while (!listing.complete() && reader.next(line)) listing.appointment(line);
+  while (!listing.complete() && coming.next(line)) listing.appointment(line);
   listing.finish();
   return true;
 }

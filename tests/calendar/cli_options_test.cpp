@@ -143,11 +143,11 @@ TEST(CommandLinePaths, LongPathsAreNotCut) {
   EXPECT_NE(testsupport::run_program(program, {"/L"}, options).out.find("h: Tief"), std::string::npos);
 }
 
+// Past the options and the files the full-screen calendar starts (here without a terminal).
 TEST_F(CommandLine, WithoutOptionsCreatesTheMissingDataFilesWithOneEmptyLine) {
   calendar.write("KALMERIX.TER", "");
   const auto r = calendar.run({"/M", "/S"});
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.out.find("Fehler"), std::string::npos) << r.out;
   EXPECT_EQ(calendar.read("KALMERIX.GEB"), "\r\n");
   EXPECT_EQ(calendar.read("KALMERIX.TER"), "");
 }

@@ -1,0 +1,88 @@
+// The appointment stream for "from a date on" readers must see exactly the appointments that the
+// plain DOS reader sees, whatever the file holds.
+
+#include "calendar/coming_appointments.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "calendar/dates.hpp"
+#include "calendar/records.hpp"
+#include "platform/dos_text.hpp"
+#include "tests/support/run_program.hpp"
+
+namespace {
+
+using Pieces = std::vector<std::string>;
+
+bool coming(std::string_view piece, std::string_view key) {
+  return calendar::is_appointment_line(piece) && calendar::compare_date_keys(piece, key) >= 0;
+}
+
+Pieces by_dos_reader(const std::filesystem::path& file, std::string_view key) {
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  platform::DosTextReader reader(fd);
+  Pieces out;
+  std::string_view piece;
+  while (reader.next(piece)) {
+    if (coming(piece, key)) out.emplace_back(piece);
+  }
+  ::close(fd);
+  return out;
+}
+
+Pieces by_stream(const std::filesystem::path& file, std::string_view key, std::size_t buffer) {
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  calendar::ComingAppointments stream(fd, key, buffer);
+  Pieces out;
+  std::string_view piece;
+  while (stream.next(piece)) {
+    if (coming(piece, key)) out.emplace_back(piece);
+  }
+  ::close(fd);
+  return out;
+}
+
+// A line of the kind hand-edited files hold: mostly good records, of lengths around the piece
+// limit, with CRs, tabs, Ctrl-Z, high bytes and short garbage mixed in.
+std::string random_line(std::mt19937& rng) {
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  std::string line;
+  const int year = pick(100), month = 1 + pick(12), day = 1 + pick(31);
+  char key[16];
+  std::snprintf(key, sizeof key, "%02d%02d%02d%02d%02d", year, month, day, pick(24), pick(60));
+  line = pick(8) ? key : "Notiz ";
+  const int length = pick(4) ? 66 + pick(4) : pick(120);
+  static const char kOdd[] = {'\r', '\t', '\x1a', '\xff', '\x81', ' ', 'a', '\0', '5'};
+  for (int i = 0; i < length; ++i) line += pick(40) ? static_cast<char>('a' + pick(26)) : kOdd[pick(sizeof kOdd)];
+  switch (pick(10)) {
+    case 0: return line + "\n";
+    case 1: return line;
+    default: return line + "\r\n";
+  }
+}
+
+TEST(ComingAppointments, SeesTheSameAppointmentsAsTheDosReader) {
+  testsupport::ScratchDir dir;
+  const auto file = dir / "KALMERIX.TER";
+  std::mt19937 rng(1995);
+  const char* keys[] = {"000000", "950315", "260101", "501231", "991231"};
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    const int lines = 1 + static_cast<int>(rng() % 60);
+    for (int i = 0; i < lines; ++i) bytes += random_line(rng);
+    if (rng() % 5 == 0) bytes.insert(rng() % bytes.size(), "\x1a");
+    testsupport::write_file(file, bytes);
+    for (const char* key : keys) {
+      const auto expected = by_dos_reader(file, key);
+      for (const std::size_t buffer : {std::size_t{0}, std::size_t{331}, std::size_t{1 << 16}})
+        ASSERT_EQ(by_stream(file, key, buffer), expected) << "round " << round << " key " << key << " buffer " << buffer;
+    }
+  }
+}
+
+}  // namespace
