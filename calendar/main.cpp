@@ -5,27 +5,44 @@
 #include <string>
 #include <vector>
 
+#include "calendar/dialogs.hpp"
+#include "calendar/full_screen.hpp"
 #include "calendar/startup.hpp"
 #include "calendar/text_out.hpp"
 #include "platform/clock.hpp"
 #include "platform/dos_version.hpp"
 #include "platform/program_path.hpp"
+#include "platform/tty/tty.hpp"
 
 namespace {
 
-// The full-screen calendar, started with the files and settings of start-up; ends with 0.
-int run_full_screen(const calendar::Session&) { return 0; }
+// The full-screen calendar, started with the files and settings of start-up. It ends by
+// throwing ProgramExit, which main catches once the terminal is restored.
+int run_full_screen(calendar::Session& session, platform::Clock& clock) {
+  const auto terminal = platform::open_terminal({session.settings.mouse, true});
+  if (!terminal) return 1;
+  const auto speaker = platform::open_speaker(terminal.get());
+  calendar::run_full_screen(session, *terminal, clock, *speaker);
+}
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   platform::SystemClock clock;
   calendar::FdTextOut out(1);
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const calendar::StartupContext context{platform::program_path(), clock, out, std::cin,
                                          platform::dos_version().major};
-  const calendar::StartupOutcome outcome = calendar::start_up(args, context);
+  calendar::StartupOutcome outcome = calendar::start_up(args, context);
   out.flush();
   if (outcome.exit_code) return *outcome.exit_code;
-  return run_full_screen(outcome.session);
+  return run_full_screen(outcome.session, clock);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const calendar::ProgramExit& end) {
+    return calendar::finish(end, std::cout, std::cerr);
+  }
 }
