@@ -53,7 +53,7 @@ std::string random_line(std::mt19937& rng) {
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   std::string line;
   const int year = pick(100), month = 1 + pick(12), day = 1 + pick(31);
-  char key[16];
+  char key[64];
   std::snprintf(key, sizeof key, "%02d%02d%02d%02d%02d", year, month, day, pick(24), pick(60));
   line = pick(8) ? key : "Notiz ";
   const int length = pick(4) ? 66 + pick(4) : pick(120);
