@@ -11,6 +11,7 @@
 #include "calendar/selftest.hpp"
 #include "calendar/store.hpp"
 #include "calendar/text_input.hpp"
+#include "kit/datetext.hpp"
 
 namespace calendar {
 namespace {
@@ -69,9 +70,6 @@ constexpr std::string_view kUsageBody =
     "\n     /S  ...........  Schwarzwei\xE1-Bildschirm"
     "\n     /V  ...........  Anzeige der Versionsnummer"
     "\n";
-
-constexpr const char* kMonthAbbreviations[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // Printer names that are devices; only these are written in capitals whatever the user typed.
 constexpr std::string_view kPrinterDevices[] = {"LPT1", "LPT2", "LPT3", "PRN"};
@@ -210,11 +208,8 @@ class Startup {
 
   Step diagnostics() {
     const auto now = context_.clock.now();
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%d %s %02d \xCD %02d:%02d", now.day,
-                  kMonthAbbreviations[(now.month + 11) % 12], now.year % 100, now.hour, now.minute);
-    out_.write("\n\xCD\xCD " + std::string(kProgramTitle) + "  " + std::string(kBuildText) + " \xCD\xCD " + stamp +
-               " \xCD\xCD");
+    out_.write("\n\xCD\xCD " + std::string(kProgramTitle) + "  " + std::string(kBuildText) + " \xCD\xCD " +
+               kit::date_text(now, 1) + " \xCD " + kit::time_text(now, 5) + " \xCD\xCD");
     const auto& f = session_.files;
     const std::pair<std::string_view, const std::filesystem::path*> lines[] = {
         {"\n  Farbdatei:           ", &f.colors},   {"\n  Konfigurationsdatei: ", &f.config},
