@@ -27,7 +27,7 @@ constexpr std::string_view kBirthdayLabel = ". Geburtstag: ";
 // Appointment texts are written without the blanks from this line position (from 1) on.
 constexpr std::size_t kTrailingBlanksFrom = 63;
 
-// A character of a stored line; places past its end read as blanks.
+// A character of a stored line (without its newline); places past its end read as blanks.
 char at(std::string_view line, std::size_t i) { return i < line.size() ? line[i] : ' '; }
 
 std::string two_digits(int value) {
@@ -47,7 +47,8 @@ Occurrences occurrences(const BirthdayTable& table, const Date& today) {
   const std::string this_year = two_digits(today.year);
   const std::string next_year = two_digits(today.year + 1);
   bool passed = true;
-  for (const auto& line : table.lines) {
+  for (const auto& stored : table.lines) {
+    const std::string_view line = without_newline(stored);
     const int month = digit_pair(at(line, 0), at(line, 1));
     const int day = digit_pair(at(line, 2), at(line, 3));
     passed = passed && (month < today.month || (month == today.month && day < today.day));
@@ -128,12 +129,12 @@ class Listing {
   }
 
   void birthday(std::size_t i) {
-    const std::string_view line = table_.lines[i];
+    const std::string_view line = without_newline(table_.lines[i]);
     std::string text = color_;
     text += "\n    ";
     text += {at(line, 2), at(line, 3), '.', at(line, 0), at(line, 1)};
     text += kBirthdayLabel;
-    text += without_newline(line.substr(std::min<std::size_t>(4, line.size())));
+    text += line.substr(std::min<std::size_t>(4, line.size()));
     text += kColorReset;
     out_.write(text);
     ++written_;

@@ -182,6 +182,22 @@ TEST_F(Listing, SkipsWhatIsNoAppointmentAndNeverChangesTheFiles) {
   EXPECT_EQ(calendar.files(), before);
 }
 
+TEST_F(Listing, ShortBirthdayLinesShowBlanksForWhatTheyLack) {
+  calendar.write("KALMERIX.TER", "");
+  calendar.write("KALMERIX.GEB", "04\r\n0401\r\n0402Eva");
+  EXPECT_EQ(list().out, heading("Mi 15.03.95") + kCyan + "\n      .04. Geburtstag: " + kReset + kCyan +
+                            "\n    01.04. Geburtstag: " + kReset + kCyan + "\n    02.04. Geburtstag: Eva" + kReset +
+                            kClosing);
+}
+
+TEST_F(Listing, KeepsTheFirst500Birthdays) {
+  std::string geb;
+  for (int i = 0; i < 500; ++i) geb += birthday("0101", "Neujahr") + "\r\n";
+  calendar.write("KALMERIX.GEB", geb + birthday("0320", "Zu viel") + "\r\n");
+  calendar.write("KALMERIX.TER", "");
+  EXPECT_EQ(list().out, heading("Mi 15.03.95") + repeated(listed_birthday("01.01", "Neujahr"), 4) + kClosing);
+}
+
 TEST_F(Listing, EndsTheFileAtCtrlZ) {
   calendar.write("KALMERIX.TER", dos_lines({appointment("9503161000", "Vorher")}) + "\x1a" +
                                      dos_lines({appointment("9503171000", "Danach")}));
