@@ -306,10 +306,10 @@ int Residence::install(int mode, const std::function<void()>& check) {
   }
   if (pid == 0) run_resident(fd, check);
   // The lock stays with the copy, which shares it.
+  // Without its id the copy still holds the lock; remove then reports that it cannot end it.
   const std::string text = std::to_string(pid) + "\n";
-  if (ftruncate(fd, 0) == 0 && pwrite(fd, text.data(), text.size(), 0) < 0) {
-    // The copy is found by its lock alone then; remove waits for the id in vain and reports 3.
-  }
+  [[maybe_unused]] const bool noted =
+      ftruncate(fd, 0) == 0 && pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
   close(fd);
   _exit(0);
 }
@@ -321,9 +321,8 @@ void Residence::run_resident(int lock_fd, const std::function<void()>& check) {
   redirect_to_null(1, O_WRONLY);
   redirect_to_null(2, O_WRONLY);
   close_other_files(lock_fd);
-  if (chdir("/") != 0) {
-    // Stays where it was started; nothing depends on it.
-  }
+  // The copy keeps no directory busy; nothing it does depends on the current one.
+  [[maybe_unused]] const int moved = chdir("/");
   resident_ = true;
   lock_fd_ = lock_fd;
   while (!removed_ && !end_requested()) {
@@ -430,7 +429,9 @@ HomeTerminal::Popup PosixHomeTerminal::popup(const Rect& area, int min_width, co
   }
   args.push_back("-E");
   args.push_back(command);
-  return run_command(args, nullptr) == 0 ? Popup::shown : Popup::not_shown;
+  const int status = run_command(args, nullptr);
+  if (status == 0) return Popup::shown;
+  return g_end_requested ? Popup::not_shown : Popup::failed;
 }
 
 HomeTerminal::Owner PosixHomeTerminal::owner() {

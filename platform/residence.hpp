@@ -78,14 +78,14 @@ class HomeTerminal {
 
   enum class Owner { shell, other_program, gone };
 
-  enum class Popup { shown, not_shown, no_server };
+  enum class Popup { shown, not_shown, failed, no_server };
 
   // Whether the copy was started inside tmux.
   virtual bool in_tmux() const = 0;
   // Runs argv (with the extra NAME=VALUE environment) in a borderless tmux pop-up over the
   // area of the screen of the most recently active client and waits until it closes: shown
-  // when it ran and ended with exit code 0; not_shown at once when no client of at least
-  // min_width columns is attached; no_server when the tmux server has gone.
+  // when it ran and ended with exit code 0, failed when it did not; not_shown at once when no
+  // client of at least min_width columns is attached; no_server when the tmux server has gone.
   virtual Popup popup(const Rect& area, int min_width, const std::vector<std::string>& argv,
                       const std::vector<std::string>& env) = 0;
   // Who has the terminal now: the shell at its prompt, a program started from it, or nobody

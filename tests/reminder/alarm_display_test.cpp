@@ -42,6 +42,7 @@ class ScriptedHome final : public HomeTerminal {
     last_env = env;
     const int second_of_day = clock_.now().hour * 3600 + clock_.now().minute * 60 + clock_.now().second;
     if (second_of_day >= server_gone_from) return Popup::no_server;
+    if (popup_fails) return Popup::failed;
     return second_of_day >= client_from ? Popup::shown : Popup::not_shown;
   }
   Owner owner() override {
@@ -60,6 +61,7 @@ class ScriptedHome final : public HomeTerminal {
   bool tmux = false;
   int client_from = 24 * 3600;  // seconds of the day from which a client is attached
   int server_gone_from = 24 * 3600;
+  bool popup_fails = false;
   std::deque<Owner> owners;
   platform::Rect last_area;
   int last_min_width = 0;
@@ -173,6 +175,14 @@ TEST(AlarmDisplay, InTmuxAServerThatHasGoneGetsTheTones) {
   Stage d;
   d.home.tmux = true;
   d.home.server_gone_from = 0;
+  d.show(at(10, 15));
+  EXPECT_EQ(d.summary(), (std::vector<std::string>{"popup 10:15:00", "tones"}));
+}
+
+TEST(AlarmDisplay, InTmuxAPopUpThatDoesNotRunGetsTheTonesOnceAndIsNotRepeated) {
+  Stage d;
+  d.home.tmux = true;
+  d.home.popup_fails = true;
   d.show(at(10, 15));
   EXPECT_EQ(d.summary(), (std::vector<std::string>{"popup 10:15:00", "tones"}));
 }
