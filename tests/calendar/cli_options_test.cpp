@@ -202,6 +202,14 @@ TEST_F(StartupSettings, SwitchesAreOffUnlessTheirOptionsAreGiven) {
   EXPECT_EQ(outcome.session.files.appointments, dir / "KALMERIX.TER");
 }
 
+TEST_F(StartupSettings, ADosOlderThan3StopsFirst) {
+  std::istringstream in;
+  const auto outcome = calendar::start_up({"/V"}, {dir / "CAL.EXE", clock, out, in, 2});
+  EXPECT_EQ(outcome.exit_code, 104);
+  EXPECT_EQ(platform::cp437_to_utf8(out.text),
+            "\nKALMERIX 3.60\nFehler 104: Das Programm läuft leider erst ab DOS Version 3.0 !\n\a");
+}
+
 TEST_F(StartupSettings, PrinterOptionCapitalisesOnlyDeviceNames) {
   testsupport::write_file(dir / "KALMERIX.CFG", "PRINTER=LPT3\r\n");
   const std::pair<std::string, std::string> cases[] = {
