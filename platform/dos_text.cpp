@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 
@@ -13,6 +15,36 @@ constexpr std::size_t kBufferSize = 128 * 1024;
 
 const char* find(const char* from, std::size_t length, char c) {
   return static_cast<const char*>(std::memchr(from, c, length));
+}
+
+// Sixteen bytes at a time, in the vector registers the compiler has for the target.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+// The first CR or LF among length bytes, or null. Lines are short, so a block compare beats a
+// library search started twice per line.
+const char* find_line_byte(const char* from, std::size_t length) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (length >= 16) {
+      const Bytes16 lf = {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
+      const Bytes16 cr = {13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13};
+      // The last block overlaps the one before it; the overlap held no hit.
+      for (std::size_t i = 0;; i += 16) {
+        if (i + 16 > length) i = length - 16;
+        Bytes16 block;
+        std::memcpy(&block, from + i, sizeof block);
+        const auto hits = (block == lf) | (block == cr);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &hits, sizeof halves);
+        if (halves[0] != 0) return from + i + (std::countr_zero(halves[0]) >> 3);
+        if (halves[1] != 0) return from + i + 8 + (std::countr_zero(halves[1]) >> 3);
+        if (i + 16 == length) return nullptr;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    if (from[i] == '\n' || from[i] == '\r') return from + i;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -59,25 +91,25 @@ bool DosTextReader::next(std::string_view& piece) {
   const std::size_t available = end_ - pos_;
   if (available == 0) return false;
   const std::size_t span = std::min(available, window);
-  if (const char* nl = find(start, span, '\n')) {
-    const std::size_t raw = static_cast<std::size_t>(nl - start) + 1;
-    const char* cr = find(start, raw - 1, '\r');
-    if (!cr && raw <= max_piece_) {
-      piece = std::string_view(start, raw);
-      pos_ += raw;
-      return true;
-    }
-    if (cr == nl - 1 && raw - 1 <= max_piece_) {
-      start[raw - 2] = '\n';
-      piece = std::string_view(start, raw - 1);
-      pos_ += raw;
+  const char* hit = find_line_byte(start, span);
+  if (!hit) {
+    const std::size_t length = std::min(available, max_piece_);
+    if (length == max_piece_ || eof_) {
+      piece = std::string_view(start, length);
+      pos_ += length;
       return true;
     }
   } else {
-    const std::size_t length = std::min(available, max_piece_);
-    if ((length == max_piece_ || eof_) && !find(start, length, '\r')) {
-      piece = std::string_view(start, length);
-      pos_ += length;
+    const auto before = static_cast<std::size_t>(hit - start);
+    if (*hit == '\n' && before + 1 <= max_piece_) {
+      piece = std::string_view(start, before + 1);
+      pos_ += before + 1;
+      return true;
+    }
+    if (*hit == '\r' && before + 1 < span && hit[1] == '\n' && before + 1 <= max_piece_) {
+      start[before] = '\n';
+      piece = std::string_view(start, before + 1);
+      pos_ += before + 2;
       return true;
     }
   }

@@ -1,0 +1,220 @@
+// The data files at size: the /L listing of the real program against `cat FILE > /dev/null`,
+// one sorted insert against `cp FILE copy`, and the piece reader alone, on appointment files of
+// 10,000 and 1,000,000 lines with a birthday file of 500 lines. Prints the ratios to the floors
+// and the peak memory of each run after the table.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "calendar/records.hpp"
+#include "calendar/store.hpp"
+#include "platform/dos_file.hpp"
+#include "platform/dos_text.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBirthdays = 500;
+constexpr int kListingExitCode = 105;
+
+fs::path bench_dir() {
+  static const fs::path dir = [] {
+    const char* base = std::getenv("KMX_BENCH_DIR");
+    fs::path root = base ? fs::path(base) : fs::temp_directory_path();
+    std::string pattern = (root / "kmx-bench-XXXXXX").string();
+    return fs::path(::mkdtemp(pattern.data()));
+  }();
+  return dir;
+}
+
+// A program directory of its own per size: KALMERIX.EXE with its appointment and birthday file.
+// Every appointment lies in the past (2000..2020, then 1990..1999 as the file orders them), so
+// the listing reads the whole file before it finds that nothing is due.
+fs::path program_dir(long lines) {
+  const fs::path dir = bench_dir() / std::to_string(lines);
+  if (fs::exists(dir / "KALMERIX.TER")) return dir;
+  fs::create_directories(dir);
+  fs::copy_file(KMX_CALENDAR_PROGRAM, dir / "KALMERIX.EXE", fs::copy_options::overwrite_existing);
+  platform::UniqueFd ter(::open((dir / "KALMERIX.TER").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+  platform::DosTextWriter writer(ter.get());
+  const int years[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                       90, 91, 92, 93, 94, 95, 96, 97, 98, 99};
+  const long per_year = lines / 31 + 1;
+  long written = 0;
+  for (const int year : years) {
+    for (long i = 0; i < per_year && written < lines; ++i, ++written) {
+      const long minute_of_year = i * (365L * 24 * 60 / per_year);
+      const long day = minute_of_year / (24 * 60);
+      writer.write(calendar::appointment_line(year, static_cast<int>(1 + day / 31 % 12), static_cast<int>(1 + day % 28),
+                                              static_cast<int>(minute_of_year / 60 % 24), static_cast<int>(minute_of_year % 60),
+                                              "Termin Nummer " + std::to_string(written)));
+      writer.write("\n");
+    }
+  }
+  writer.flush();
+  platform::UniqueFd geb(::open((dir / "KALMERIX.GEB").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+  platform::DosTextWriter birthdays(geb.get());
+  for (int i = 0; i < kBirthdays; ++i) {
+    birthdays.write(calendar::birthday_line(1 + i * 12 / kBirthdays, 1 + i % 28, "Geburtstag " + std::to_string(i)));
+    birthdays.write("\n");
+  }
+  birthdays.flush();
+  return dir;
+}
+
+struct ChildRun {
+  bool ok = false;
+  long max_rss_kb = 0;
+};
+
+// Runs a program with standard output to /dev/null and waits for it.
+ChildRun run(const std::vector<std::string>& argv, int exit_code) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args;
+  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ChildRun result;
+  if (spawned != 0) return result;
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == exit_code;
+  result.max_rss_kb = usage.ru_maxrss;
+  return result;
+}
+
+void measure_runs(benchmark::State& state, const std::vector<std::string>& argv, int exit_code = 0) {
+  long rss = 0;
+  for (auto _ : state) {
+    const ChildRun result = run(argv, exit_code);
+    if (!result.ok) {
+      state.SkipWithError("the program failed");
+      return;
+    }
+    rss = std::max(rss, result.max_rss_kb);
+  }
+  state.counters["max_rss_kB"] = static_cast<double>(rss);
+}
+
+void Listing(benchmark::State& state) {
+  const fs::path dir = program_dir(state.range(0));
+  measure_runs(state, {(dir / "KALMERIX.EXE").string(), "/L"}, kListingExitCode);
+}
+
+void Cat(benchmark::State& state) {
+  const fs::path dir = program_dir(state.range(0));
+  measure_runs(state, {"cat", (dir / "KALMERIX.TER").string()});
+}
+
+void Copy(benchmark::State& state) {
+  const fs::path dir = program_dir(state.range(0));
+  measure_runs(state, {"cp", (dir / "KALMERIX.TER").string(), (dir / "copy").string()});
+}
+
+// One insert into the middle of the file (it grows by a line per iteration), run in a child so
+// that its peak memory is its own.
+void Insert(benchmark::State& state) {
+  const fs::path dir = program_dir(state.range(0));
+  const std::string record = calendar::appointment_line(10, 6, 15, 12, 0, "Neuer Termin");
+  long rss = 0;
+  for (auto _ : state) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const auto status = calendar::sorted_insert(dir / "KALMERIX.TER", record, dir / calendar::kTempFileName);
+      ::_exit(status == calendar::StoreStatus::ok ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("insert failed");
+      return;
+    }
+    rss = std::max(rss, usage.ru_maxrss);
+  }
+  state.counters["max_rss_kB"] = static_cast<double>(rss);
+}
+
+void Reader(benchmark::State& state) {
+  const fs::path dir = program_dir(state.range(0));
+  long appointments = 0;
+  for (auto _ : state) {
+    platform::UniqueFd fd(::open((dir / "KALMERIX.TER").c_str(), O_RDONLY));
+    platform::DosTextReader reader(fd.get());
+    std::string_view piece;
+    appointments = 0;
+    while (reader.next(piece)) appointments += calendar::is_appointment_line(piece);
+  }
+  benchmark::DoNotOptimize(appointments);
+}
+
+#define KMX_SIZES ->Arg(10000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(Cat) KMX_SIZES;
+BENCHMARK(Listing) KMX_SIZES;
+BENCHMARK(Reader) KMX_SIZES;
+BENCHMARK(Copy) KMX_SIZES;
+BENCHMARK(Insert) KMX_SIZES;
+
+// Keeps the real time per iteration of every run, by name, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& run : runs) {
+      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+  }
+
+  void print_ratios() const {
+    std::printf("\nRatios to the floors (real time):\n");
+    for (const char* size : {"10000", "1000000"}) {
+      print_ratio("Listing", "Cat", size, 2.0);
+      print_ratio("Reader", "Cat", size, 2.0);
+      print_ratio("Insert", "Copy", size, 3.0);
+    }
+  }
+
+ private:
+  void print_ratio(const std::string& what, const std::string& floor, const std::string& size, double aim) const {
+    const auto a = times_.find(what + "/" + size + "/real_time");
+    const auto b = times_.find(floor + "/" + size + "/real_time");
+    if (a == times_.end() || b == times_.end() || b->second <= 0) return;
+    std::printf("  %-8s / %-5s %8s lines: %5.2fx (aim: within %.0fx)\n", what.c_str(), floor.c_str(), size.c_str(),
+                a->second / b->second, aim);
+  }
+
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  std::printf("files in %s\n", bench_dir().c_str());
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratios();
+  std::error_code ec;
+  fs::remove_all(bench_dir(), ec);
+  benchmark::Shutdown();
+  return 0;
+}
