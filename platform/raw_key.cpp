@@ -1,5 +1,7 @@
 #include "platform/raw_key.hpp"
 
+#include <cerrno>
+
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,7 +18,7 @@ std::optional<int> read_byte() {
   for (;;) {
     const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
     if (got == 1) return byte;
-    if (got == 0) return std::nullopt;
+    if (got == 0 || (got < 0 && errno != EINTR)) return std::nullopt;
   }
 }
 
