@@ -49,7 +49,11 @@ bool try_terminal(const AlarmDisplayContext& context, const AlarmWindow& window,
       return true;
     case platform::HomeTerminal::Owner::shell: {
       bool shown = false;
-      if (!context.home.take_over([&] { shown = alarm_on_terminal(context, window, hour, minute); })) return false;
+      if (!context.home.take_over([&] { shown = alarm_on_terminal(context, window, hour, minute); })) {
+        // A shell that will not lend its terminal may do so all day: the alarm is not kept silent.
+        tones_once();
+        return false;
+      }
       if (!shown) tones_once();
       return true;
     }

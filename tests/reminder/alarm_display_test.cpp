@@ -52,6 +52,11 @@ class ScriptedHome final : public HomeTerminal {
     return o;
   }
   bool take_over(const std::function<void()>& use) override {
+    if (refusals > 0) {
+      --refusals;
+      log_.push_back("refused");
+      return false;
+    }
     log_.push_back("take over");
     use();
     log_.push_back("give back");
@@ -62,6 +67,7 @@ class ScriptedHome final : public HomeTerminal {
   int client_from = 24 * 3600;  // seconds of the day from which a client is attached
   int server_gone_from = 24 * 3600;
   bool popup_fails = false;
+  int refusals = 0;  // times the shell does not lend the terminal although it owns it
   std::deque<Owner> owners;
   platform::Rect last_area;
   int last_min_width = 0;
@@ -132,6 +138,15 @@ TEST(AlarmDisplay, WhileAProgramHasTheTerminalTonesAtOnceAndTheWindowWhenTheShel
   d.show(at(10, 15));
   EXPECT_EQ(d.summary(), (std::vector<std::string>{"owner other", "tones", "owner other", "owner other", "owner shell",
                                                     "take over", "terminal", "tones", "give back"}));
+}
+
+TEST(AlarmDisplay, AShellThatDoesNotLendTheTerminalGetsTheTonesAtOnceAndTheWindowLater) {
+  Stage d;
+  d.home.owners = {Owner::shell};
+  d.home.refusals = 2;
+  d.show(at(10, 15));
+  EXPECT_EQ(d.summary(), (std::vector<std::string>{"owner shell", "refused", "tones", "owner shell", "refused",
+                                                    "owner shell", "take over", "terminal", "tones", "give back"}));
 }
 
 TEST(AlarmDisplay, AClosedTerminalGetsTheTonesAndTheCopyEnds) {
