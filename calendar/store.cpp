@@ -25,6 +25,12 @@ using Transform = std::function<void(DosTextReader&, DosTextWriter&)>;
 // The file copy reads in long pieces: it cares for CR, LF and Ctrl-Z only.
 constexpr std::size_t kCopyPiece = 64 * 1024;
 
+// A directory opens for reading here, but was never a file the program could read.
+bool is_directory(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool ends_line(std::string_view piece) { return !piece.empty() && piece.back() == '\n'; }
 
 // A stored piece is greater than the new record, the piece compared with its newline (one it
@@ -150,7 +156,7 @@ StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
 bool copy_file(const std::filesystem::path& source, const std::filesystem::path& destination) {
   const platform::FileSizeSignalGuard size_signal;
   UniqueFd in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!in.valid()) return false;
+  if (!in.valid() || is_directory(in.get())) return false;
   UniqueFd out(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (!out.valid()) return false;
   DosTextReader reader(in.get(), kCopyPiece);

@@ -187,7 +187,10 @@ TEST_F(Store, FileCopyFailures) {
   EXPECT_FALSE(fs::exists(dir_ / "dst"));
   write_file(dir_ / "src", "a\r\n");
   EXPECT_FALSE(calendar::copy_file(dir_ / "src", dir_ / "no" / "dst"));
-  EXPECT_FALSE(calendar::copy_file(dir_.path(), dir_ / "dst"));  // a directory cannot be read
+  // A directory cannot be read, and the copy it would have made is left alone.
+  write_file(dir_ / "dst", "Sicherung\r\n");
+  EXPECT_FALSE(calendar::copy_file(dir_.path(), dir_ / "dst"));
+  EXPECT_EQ(read_file(dir_ / "dst"), "Sicherung\r\n");
 }
 
 TEST_F(Store, EnsureDataFile) {
