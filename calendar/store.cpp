@@ -170,6 +170,7 @@ bool copy_file(const std::filesystem::path& source, const std::filesystem::path&
 
 EnsureResult ensure_data_file(const std::filesystem::path& data_file) {
   UniqueFd existing(::open(data_file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (existing.valid() && is_directory(existing.get())) return EnsureResult::create_failed;
   if (existing.valid()) return existing.close() ? EnsureResult::ok : EnsureResult::close_failed;
   // O_EXCL: a file that exists but cannot be read is never truncated.
   UniqueFd created(::open(data_file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));

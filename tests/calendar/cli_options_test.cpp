@@ -171,6 +171,15 @@ TEST_F(CommandLine, ADataFileThatCannotBeCreatedIsError201) {
   EXPECT_FALSE(fs::exists(calendar.file("KALMERIX.TER")));
 }
 
+TEST_F(CommandLine, ADirectoryInPlaceOfADataFileIsError201) {
+  fs::create_directory(calendar.file("KALMERIX.TER"));
+  const auto r = calendar.run({});
+  EXPECT_EQ(r.exit_code, 201);
+  EXPECT_EQ(r.out, "\nFehler 201: Die Datei " + calendar.file("KALMERIX.TER").string() +
+                       " kann nicht angelegt werden!\a");
+  EXPECT_TRUE(fs::is_directory(calendar.file("KALMERIX.TER")));
+}
+
 // The settings the full-screen calendar starts with, from the files and the options.
 class StartupSettings : public ::testing::Test {
  protected:
