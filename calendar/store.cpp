@@ -40,9 +40,10 @@ bool goes_after(std::string_view record, std::string_view piece) {
   const std::size_t common = std::min(line.size(), record.size());
   const int order = std::memcmp(line.data(), record.data(), common);
   if (order != 0) return order > 0;
-  // Equal up to the shorter one: the newline (10) meets the record's next character, which is
-  // at least a blank; a record that has ended is smaller than the newline.
-  return line.size() >= record.size();
+  // Equal up to the shorter one: a record that has ended is smaller than the newline (10); one
+  // that goes on is compared by its next character against the newline.
+  if (line.size() >= record.size()) return true;
+  return static_cast<unsigned char>(record[line.size()]) < '\n';
 }
 
 std::string clean_record(std::string_view record) {

@@ -81,6 +81,8 @@ TEST_F(Store, ComparesBytesAsUnsignedValues) {
   const std::string umlaut = appt("9501100800", "\x84rger");  // ä in code page 437
   const std::string plain = appt("9501100800", "Zorn");
   EXPECT_EQ(after_insert(dos({umlaut}), plain), dos({plain, umlaut}));
+  // A stored line's newline (10) is greater than a tab (9) where the new line goes on.
+  EXPECT_EQ(after_insert(dos({"9501100800"}), "9501100800\tx"), dos({"9501100800\tx", "9501100800"}));
 }
 
 TEST_F(Store, RewriteGoesThroughTheTempFileInTheCurrentDirectory) {
