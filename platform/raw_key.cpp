@@ -1,8 +1,10 @@
 #include "platform/raw_key.hpp"
 
 #include <cerrno>
+#include <iterator>
 
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,11 +29,30 @@ bool more_follows(int wait_ms) {
   return ::poll(&fd, 1, wait_ms) > 0;
 }
 
-// Raw, unechoed input for the lifetime of the object.
+// The terminal's modes from before the read, for a signal that ends the program meanwhile.
+termios g_saved_modes{};
+constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
+void restore_and_end(int signal_number) {
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+// Raw, unechoed input for the lifetime of the object; Ctrl+C and the like still end the
+// program, and the terminal gets its echo back then too.
 class RawInput {
  public:
   RawInput() : active_(::tcgetattr(STDIN_FILENO, &saved_) == 0) {
     if (!active_) return;
+    g_saved_modes = saved_;
+    struct sigaction restore {};
+    restore.sa_handler = restore_and_end;
+    sigemptyset(&restore.sa_mask);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      ::sigaction(kEndingSignals[i], nullptr, &previous_[i]);
+      if (previous_[i].sa_handler == SIG_DFL) ::sigaction(kEndingSignals[i], &restore, nullptr);
+    }
     termios raw = saved_;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_cc[VMIN] = 1;
@@ -42,6 +63,7 @@ class RawInput {
     if (!active_) return;
     ::tcflush(STDIN_FILENO, TCIFLUSH);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) ::sigaction(kEndingSignals[i], &previous_[i], nullptr);
   }
   RawInput(const RawInput&) = delete;
   RawInput& operator=(const RawInput&) = delete;
@@ -49,6 +71,7 @@ class RawInput {
 
  private:
   termios saved_{};
+  struct sigaction previous_[std::size(kEndingSignals)] {};
   bool active_;
 };
 
