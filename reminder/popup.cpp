@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t kTokenLength = 32;
 constexpr char kHex[] = "0123456789abcdef";
 // Passed on from the resident copy: the pop-up otherwise runs with the tmux server's environment.
-constexpr const char* kPassedOn[] = {"LANG", "LC_ALL", "LC_CTYPE", "KMX_SOUND"};
+constexpr const char* kPassedOn[] = {"LANG", "LC_ALL", "LC_CTYPE", "KMX_SOUND", "KMX_ALSA_DEVICE"};
 
 bool is_token(std::string_view s) {
   return s.size() == kTokenLength && s.find_first_not_of(kHex) == std::string_view::npos;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
@@ -239,6 +241,17 @@ TEST(PopupCall, TheLaunchIsRecognisedAndCarriesTheWholeWindow) {
   EXPECT_EQ(parsed->hour, 10);
   EXPECT_EQ(parsed->minute, 15);
   EXPECT_EQ(parsed->copy_pid, 4242);
+}
+
+TEST(PopupCall, TheSoundSettingsOfTheCopyReachThePopUp) {
+  ::setenv("KMX_SOUND", "alsa", 1);
+  ::setenv("KMX_ALSA_DEVICE", "hw:1", 1);
+  const auto launch =
+      reminder::popup_launch("KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1}, reminder::new_popup_token());
+  ::unsetenv("KMX_SOUND");
+  ::unsetenv("KMX_ALSA_DEVICE");
+  EXPECT_EQ(std::count(launch.env.begin(), launch.env.end(), "KMX_SOUND=alsa"), 1);
+  EXPECT_EQ(std::count(launch.env.begin(), launch.env.end(), "KMX_ALSA_DEVICE=hw:1"), 1);
 }
 
 TEST(PopupCall, NoCommandLineOfTheUserReachesIt) {
