@@ -37,6 +37,9 @@ std::filesystem::path side_file_of(const std::filesystem::path& target) {
 bool replace_file_contents(const std::filesystem::path& target, int source_fd) {
   struct stat old {};
   if (::stat(target.c_str(), &old) != 0) return false;
+  // The rename needs only the directory's permission; a file its owner made read-only stays as
+  // it is, as it would when written in place.
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
   const std::filesystem::path side = side_file_of(target);
   // A side file left by a writer that was killed is stale; a fresh one of our own is made with
   // O_EXCL, so neither a symlink nor a hard link in its place can lead the bytes elsewhere.

@@ -251,6 +251,21 @@ TEST_F(StoreFaults, ReadOnlyDirectories) {
   }
 }
 
+TEST_F(StoreFaults, AReadOnlyDataFileIsNotChanged) {
+  const int lines = 400;
+  reset(old_content(lines));
+  ::chmod(data().c_str(), 0444);
+  give_to_nobody(dir_.path());
+  const int code = in_child([&] {
+    drop_privileges();
+    return insert(lines);
+  });
+  if (code == kNoNamespace) GTEST_SKIP() << "cannot drop privileges";
+  EXPECT_EQ(code, static_cast<int>(StoreStatus::replace_failed));
+  EXPECT_EQ(read_file(data()), old_content(lines));
+  EXPECT_FALSE(fs::exists(data().string() + ".$$$"));
+}
+
 TEST_F(StoreFaults, DirectoriesTurningReadOnlyAtEveryStep) {
   const int lines = 2000;  // more than one buffer of the reader and the writer
   reset(old_content(lines));
