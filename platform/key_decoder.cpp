@@ -261,10 +261,20 @@ std::optional<DecodedInput> csi(std::string_view bytes, bool more_may_follow) {
   return known(letter_key(static_cast<char>(final_byte), modifiers_of(number_at(numbers, 1, 1))), length);
 }
 
+// The numeric keypad in application mode (which the terminal is put in): ESC O p … y are the
+// digits, and the other keys their characters, as with Num Lock on the PC.
+Key keypad_key(char final_byte) {
+  constexpr std::string_view kFinals = "jklmnopqrstuvwxyX";
+  constexpr std::string_view kChars = "*+,-./0123456789=";
+  const auto at = kFinals.find(final_byte);
+  return at == std::string_view::npos ? 0 : keys::from_char(static_cast<std::uint8_t>(kChars[at]));
+}
+
 std::optional<DecodedInput> ss3(std::string_view bytes, bool more_may_follow) {
   if (bytes.size() == 2) {
     return more_may_follow ? std::nullopt : std::optional(key_event(keys::alt('O'), 2));
   }
+  if (const Key key = keypad_key(bytes[2]); key != 0) return key_event(key, 3);
   return known(letter_key(bytes[2], {}), 3);
 }
 

@@ -50,7 +50,8 @@ for term in xterm-256color tmux-256color; do
 
   keys_arrive M-k 2500 M-K 2500 F1 3B00 F9 4300 F10 4400 Escape 011B Home 4700 End 4F00 \
     PgUp 4900 PgDn 5100 IC 5200 DC 5300 Up 4800 Down 5000 Left 4B00 Right 4D00 \
-    Tab 0F09 BTab 0F00 BSpace 0E08 Enter 1C0D C-v 2F16 C-j 1C0A C-PgUp 8400 a 1E61 7 0037
+    Tab 0F09 BTab 0F00 BSpace 0E08 Enter 1C0D C-v 2F16 C-j 1C0A C-PgUp 8400 a 1E61 7 0037 \
+    KP1 0031 KP0 0030 KPEnter 1C0D
   kmx_type "äöüßÄ"
   log_shows "0084 0094 0081 00E1 008E"
   kmx_type "€"  # not in code page 437: nothing arrives
