@@ -39,4 +39,22 @@ TEST(HelpText, EveryCategoryOfTheMenuTreeHasATextThatFitsTheWindow) {
   }
 }
 
+// F9 types today's date as month-day-year (3-15-95), which the day.month fields do not take as
+// a date: the help must not promise today's date in a date field.
+TEST(HelpText, F9IsDescribedAsTypingMonthDayYear) {
+  const auto file = kit::read_help_file(kHelpDir + "KALMERIX.HLP");
+  ASSERT_TRUE(file);
+  int described = 0;
+  for (int category : {21, 22, 36, 37, 42, 52}) {
+    const kit::HelpTopic* topic = file->find(category);
+    ASSERT_NE(topic, nullptr) << category;
+    for (const auto& line : topic->lines) {
+      if (line.find("~F9~") == std::string::npos) continue;
+      ++described;
+      EXPECT_NE(line.find("Monat-Tag-Jahr"), std::string::npos) << category << ": " << line;
+    }
+  }
+  EXPECT_GT(described, 0);
+}
+
 }  // namespace
