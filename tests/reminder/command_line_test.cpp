@@ -4,7 +4,6 @@
 // Every copy that goes resident is removed again and must be gone as a process.
 
 #include <fcntl.h>
-#include <glob.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
@@ -27,20 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::RunResult;
-
-std::string faketime_library() {
-  for (const char* pattern : {"/usr/lib/*/faketime/libfaketime.so.1", "/usr/lib*/faketime/libfaketime.so.1",
-                              "/usr/local/lib/faketime/libfaketime.so.1"}) {
-    glob_t found{};
-    if (glob(pattern, 0, nullptr, &found) == 0 && found.gl_pathc > 0) {
-      std::string path = found.gl_pathv[0];
-      globfree(&found);
-      return path;
-    }
-    globfree(&found);
-  }
-  return {};
-}
 
 std::string find_in_path(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -121,7 +106,7 @@ class Kmxmemo : public ::testing::Test {
   }
 
   void SetUp() override {
-    preload_ = faketime_library();
+    preload_ = testsupport::faketime_library();
     setsid_ = find_in_path("setsid");
     if (preload_.empty() || setsid_.empty()) GTEST_SKIP() << "needs libfaketime and setsid";
     program_ = testsupport::install_program_copy(dir_.path(), "KMXMEMO.EXE", "KMXMEMO.EXE");

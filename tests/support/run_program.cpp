@@ -1,6 +1,7 @@
 #include "tests/support/run_program.hpp"
 
 #include <fcntl.h>
+#include <glob.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -82,21 +83,40 @@ void exchange(int in_fd, int out_fd, int err_fd, const std::string& input, RunRe
   if (in_fd >= 0) close(in_fd);
 }
 
+// The faked clock is libfaketime preloaded directly: the faketime wrapper's shared semaphore
+// sometimes fails to open ("sem_open: File exists") when many tests start programs at once.
+RunOptions with_faked_clock(RunOptions options) {
+  if (options.faketime.empty()) return options;
+  const std::string library = faketime_library();
+  if (library.empty()) throw std::runtime_error("libfaketime is not installed");
+  const auto existing = options.env.find("LD_PRELOAD");
+  options.env["LD_PRELOAD"] = existing == options.env.end() ? library : library + ":" + existing->second;
+  const char first = options.faketime.front();
+  options.env["FAKETIME"] = first == '@' || first == '+' || first == '-' ? options.faketime : "@" + options.faketime;
+  return options;
+}
+
 }  // namespace
+
+std::string faketime_library() {
+  for (const char* pattern : {"/usr/lib/*/faketime/libfaketime.so.1", "/usr/lib*/faketime/libfaketime.so.1",
+                              "/usr/local/lib/faketime/libfaketime.so.1"}) {
+    glob_t found{};
+    const bool any = glob(pattern, 0, nullptr, &found) == 0 && found.gl_pathc > 0;
+    std::string path = any ? found.gl_pathv[0] : "";
+    globfree(&found);
+    if (any) return path;
+  }
+  return {};
+}
 
 std::filesystem::path bin_dir() { return KMX_BIN_DIR; }
 
 RunResult run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const RunOptions& options) {
-  std::vector<std::string> argv_strings;
-  if (!options.faketime.empty()) {
-    argv_strings = {"faketime", "-f", options.faketime.front() == '@' || options.faketime.front() == '+'
-                                          ? options.faketime
-                                          : "@" + options.faketime};
-  }
-  argv_strings.push_back(program.string());
+  std::vector<std::string> argv_strings{program.string()};
   argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-  auto env_strings = build_environment(options);
+  auto env_strings = build_environment(with_faked_clock(options));
   auto argv = as_argv(argv_strings);
   auto envp = as_argv(env_strings);
 
@@ -111,11 +131,7 @@ RunResult run_program(const std::filesystem::path& program, const std::vector<st
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-    if (options.faketime.empty()) {
-      execve(argv[0], argv.data(), envp.data());
-    } else {
-      execvpe(argv[0], argv.data(), envp.data());
-    }
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(in_pipe[0]);

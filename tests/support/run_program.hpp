@@ -20,12 +20,15 @@ struct RunOptions {
   std::map<std::string, std::string> env;     // added to (or replacing in) the environment
   std::vector<std::string> unset_env;
   std::string input;                          // standard input; closed after it
-  std::string faketime;                       // e.g. "1995-03-15 10:30:00": runs under faketime
+  std::string faketime;                       // e.g. "1995-03-15 10:30:00": the clock starts there and runs on
 };
 
 // Runs program with args (argv[0] is the program path itself) and collects its output.
 RunResult run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
+
+// The path of libfaketime.so.1, empty when it is not installed.
+std::string faketime_library();
 
 // The build's bin directory, where the program files and the help file are.
 std::filesystem::path bin_dir();
