@@ -1,9 +1,6 @@
 #include "calendar/coming_appointments.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "calendar/dates.hpp"
@@ -50,32 +47,7 @@ bool has_cr(const char* line) {
 }  // namespace
 
 ComingAppointments::ComingAppointments(int fd, std::string_view from_key, std::size_t buffer_size)
-    : fd_(fd), from_rank_(date_key_rank(from_key)), buffer_(std::max(buffer_size, 4 * kWindow)) {}
-
-// Moves the unread rest to the front and reads behind it; a Ctrl-Z cuts the data off for good.
-bool ComingAppointments::fill() {
-  if (eof_) return false;
-  if (pos_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
-    end_ -= pos_;
-    pos_ = 0;
-  }
-  for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      eof_ = true;
-      return false;
-    }
-    const char* stop = find(buffer_.data() + end_, static_cast<std::size_t>(n), '\x1A');
-    end_ += static_cast<std::size_t>(n);
-    if (stop) {
-      end_ = static_cast<std::size_t>(stop - buffer_.data());
-      eof_ = true;
-    }
-    return true;
-  }
-}
+    : from_rank_(date_key_rank(from_key)), buffer_(fd, std::max(buffer_size, 4 * kWindow)) {}
 
 // For a raw line of at least twelve bytes without a CR among its first eleven: those bytes are
 // the piece's first characters, so the piece is long enough, and its fifth character and date
@@ -88,8 +60,8 @@ inline bool ComingAppointments::plainly_not_coming(const char* line) const {
 
 // A raw line that makes one piece: the line without its CRs.
 void ComingAppointments::take_one_piece(std::size_t raw, std::string_view& piece) {
-  char* const start = buffer_.data() + pos_;
-  pos_ += raw;
+  char* const start = buffer_.unread();
+  buffer_.consume(raw);
   if (!find(start, raw, '\r')) {
     piece = std::string_view(start, raw);
     return;
@@ -107,24 +79,24 @@ void ComingAppointments::take_one_piece(std::size_t raw, std::string_view& piece
 void ComingAppointments::skip_run() {
   const std::size_t length = last_raw_;
   if (length < 18 || length > kMaxPiece + 1) return;
-  const char* p = buffer_.data() + pos_;
-  std::size_t left = end_ - pos_;
+  const char* p = buffer_.unread();
+  const std::size_t available = buffer_.available();
+  std::size_t left = available;
   while (left >= length && p[length - 1] == '\n' && p[length - 2] == '\r' && !has_low_byte(p, length - 2) &&
          plainly_not_coming(p)) {
     p += length;
     left -= length;
   }
-  pos_ = end_ - left;
+  buffer_.consume(available - left);
 }
 
 bool ComingAppointments::next(std::string_view& piece) {
   for (;;) {
-    while (end_ - pos_ < kWindow && fill()) {
-    }
+    buffer_.fill_to(kWindow);
     skip_run();
-    if (end_ - pos_ < kWindow && !eof_) continue;
-    const char* const start = buffer_.data() + pos_;
-    const std::size_t available = end_ - pos_;
+    if (buffer_.available() < kWindow && !buffer_.ended()) continue;
+    const char* const start = buffer_.unread();
+    const std::size_t available = buffer_.available();
     if (available == 0) return false;
     const char* nl = find(start, std::min(available, kWindow), '\n');
     if (!nl) return next_slow(piece);
@@ -133,7 +105,7 @@ bool ComingAppointments::next(std::string_view& piece) {
     const bool one_piece = raw <= kMaxPiece || (raw == kMaxPiece + 1 && find(start, raw, '\r'));
     if (!one_piece) return next_slow(piece);
     if (raw > kDecidingBytes && !has_cr(start) && plainly_not_coming(start)) {
-      pos_ += raw;
+      buffer_.consume(raw);
       continue;
     }
     take_one_piece(raw, piece);
@@ -143,16 +115,9 @@ bool ComingAppointments::next(std::string_view& piece) {
 
 // Any other piece, character by character, exactly as the DOS reader cuts it.
 bool ComingAppointments::next_slow(std::string_view& piece) {
-  scratch_.clear();
-  while (scratch_.size() < kMaxPiece) {
-    if (pos_ == end_ && !fill()) break;
-    const char c = buffer_[pos_++];
-    if (c == '\r') continue;
-    scratch_ += c;
-    if (c == '\n') break;
-  }
+  const bool got = buffer_.slow_piece(scratch_, kMaxPiece);
   piece = scratch_;
-  return !scratch_.empty();
+  return got;
 }
 
 }  // namespace calendar

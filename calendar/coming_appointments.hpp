@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/dos_buffer.hpp"
 
 namespace calendar {
 
@@ -24,19 +25,17 @@ class ComingAppointments {
   // caller still tests each. False at the end of the file.
   bool next(std::string_view& piece);
 
+  // Whether reading stopped at a read error rather than at the end of the file.
+  bool failed() const { return buffer_.failed(); }
+
  private:
-  bool fill();
   bool plainly_not_coming(const char* line) const;
   void skip_run();
   void take_one_piece(std::size_t raw, std::string_view& piece);
   bool next_slow(std::string_view& piece);
 
-  int fd_;
   std::int64_t from_rank_;
-  std::vector<char> buffer_;
-  std::size_t pos_ = 0;
-  std::size_t end_ = 0;
-  bool eof_ = false;
+  platform::DosInputBuffer buffer_;
   std::size_t last_raw_ = 0;  // raw length of the last line found by searching
   std::string scratch_;
 };

@@ -8,7 +8,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/dos_buffer.hpp"
 
 namespace platform {
 
@@ -27,19 +28,11 @@ class DosTextReader {
   // The same without a copy: the view stays valid until the next call.
   bool next(std::string_view& piece);
 
-  bool failed() const { return failed_; }
+  bool failed() const { return buffer_.failed(); }
 
  private:
-  bool fill();
-  bool next_slow(std::string_view& piece);
-
-  int fd_;
   std::size_t max_piece_;
-  std::vector<char> buffer_;
-  std::size_t pos_ = 0;
-  std::size_t end_ = 0;
-  bool eof_ = false;
-  bool failed_ = false;
+  DosInputBuffer buffer_;
   std::string scratch_;
 };
 

@@ -1,0 +1,50 @@
+#include "platform/dos_buffer.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+DosInputBuffer::DosInputBuffer(int fd, std::size_t size) : fd_(fd), data_(size) {}
+
+bool DosInputBuffer::fill() {
+  if (ended_) return false;
+  if (pos_ > 0) {
+    std::memmove(data_.data(), data_.data() + pos_, end_ - pos_);
+    end_ -= pos_;
+    pos_ = 0;
+  }
+  for (;;) {
+    const ssize_t n = ::read(fd_, data_.data() + end_, data_.size() - end_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) failed_ = true;
+      ended_ = true;
+      return false;
+    }
+    const char* fresh = data_.data() + end_;
+    const auto* stop = static_cast<const char*>(std::memchr(fresh, '\x1A', static_cast<std::size_t>(n)));
+    end_ += static_cast<std::size_t>(n);
+    if (stop) {
+      end_ = static_cast<std::size_t>(stop - data_.data());
+      ended_ = true;
+    }
+    return true;
+  }
+}
+
+bool DosInputBuffer::slow_piece(std::string& scratch, std::size_t max_piece) {
+  scratch.clear();
+  while (scratch.size() < max_piece) {
+    if (pos_ == end_ && !fill()) break;
+    const char c = data_[pos_++];
+    if (c == '\r') continue;
+    scratch += c;
+    if (c == '\n') break;
+  }
+  return !scratch.empty();
+}
+
+}  // namespace platform
