@@ -19,6 +19,7 @@
 #include "calendar/text_out.hpp"
 #include "platform/dos_file.hpp"
 #include "platform/dos_text.hpp"
+#include "tests/support/dos_reference.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {
@@ -30,27 +31,7 @@ using testsupport::write_file;
 
 constexpr int kFiles = 400;
 
-// The reading rule, one character at a time.
-std::vector<std::string> reference_pieces(const std::string& bytes) {
-  std::vector<std::string> pieces;
-  std::string piece;
-  for (std::size_t i = 0;;) {
-    piece.clear();
-    bool ended = false;
-    while (piece.size() < 78) {
-      if (i == bytes.size() || bytes[i] == '\x1A') {
-        ended = true;
-        break;
-      }
-      const char c = bytes[i++];
-      if (c == '\r') continue;
-      piece += c;
-      if (c == '\n') break;
-    }
-    if (!piece.empty()) pieces.push_back(piece);
-    if (ended) return pieces;
-  }
-}
+using testsupport::reference_pieces;
 
 bool ends_line(const std::string& piece) { return !piece.empty() && piece.back() == '\n'; }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos_file.hpp"
+#include "tests/support/dos_reference.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {
@@ -21,28 +22,7 @@ using platform::DosTextReader;
 using platform::DosTextWriter;
 using platform::UniqueFd;
 
-// The reading rule, one character at a time.
-std::vector<std::string> reference_pieces(const std::string& bytes, std::size_t max_piece = 78) {
-  std::vector<std::string> pieces;
-  std::string piece;
-  std::size_t i = 0;
-  bool ended = false;
-  while (!ended) {
-    piece.clear();
-    while (piece.size() < max_piece) {
-      if (i == bytes.size() || bytes[i] == '\x1A') {
-        ended = true;
-        break;
-      }
-      const char c = bytes[i++];
-      if (c == '\r') continue;
-      piece += c;
-      if (c == '\n') break;
-    }
-    if (!piece.empty()) pieces.push_back(piece);
-  }
-  return pieces;
-}
+using testsupport::reference_pieces;
 
 class DosText : public ::testing::Test {
  protected:
