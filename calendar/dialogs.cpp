@@ -21,7 +21,7 @@ constexpr std::uint8_t kShadowAttr = 0x08;
 
 }  // namespace
 
-std::optional<ProgramExit> error_exit_request(int code, int kit_error) {
+std::optional<ProgramExit> error_exit_request(int code, kit::Error kit_error) {
   if (code == 0) return std::nullopt;
   ProgramExit end;
   if (code == 1) {

@@ -41,7 +41,7 @@ inline constexpr const char* kKitErrorPrefix = "TCXL window error : ";
 // What the error exit does for a code (pure): nullopt for 0; code 1 the kit's message for
 // kit_error on standard error and exit code 255; any other code "\nFehler <code>\n" on
 // standard output and the code as exit code.
-std::optional<ProgramExit> error_exit_request(int code, int kit_error);
+std::optional<ProgramExit> error_exit_request(int code, kit::Error kit_error);
 
 // Error exit (code): 0 returns at once. 1 ends the program with the kit's last error (the
 // temporary file stays); every other code removes the temporary file and ends with the code.

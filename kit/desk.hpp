@@ -1,7 +1,7 @@
 #pragma once
 // The kit's context: the 80 x 25 screen, the window stack, the keyboard state (typed keys, hot
 // keys, idle function), help and mouse state, the black-and-white attribute mapping and the
-// last-error number. One Desk per program run; every kit operation takes it as its first
+// last error. One Desk per program run; every kit operation takes it as its first
 // argument, so nothing of the kit is global.
 //
 // Rows and columns count from 0. Screen positions are absolute; window operations are relative
@@ -30,6 +30,17 @@ namespace kit {
 class Desk;
 
 using Key = platform::keys::Key;
+// A rectangle of screen cells, edges included: {.top = 8, .left = 5, .bottom = 13, .right = 75}.
+using Rect = platform::Rect;
+
+// The two attributes of a window: its inside (clearing, scrolling, output) and its border.
+struct Colors {
+  std::uint8_t window = 0x07;
+  std::uint8_t border = 0x07;
+  // Inside and border in the same attribute.
+  static constexpr Colors same(std::uint8_t attr) { return {attr, attr}; }
+};
+
 // Maps an attribute just before a cell is written (the black-and-white mode); empty: identity.
 using AttrMap = std::function<std::uint8_t(std::uint8_t)>;
 // Runs again and again while the kit waits for a key (the main screen's clock).
@@ -55,6 +66,15 @@ enum class Box : int {
   double_side = 3,  // ╓─╖ ║ ╙─╜
   none = 5,         // no border: the inside is the whole rectangle
 };
+
+// Where open_centred moves a window: to the screen's centre across, down or both.
+enum class Centre { none = 0, across = 1, down = 2, both = 3 };
+
+// Where a title stands on the top border.
+enum class TitlePlace { left = 1, centred = 2 };
+
+// The border a border text is written on.
+enum class Border { top = 0, bottom = 1 };
 
 // One open window. The kit keeps what lay beneath it (and beneath its shadow) to put it back
 // when the window closes.
@@ -92,7 +112,7 @@ struct HelpState {
   Key key = platform::keys::kF1;
   HelpColors colors;
   std::string title;                 // empty: the category's own title is shown
-  int title_position = 2;            // 1 left, 2 centred
+  TitlePlace title_place = TitlePlace::centred;
   std::uint8_t title_attr = 0x1B;
   std::vector<int> stack;            // help categories; the last one is current
   bool showing = false;              // help does not open over itself
@@ -138,9 +158,9 @@ class Desk {
   // Gives a cell a new (mapped) attribute and keeps its character.
   void recolor(int row, int col, std::uint8_t attr);
 
-  // The number of the kit's last failure (Error values); 0 after none.
-  int last_error() const { return last_error_; }
-  void set_error(Error error) { last_error_ = static_cast<int>(error); }
+  // The kit's last failure; Error::none after none.
+  Error last_error() const { return last_error_; }
+  void set_error(Error error) { last_error_ = error; }
   // Sets the error and returns false, for one-line failure returns.
   bool fail(Error error) {
     set_error(error);
@@ -172,7 +192,7 @@ class Desk {
   platform::Screen screen_;
   AttrMap attr_map_;
   bool bios_output_ = false;
-  int last_error_ = 0;
+  Error last_error_ = Error::none;
   std::vector<Window> windows_;
   std::uint8_t fill_char_ = ' ';
   KeyState keys_;

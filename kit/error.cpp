@@ -43,7 +43,8 @@ constexpr std::string_view kUnknown = "Unknown error";
 
 }  // namespace
 
-std::string_view error_message(int number) {
+std::string_view error_message(Error error) {
+  const int number = static_cast<int>(error);
   if (number < 0 || number >= static_cast<int>(kMessages.size())) return kUnknown;
   return kMessages[static_cast<std::size_t>(number)];
 }

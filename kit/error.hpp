@@ -1,6 +1,7 @@
 #pragma once
-// The kit's last-error number and its messages. Every kit operation that fails sets the number
-// on its Desk (Desk::last_error); the error exit of the calendar prints the message.
+// The kit's errors and their messages. Every kit operation that fails sets its error on its Desk
+// (Desk::last_error); the error exit of the calendar prints the message. The numbers are those
+// of the message table.
 
 #include <string_view>
 
@@ -39,8 +40,13 @@ enum class Error : int {
   form_underflow = 29,
 };
 
-// The message of an error number, as the error exit prints it ("Memory allocation error");
-// numbers outside the table give "Unknown error".
-std::string_view error_message(int number);
+// The message of an error, as the error exit prints it ("Memory allocation error"); a number
+// outside the table gives "Unknown error".
+std::string_view error_message(Error error);
+
+// Comparisons with error numbers, kept until every caller compares with the names.
+constexpr bool operator==(Error error, int number) { return static_cast<int>(error) == number; }
+constexpr bool operator>(Error error, int number) { return static_cast<int>(error) > number; }
+inline std::string_view error_message(int number) { return error_message(static_cast<Error>(number)); }
 
 }  // namespace kit

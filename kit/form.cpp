@@ -1,7 +1,6 @@
 #include "kit/form.hpp"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 #include "kit/help.hpp"
@@ -51,6 +50,18 @@ class FormScope {
   ClickScope clicks_;
   std::vector<Key> claimed_;
   std::uint8_t start_line_;
+};
+
+// The keys that edit within the current field.
+struct EditKey {
+  Key key;
+  void (FieldEdit::*apply)();
+};
+
+constexpr EditKey kEditKeys[] = {
+    {keys::kLeft, &FieldEdit::left},     {keys::kRight, &FieldEdit::right},
+    {keys::kHome, &FieldEdit::home},     {keys::kEnd, &FieldEdit::end},
+    {keys::kBackspace, &FieldEdit::backspace}, {keys::kDelete, &FieldEdit::del},
 };
 
 }  // namespace
@@ -111,17 +122,38 @@ void Form::place_cursor(std::size_t index) {
   desk_.sync_cursor();
 }
 
-bool Form::claim(Key key, std::size_t& current) {
-  for (std::size_t i = 0; i < fields_.size(); ++i) {
-    if (fields_[i].hot_key == 0 || fields_[i].hot_key != key) continue;
-    current = i;
-    fields_[i].edit.home();
-    return true;
-  }
-  return false;
+void Form::enter_field(std::size_t index) {
+  current_ = index;
+  fields_[current_].edit.home();
 }
 
-bool Form::click(std::size_t& current) {
+Form::Step Form::abandon() {
+  desk_.set_error(Error::escape);
+  return Step::abandon;
+}
+
+Form::Step Form::finish() { return Step::complete; }
+
+Form::Step Form::enter() { return current_ + 1 == fields_.size() ? Step::complete : next_field(); }
+
+Form::Step Form::next_field() {
+  enter_field((current_ + 1) % fields_.size());
+  return Step::go_on;
+}
+
+Form::Step Form::previous_field() {
+  enter_field((current_ + fields_.size() - 1) % fields_.size());
+  return Step::go_on;
+}
+
+Form::Step Form::switch_insert() {
+  insert_ = !insert_;
+  desk_.screen().cursor().start_line = insert_ ? 0 : 6;
+  return Step::go_on;
+}
+
+// A click on an input position puts the cursor there; elsewhere it does nothing.
+Form::Step Form::click() {
   const auto in = desk_.active()->inside();
   const int row = desk_.mouse().click_row - in.top, col = desk_.mouse().click_col - in.left;
   for (std::size_t i = 0; i < fields_.size(); ++i) {
@@ -130,86 +162,96 @@ bool Form::click(std::size_t& current) {
     for (int n = 0; n < picture.stored_length(); ++n) {
       const auto p = positions[static_cast<std::size_t>(picture.slot_of_input(n))];
       if (p.row != row || p.col != col) continue;
-      current = i;
+      current_ = i;
       fields_[i].edit.set_pos(n);
-      return true;
+      return Step::go_on;
     }
   }
-  return false;
+  return Step::go_on;
 }
 
-int Form::run() {
-  if (!desk_.active()) {
-    desk_.set_error(Error::no_active_window);
-    return -1;
+// A field's hot key enters that field; any other key is typed into the current one (a bell when
+// the picture refuses it).
+Form::Step Form::hot_key_or_character(Key key) {
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    if (fields_[i].hot_key != 0 && fields_[i].hot_key == key) {
+      enter_field(i);
+      return Step::go_on;
+    }
   }
-  if (invalid_) {
-    desk_.set_error(Error::invalid_format);
-    return -1;
+  const std::uint8_t ch = keys::char_of(key);
+  if (ch < 0x20 || !fields_[current_].edit.type(ch, insert_)) desk_.terminal().bell();
+  return Step::go_on;
+}
+
+Form::Step Form::handle(Key key) {
+  static constexpr KeyAction kFormKeys[] = {
+      {keys::kEsc, &Form::abandon},
+      {keys::kCtrlEnter, &Form::finish},
+      {keys::kEnter, &Form::enter},
+      {keys::kTab, &Form::next_field},
+      {keys::kDown, &Form::next_field},
+      {keys::kShiftTab, &Form::previous_field},
+      {keys::kUp, &Form::previous_field},
+      {keys::kInsert, &Form::switch_insert},
+      {kMouseClick, &Form::click},
+  };
+  for (const auto& action : kFormKeys)
+    if (action.key == key) return (this->*action.handle)();
+  for (const auto& edit : kEditKeys) {
+    if (edit.key == key) {
+      (fields_[current_].edit.*edit.apply)();
+      return Step::go_on;
+    }
   }
-  if (fields_.empty()) {
-    desk_.set_error(Error::no_fields);
-    return -1;
-  }
+  return hot_key_or_character(key);
+}
+
+bool Form::ready() {
+  if (!desk_.active()) return desk_.fail(Error::no_active_window);
+  if (invalid_) return desk_.fail(Error::invalid_format);
+  if (fields_.empty()) return desk_.fail(Error::no_fields);
+  return true;
+}
+
+std::vector<Key> Form::hot_keys() const {
   std::vector<Key> claimed;
   for (const auto& field : fields_)
     if (field.hot_key != 0) claimed.push_back(field.hot_key);
-  FormScope scope(desk_, std::move(claimed));
+  return claimed;
+}
 
-  for (std::size_t i = 0; i < fields_.size(); ++i) draw(i, false);
-  std::size_t current = 0;
-  bool insert = false;
-  for (;;) {
-    draw(current, true);
-    place_cursor(current);
-    std::optional<HelpScope> help;
-    help.emplace(desk_, fields_[current].help);
-    const Key key = key_function_ ? key_function_(desk_) : get_key(desk_);
-    help.reset();
-    last_key_ = key;
-    const std::size_t before = current;
-    auto& edit = fields_[current].edit;
-    const bool last = current + 1 == fields_.size();
-    if (key == keys::kEsc) {
-      desk_.set_error(Error::escape);
-      return -1;
-    }
-    if ((key == keys::kEnter && last) || key == keys::kCtrlEnter) break;
-    if (key == keys::kEnter || key == keys::kTab || key == keys::kDown) {
-      current = (current + 1) % fields_.size();
-      fields_[current].edit.home();
-    } else if (key == keys::kShiftTab || key == keys::kUp) {
-      current = (current + fields_.size() - 1) % fields_.size();
-      fields_[current].edit.home();
-    } else if (key == keys::kLeft) {
-      edit.left();
-    } else if (key == keys::kRight) {
-      edit.right();
-    } else if (key == keys::kHome) {
-      edit.home();
-    } else if (key == keys::kEnd) {
-      edit.end();
-    } else if (key == keys::kBackspace) {
-      edit.backspace();
-    } else if (key == keys::kDelete) {
-      edit.del();
-    } else if (key == keys::kInsert) {
-      insert = !insert;
-      desk_.screen().cursor().start_line = insert ? 0 : 6;
-    } else if (key == kMouseClick) {
-      click(current);
-    } else if (claim(key, current)) {
-    } else {
-      const std::uint8_t ch = keys::char_of(key);
-      if (ch < 0x20 || !edit.type(ch, insert)) desk_.terminal().bell();
-    }
-    if (before != current) draw(before, false);
-  }
-  draw(current, false);
+// The current field's help category is the current one while the form waits for its key.
+Key Form::next_key() {
+  const HelpScope help(desk_, fields_[current_].help);
+  return key_function_ ? key_function_(desk_) : get_key(desk_);
+}
+
+// Completion: every field the user changed hands its characters to its buffer.
+int Form::complete() {
+  draw(current_, false);
   for (auto& field : fields_)
     if (field.edit.changed()) *field.buffer = field.edit.text();
   desk_.set_error(Error::none);
-  return fields_[current].tag;
+  return fields_[current_].tag;
+}
+
+int Form::run() {
+  if (!ready()) return -1;
+  const FormScope scope(desk_, hot_keys());
+  for (std::size_t i = 0; i < fields_.size(); ++i) draw(i, false);
+  current_ = 0;
+  insert_ = false;
+  for (;;) {
+    draw(current_, true);
+    place_cursor(current_);
+    const std::size_t before = current_;
+    last_key_ = next_key();
+    const Step step = handle(last_key_);
+    if (step == Step::abandon) return -1;
+    if (step == Step::complete) return complete();
+    if (before != current_) draw(before, false);
+  }
 }
 
 int read_text_field(Desk& desk, std::string_view picture, std::string& buffer) {
@@ -221,7 +263,7 @@ int read_text_field(Desk& desk, std::string_view picture, std::string& buffer) {
   std::string typed;
   Form form(desk, window->attr, window->attr);
   form.field(window->row, window->col, typed, picture, 0);
-  if (form.run() < 0) return desk.last_error() == static_cast<int>(Error::escape) ? 1 : -1;
+  if (form.run() < 0) return desk.last_error() == Error::escape ? 1 : -1;
   const auto end = typed.find_last_not_of(' ');
   buffer = end == std::string::npos ? std::string() : typed.substr(0, end + 1);
   return 0;

@@ -34,8 +34,8 @@ class Form {
   // Begin form: fields are drawn in field_attr, the field with the cursor in active_attr.
   Form(Desk& desk, std::uint8_t field_attr, std::uint8_t active_attr);
 
-  // Define field at row, column of the active window. An invalid picture sets error 6 and the
-  // form does not run.
+  // Define field at row, column of the active window. An invalid picture sets
+  // Error::invalid_format and the form does not run.
   Form& field(int row, int column, std::string& buffer, std::string_view picture, int tag,
               Start start = Start::empty, int help = 0);
   // Field hot key for the field defined last.
@@ -43,8 +43,8 @@ class Form {
   // Form key function: where the form gets its keys (default get_key).
   Form& key_function(KeyFunction function);
 
-  // Read form: the tag of the completing field, or -1 on Esc (error 1) and on failure (error 7
-  // without fields, 6 after an invalid picture, 4 without window).
+  // Read form: the tag of the completing field, or -1 on Esc (Error::escape) and on failure
+  // (Error::no_fields, Error::invalid_format after an invalid picture, Error::no_active_window).
   int run();
   // The last key the form received (from the key function).
   Key last_key() const { return last_key_; }
@@ -58,17 +58,39 @@ class Form {
     int help = 0;
     Key hot_key = 0;
   };
+  // What a key does to the running form.
+  enum class Step { go_on, complete, abandon };
+  struct KeyAction {
+    Key key;
+    Step (Form::*handle)();
+  };
+
   Desk& desk_;
   std::uint8_t field_attr_, active_attr_;
   std::vector<Field> fields_;
   KeyFunction key_function_;
   Key last_key_ = 0;
   bool invalid_ = false;
+  std::size_t current_ = 0;  // the field with the cursor while the form runs
+  bool insert_ = false;
 
+  bool ready();
+  std::vector<Key> hot_keys() const;
+  Key next_key();
+  Step handle(Key key);
+  int complete();
   void draw(std::size_t index, bool active);
   void place_cursor(std::size_t index);
-  bool claim(Key key, std::size_t& current);
-  bool click(std::size_t& current);
+  void enter_field(std::size_t index);
+
+  Step abandon();
+  Step finish();
+  Step enter();
+  Step next_field();
+  Step previous_field();
+  Step switch_insert();
+  Step click();
+  Step hot_key_or_character(Key key);
 };
 
 // Read text field: edits a field under the picture at the active window's cursor in its output

@@ -14,7 +14,7 @@ namespace {
 
 namespace keys = platform::keys;
 
-constexpr int kTop = 2, kLeft = 4, kBottom = 22, kRight = 75;
+constexpr Rect kFrame{.top = 2, .left = 4, .bottom = 22, .right = 75};
 constexpr int kMaxDepth = 20;
 constexpr std::string_view kNoHelp = " Zu diesem Punkt gibt es leider keine Hilfe.";
 constexpr std::string_view kCloseHint = " Esc = zur\x81" "ck ";
@@ -39,16 +39,16 @@ void draw_lines(Desk& desk, const HelpTopic& topic, int first) {
 void draw_frame_texts(Desk& desk, const HelpTopic& topic, bool scrolls) {
   const auto& help = desk.help();
   std::string text = help.title.empty() ? "\xB4 " + topic.title + " \xC3" : help.title;
-  const int room = kRight - kLeft - 1;
+  const int room = kFrame.right - kFrame.left - 1;
   if (static_cast<int>(text.size()) > room) text.resize(static_cast<std::size_t>(room));
-  title(desk, text, help.title_position, help.title_attr);
-  border_text(desk, kCloseHint, kBorderBottom, 2, help.colors.bar);
-  if (scrolls) border_text(desk, kScrollHint, kBorderBottom, kRight - kLeft - 2 - static_cast<int>(kScrollHint.size()), help.colors.bar);
+  title(desk, text, help.title_place, help.title_attr);
+  border_text(desk, kCloseHint, Border::bottom, 2, help.colors.bar);
+  if (scrolls) border_text(desk, kScrollHint, Border::bottom, kFrame.right - kFrame.left - 2 - static_cast<int>(kScrollHint.size()), help.colors.bar);
 }
 
 // Shows the topic until Esc or Enter (or any key that does not scroll).
 void page_through(Desk& desk, const HelpTopic& topic) {
-  const int rows = kBottom - kTop - 1;
+  const int rows = kFrame.bottom - kFrame.top - 1;
   const int last_first = std::max(0, static_cast<int>(topic.lines.size()) - rows);
   int first = 0;
   draw_frame_texts(desk, topic, last_first > 0);
@@ -75,10 +75,10 @@ void define_help(Desk& desk, std::string file, Key key, HelpColors colors) {
   help.colors = colors;
 }
 
-void help_title(Desk& desk, std::string_view text, int position, std::uint8_t attr) {
+void help_title(Desk& desk, std::string_view text, TitlePlace place, std::uint8_t attr) {
   auto& help = desk.help();
   help.title = std::string(text);
-  help.title_position = position;
+  help.title_place = place;
   help.title_attr = attr;
 }
 
@@ -116,7 +116,7 @@ bool show_help(Desk& desk) {
   auto claimed = std::exchange(desk.keys().claimed, {});
   const bool cursor = desk.screen().cursor().visible;
   help.showing = true;
-  bool ok = open_window(desk, kTop, kLeft, kBottom, kRight, Box::single, help.colors.border, help.colors.text);
+  bool ok = open_window(desk, kFrame, Box::single, {.window = help.colors.text, .border = help.colors.border});
   if (ok) {
     cursor_visible(desk, false);
     page_through(desk, topic);

@@ -14,9 +14,9 @@ namespace kit {
 
 // Define help: the help file, the key that calls it and the colours.
 void define_help(Desk& desk, std::string file, Key key, HelpColors colors);
-// Help title: shown on the help window's top border (empty: the category's own title), left (1)
-// or centred (2), in attr.
-void help_title(Desk& desk, std::string_view title, int position, std::uint8_t attr);
+// Help title: shown on the help window's top border (empty: the category's own title), left or
+// centred, in attr.
+void help_title(Desk& desk, std::string_view title, TitlePlace place, std::uint8_t attr);
 // Push help: the category becomes the current one (error 20 without define_help, 21 when 20
 // categories are pushed already).
 bool push_help(Desk& desk, int category);
@@ -43,5 +43,10 @@ class HelpScope {
   Desk& desk_;
   bool pushed_;
 };
+
+// The positional form, kept until every caller passes a TitlePlace.
+inline void help_title(Desk& desk, std::string_view title, int position, std::uint8_t attr) {
+  help_title(desk, title, static_cast<TitlePlace>(position), attr);
+}
 
 }  // namespace kit

@@ -1,6 +1,7 @@
 #include "kit/menu.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "kit/help.hpp"
@@ -18,8 +19,8 @@ char upper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - '
 bool selectable(const MenuItem& item) { return (item.flags & kItemInactive) == 0; }
 
 int bar_columns(const Menu& menu, const MenuItem& item) {
-  const int text = menu.text_offset + static_cast<int>(item.text.size());
-  return menu.kind == MenuKind::bar ? text : std::max(menu.bar_width, text);
+  const int text = menu.layout.text_offset + static_cast<int>(item.text.size());
+  return menu.kind == MenuKind::bar ? text : std::max(menu.layout.bar_width, text);
 }
 
 void draw_item(Desk& desk, const Menu& menu, std::size_t index, bool selected) {
@@ -31,7 +32,7 @@ void draw_item(Desk& desk, const Menu& menu, std::size_t index, bool selected) {
                                                : menu.colors.text;
   const auto hot = item.text.find(item.hot_letter);
   for (int c = 0; c < width; ++c) {
-    const int t = c - menu.text_offset;
+    const int t = c - menu.layout.text_offset;
     const bool in_text = t >= 0 && t < static_cast<int>(item.text.size());
     const std::uint8_t ch = in_text ? static_cast<std::uint8_t>(item.text[static_cast<std::size_t>(t)]) : ' ';
     const bool hot_cell = in_text && !selected && selectable(item) && item.hot_letter != 0 &&
@@ -45,13 +46,13 @@ void draw_menu(Desk& desk, const Menu& menu, std::size_t selected) {
   Window* window = desk.active();
   const MenuItem& item = menu.items[selected];
   window->row = item.row;
-  window->col = std::min(item.col + menu.text_offset, window->inside().width() - 1);
+  window->col = std::min(item.col + menu.layout.text_offset, window->inside().width() - 1);
   desk.sync_cursor();
 }
 
 std::size_t initial_index(const Menu& menu) {
   for (std::size_t i = 0; i < menu.items.size(); ++i)
-    if (menu.items[i].tag == menu.initial_tag && selectable(menu.items[i])) return i;
+    if (menu.items[i].tag == menu.layout.initial_tag && selectable(menu.items[i])) return i;
   for (std::size_t i = 0; i < menu.items.size(); ++i)
     if (selectable(menu.items[i])) return i;
   return 0;
@@ -92,8 +93,7 @@ std::size_t item_at_click(Desk& desk, const Menu& menu) {
 }
 
 bool open_menu_window(Desk& desk, const Menu& menu) {
-  if (!open_window(desk, menu.top, menu.left, menu.bottom, menu.right, menu.box, menu.border_attr, menu.text_attr))
-    return false;
+  if (!open_window(desk, menu.frame, menu.box, menu.window_colors)) return false;
   if (menu.on_open) menu.on_open();
   return true;
 }
@@ -185,6 +185,108 @@ int run_alone(Desk& desk, Menu& menu) {
   }
 }
 
+// A bar menu while it runs: the selected item and whether its pull-down is (to be) shown.
+struct Bar {
+  Desk& desk;
+  Menu& menu;
+  std::size_t selected;
+  bool pulled = false;
+};
+
+// What a key or the end of a pull-down does on the bar: go on, choose an item, or end the menu.
+struct BarMove {
+  enum class Kind { go_on, choose, end } kind = Kind::go_on;
+  std::size_t item = 0;
+  int result = 0;
+};
+
+BarMove go_on() { return {}; }
+BarMove choose(std::size_t item) {
+  return item == std::string::npos ? go_on() : BarMove{BarMove::Kind::choose, item};
+}
+BarMove end_with(int result) { return {BarMove::Kind::end, 0, result}; }
+
+BarMove escape(Bar& bar) {
+  if (!std::exchange(bar.pulled, false)) {
+    bar.desk.set_error(Error::escape);
+    return end_with(-1);
+  }
+  return go_on();
+}
+BarMove previous(Bar& bar) {
+  bar.selected = step(bar.menu, bar.selected, -1);
+  return go_on();
+}
+BarMove next(Bar& bar) {
+  bar.selected = step(bar.menu, bar.selected, 1);
+  return go_on();
+}
+BarMove choose_selected(Bar& bar) { return choose(bar.selected); }
+BarMove choose_clicked(Bar& bar) { return choose(item_at_click(bar.desk, bar.menu)); }
+
+struct BarKey {
+  Key key;
+  BarMove (*handle)(Bar&);
+};
+
+constexpr BarKey kBarKeys[] = {
+    {keys::kEsc, escape},
+    {keys::kLeft, previous},
+    {keys::kRight, next},
+    {keys::kEnter, choose_selected},
+    {keys::kDown, choose_selected},
+    {kMouseClick, choose_clicked},
+};
+
+// A key on the bar: the table's keys, else an item's hot letter or hot key.
+BarMove bar_key(Bar& bar, Key key) {
+  for (const auto& entry : kBarKeys)
+    if (entry.key == key) return entry.handle(bar);
+  return choose(item_for_key(bar.menu, key));
+}
+
+// How a pull-down ended: Left and Right open the neighbour's, a click outside may choose a bar
+// item.
+BarMove after_pull_down(Bar& bar, const PullResult& result) {
+  switch (result.kind) {
+    case PullResult::Kind::closed: bar.pulled = false; return go_on();
+    case PullResult::Kind::left: return previous(bar);
+    case PullResult::Kind::right: return next(bar);
+    case PullResult::Kind::ended: return end_with(result.tag);
+    case PullResult::Kind::failed: return end_with(-1);
+    case PullResult::Kind::clicked_outside: bar.pulled = false; return choose_clicked(bar);
+  }
+  return go_on();
+}
+
+// Chooses a bar item: its pull-down opens, its function runs, or the menu ends with its tag.
+std::optional<int> choose_on_bar(Bar& bar, std::size_t index) {
+  bar.selected = index;
+  MenuItem& item = bar.menu.items[index];
+  if (item.pull_down) {
+    bar.pulled = true;
+  } else if (item.function) {
+    draw_menu(bar.desk, bar.menu, bar.selected);
+    run_function(bar.desk, item);
+  } else {
+    return item.tag;
+  }
+  return std::nullopt;
+}
+
+int run_bar(Desk& desk, Menu& menu) {
+  Bar bar{desk, menu, initial_index(menu)};
+  for (;;) {
+    draw_menu(desk, menu, bar.selected);
+    MenuItem& current = menu.items[bar.selected];
+    const BarMove move = bar.pulled && current.pull_down ? after_pull_down(bar, run_pull_down(desk, *current.pull_down))
+                                                         : bar_key(bar, menu_key(desk, current));
+    if (move.kind == BarMove::Kind::end) return move.result;
+    if (move.kind == BarMove::Kind::choose)
+      if (const auto tag = choose_on_bar(bar, move.item)) return *tag;
+  }
+}
+
 }  // namespace
 
 int run_menu(Desk& desk, Menu& menu) {
@@ -192,70 +294,16 @@ int run_menu(Desk& desk, Menu& menu) {
   const ClickScope clicks(desk);
   if (menu.kind == MenuKind::pull_down) return run_alone(desk, menu);
   if (!open_menu_window(desk, menu)) return -1;
-  std::size_t selected = initial_index(menu);
-  bool pulled = false;  // a pull-down is (to be) shown below the selected bar item
-  auto end = [&desk](int result) {
-    close_window(desk);
-    return result;
-  };
-  for (;;) {
-    draw_menu(desk, menu, selected);
-    MenuItem& current = menu.items[selected];
-    std::size_t chosen = std::string::npos;
-    if (pulled && current.pull_down) {
-      const auto result = run_pull_down(desk, *current.pull_down);
-      switch (result.kind) {
-        case PullResult::Kind::closed: pulled = false; continue;
-        case PullResult::Kind::left: selected = step(menu, selected, -1); continue;
-        case PullResult::Kind::right: selected = step(menu, selected, 1); continue;
-        case PullResult::Kind::ended: return end(result.tag);
-        case PullResult::Kind::failed: return end(-1);
-        case PullResult::Kind::clicked_outside:
-          chosen = item_at_click(desk, menu);
-          pulled = false;
-          if (chosen == std::string::npos) continue;
-          break;
-      }
-    } else {
-      const Key key = menu_key(desk, current);
-      if (key == keys::kEsc) {
-        if (pulled) {
-          pulled = false;
-          continue;
-        }
-        desk.set_error(Error::escape);
-        return end(-1);
-      }
-      if (key == keys::kLeft) selected = step(menu, selected, -1);
-      else if (key == keys::kRight) selected = step(menu, selected, 1);
-      else if (key == keys::kEnter || key == keys::kDown) chosen = selected;
-      else if (key == kMouseClick) chosen = item_at_click(desk, menu);
-      else chosen = item_for_key(menu, key);
-      if (chosen == std::string::npos) continue;
-    }
-    selected = chosen;
-    MenuItem& item = menu.items[chosen];
-    if (item.pull_down) {
-      pulled = true;
-    } else if (item.function) {
-      draw_menu(desk, menu, selected);
-      run_function(desk, item);
-    } else {
-      return end(item.tag);
-    }
-  }
+  const int result = run_bar(desk, menu);
+  close_window(desk);
+  return result;
 }
 
-MenuBuilder& MenuBuilder::begin(int top, int left, int bottom, int right, Box box, std::uint8_t border_attr,
-                                std::uint8_t text_attr, std::function<void()> on_open) {
+MenuBuilder& MenuBuilder::begin(Rect frame, Box box, Colors colors, std::function<void()> on_open) {
   auto menu = std::make_unique<Menu>();
-  menu->top = top;
-  menu->left = left;
-  menu->bottom = bottom;
-  menu->right = right;
+  menu->frame = frame;
   menu->box = box;
-  menu->border_attr = border_attr;
-  menu->text_attr = text_attr;
+  menu->window_colors = colors;
   menu->on_open = std::move(on_open);
   Menu* raw = menu.get();
   if (!root_) {
@@ -272,28 +320,18 @@ MenuBuilder& MenuBuilder::begin(int top, int left, int bottom, int right, Box bo
   return *this;
 }
 
-MenuBuilder& MenuBuilder::item(int row, int column, std::string_view text, char hot_letter, int tag, int flags,
-                               std::function<void()> function, Key hot_key, int help) {
+MenuBuilder& MenuBuilder::item(MenuItem item) {
   if (open_.empty()) {
     broken_ = true;
     desk_.set_error(Error::no_menu_start);
     return *this;
   }
-  MenuItem item;
-  item.row = row;
-  item.col = column;
-  item.text = std::string(text);
-  item.hot_letter = hot_letter;
-  item.tag = tag;
-  item.flags = flags;
-  item.function = std::move(function);
-  item.hot_key = hot_key;
-  item.help = help;
+  item.pull_down.reset();
   open_.back()->items.push_back(std::move(item));
   return *this;
 }
 
-MenuBuilder& MenuBuilder::end(MenuKind kind, int initial_tag, int bar_width, int text_offset, MenuColors colors) {
+MenuBuilder& MenuBuilder::end(MenuKind kind, MenuLayout layout, MenuColors colors) {
   if (open_.empty()) {
     broken_ = true;
     desk_.set_error(Error::no_menu_start);
@@ -301,9 +339,7 @@ MenuBuilder& MenuBuilder::end(MenuKind kind, int initial_tag, int bar_width, int
   }
   Menu* menu = open_.back();
   menu->kind = kind;
-  menu->initial_tag = initial_tag;
-  menu->bar_width = bar_width;
-  menu->text_offset = text_offset;
+  menu->layout = layout;
   menu->colors = colors;
   menu->ended = true;
   open_.pop_back();

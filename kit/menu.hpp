@@ -3,14 +3,16 @@
 //
 // Built like this (the calendar's menu tree is a table fed through these calls):
 //   MenuBuilder menu(desk);
-//   menu.begin(0, 0, 0, 49, Box::none, c.menu, c.menu);
-//   menu.item(0, 1, " Datei ", 'D', 1, kItemPullDown);
-//     menu.begin(1, 0, 11, 30, Box::single, c.menu, c.menu, draw_separators);
-//     menu.item(0, 0, " Sicherheitskopien anlegen ", 'S', 10, 0, backups, 0, 11);
+//   menu.begin({.top = 0, .left = 0, .bottom = 0, .right = 49}, Box::none, Colors::same(c.menu));
+//   menu.item({.row = 0, .col = 1, .text = " Datei ", .hot_letter = 'D', .tag = 1, .flags = kItemPullDown});
+//     menu.begin({.top = 1, .left = 0, .bottom = 11, .right = 30}, Box::single, Colors::same(c.menu),
+//                draw_separators);
+//     menu.item({.text = " Sicherheitskopien anlegen ", .hot_letter = 'S', .tag = 10,
+//                .function = backups, .help = 11});
 //     ...
-//     menu.end(MenuKind::pull_down, 10, 13, 1, colors);
+//     menu.end(MenuKind::pull_down, {.initial_tag = 10, .bar_width = 13, .text_offset = 1}, colors);
 //   ...
-//   menu.end(MenuKind::bar, 1, 11, 0, colors);
+//   menu.end(MenuKind::bar, {.initial_tag = 1, .bar_width = 11}, colors);
 //   int result = menu.run();
 //
 // Running: the bar's selection starts on the initial tag. Left/Right move along the bar (with a
@@ -55,50 +57,68 @@ struct Menu;
 
 struct MenuItem {
   int row = 0, col = 0;
-  std::string text;  // code page 437
+  std::string text{};  // code page 437
   char hot_letter = 0;
   int tag = 0;
   int flags = 0;
-  std::function<void()> function;
+  std::function<void()> function{};
   Key hot_key = 0;  // chooses the item from anywhere in its menu; 0: none
   int help = 0;
-  std::unique_ptr<Menu> pull_down;
+  std::unique_ptr<Menu> pull_down{};
+};
+
+// Where a menu's selection starts and how its items are laid out.
+struct MenuLayout {
+  int initial_tag = 0;  // the item selected first
+  int bar_width = 0;    // the least width of the selection bar in a pull-down
+  int text_offset = 0;  // columns between an item's position and its text
 };
 
 struct Menu {
-  int top = 0, left = 0, bottom = 0, right = 0;
+  Rect frame;  // the menu's window on the screen
   Box box = Box::none;
-  std::uint8_t border_attr = 0x07, text_attr = 0x07;
+  Colors window_colors;
   std::function<void()> on_open;  // runs each time the menu's window has opened
   std::vector<MenuItem> items;
   MenuKind kind = MenuKind::pull_down;
-  int initial_tag = 0;
-  int bar_width = 0;
-  int text_offset = 0;
+  MenuLayout layout;
   MenuColors colors;
   bool ended = false;
 };
 
-// Run menu: see above. Returns -1 on Esc on the bar (error 1) or on failure (error 13 without
-// selectable items, 14 without items, 15 when a menu was not ended, or a window error), or the
-// tag of a chosen item that has no function.
+// Run menu: see above. Returns -1 on Esc on the bar (Error::escape) or on failure
+// (Error::no_selectable_items, Error::no_menu_items, Error::no_menu_end when a menu was not
+// ended, or a window error), or the tag of a chosen item that has no function.
 int run_menu(Desk& desk, Menu& menu);
 
 class MenuBuilder {
  public:
   explicit MenuBuilder(Desk& desk) : desk_(desk) {}
 
-  // Begin menu: the menu's window (screen rows and columns, box, attributes) and the function
-  // run when it has opened. After an item with kItemPullDown this begins that item's pull-down.
-  MenuBuilder& begin(int top, int left, int bottom, int right, Box box, std::uint8_t border_attr,
-                     std::uint8_t text_attr, std::function<void()> on_open = {});
-  // Menu item of the menu begun last (error 17 without one).
-  MenuBuilder& item(int row, int column, std::string_view text, char hot_letter, int tag, int flags,
-                    std::function<void()> function = {}, Key hot_key = 0, int help = 0);
-  // End menu: kind, initial tag, bar width, text offset and colours (error 17 without begin).
-  MenuBuilder& end(MenuKind kind, int initial_tag, int bar_width, int text_offset, MenuColors colors);
+  // Begin menu: the menu's window (on the screen), its box and colours, and the function run
+  // when it has opened. After an item with kItemPullDown this begins that item's pull-down.
+  MenuBuilder& begin(Rect frame, Box box, Colors colors, std::function<void()> on_open = {});
+  // Menu item of the menu begun last (Error::no_menu_start without one); its pull_down stays
+  // empty, the next begin fills it.
+  MenuBuilder& item(MenuItem item);
+  // End menu: kind, layout and colours (Error::no_menu_start without begin).
+  MenuBuilder& end(MenuKind kind, MenuLayout layout, MenuColors colors);
 
-  // Runs the menu built (error 16 when nothing was begun, 15 when not every menu was ended).
+  // Positional forms, kept until every caller passes rectangles, items and layouts.
+  MenuBuilder& begin(int top, int left, int bottom, int right, Box box, std::uint8_t border_attr,
+                     std::uint8_t text_attr, std::function<void()> on_open = {}) {
+    return begin({top, left, bottom, right}, box, {text_attr, border_attr}, std::move(on_open));
+  }
+  MenuBuilder& item(int row, int column, std::string_view text, char hot_letter, int tag, int flags,
+                    std::function<void()> function = {}, Key hot_key = 0, int help = 0) {
+    return item({row, column, std::string(text), hot_letter, tag, flags, std::move(function), hot_key, help, {}});
+  }
+  MenuBuilder& end(MenuKind kind, int initial_tag, int bar_width, int text_offset, MenuColors colors) {
+    return end(kind, {initial_tag, bar_width, text_offset}, colors);
+  }
+
+  // Runs the menu built (Error::no_menu when nothing was begun, Error::no_menu_end when not every
+  // menu was ended).
   int run();
   Menu* root() { return root_.get(); }
 

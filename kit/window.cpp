@@ -9,8 +9,6 @@ namespace kit {
 
 namespace {
 
-using platform::Rect;
-
 bool frame_fits(const Rect& frame, Box box) {
   const int min_size = box == Box::none ? 1 : 3;
   return frame.top >= 0 && frame.left >= 0 && frame.bottom < platform::kScreenRows &&
@@ -55,20 +53,20 @@ std::vector<std::pair<int, int>> shadow_cells(const Rect& f) {
   return cells;
 }
 
+bool has(Centre centre, Centre axis) { return (static_cast<int>(centre) & static_cast<int>(axis)) != 0; }
+
 }  // namespace
 
-bool open_window(Desk& desk, int top, int left, int bottom, int right, Box box, std::uint8_t border_attr,
-                 std::uint8_t text_attr) {
+bool open_window(Desk& desk, Rect frame, Box box, Colors colors) {
   if (!valid_box(box)) return desk.fail(Error::invalid_box);
-  const Rect frame{top, left, bottom, right};
   if (!frame_fits(frame, box)) return desk.fail(Error::invalid_coordinates);
   try {
     Window window;
     window.frame = frame;
     window.box = box;
-    window.border_attr = border_attr;
-    window.text_attr = text_attr;
-    window.attr = text_attr;
+    window.border_attr = colors.border;
+    window.text_attr = colors.window;
+    window.attr = colors.window;
     window.under = desk.screen().copy_out(frame);
     desk.windows().push_back(std::move(window));
   } catch (const std::bad_alloc&) {
@@ -82,19 +80,18 @@ bool open_window(Desk& desk, int top, int left, int bottom, int right, Box box, 
   return true;
 }
 
-bool open_centred(Desk& desk, int flags, int top, int left, int bottom, int right, Box box,
-                  std::uint8_t border_attr, std::uint8_t text_attr) {
-  if (flags & kCentreAcross) {
-    const int width = right - left + 1;
-    left = (platform::kScreenCols - width) / 2;
-    right = left + width - 1;
+bool open_centred(Desk& desk, Centre centre, Rect frame, Box box, Colors colors) {
+  if (has(centre, Centre::across)) {
+    const int width = frame.width();
+    frame.left = (platform::kScreenCols - width) / 2;
+    frame.right = frame.left + width - 1;
   }
-  if (flags & kCentreDown) {
-    const int height = bottom - top + 1;
-    top = (platform::kScreenRows - height) / 2;
-    bottom = top + height - 1;
+  if (has(centre, Centre::down)) {
+    const int height = frame.height();
+    frame.top = (platform::kScreenRows - height) / 2;
+    frame.bottom = frame.top + height - 1;
   }
-  return open_window(desk, top, left, bottom, right, box, border_attr, text_attr);
+  return open_window(desk, frame, box, colors);
 }
 
 bool close_window(Desk& desk) {
@@ -120,26 +117,26 @@ bool shadow(Desk& desk, std::uint8_t attr) {
   return true;
 }
 
-bool title(Desk& desk, std::string_view text, int position, std::uint8_t attr) {
+bool title(Desk& desk, std::string_view text, TitlePlace place, std::uint8_t attr) {
   Window* window = desk.active();
   if (!window) return desk.fail(Error::no_active_window);
   if (!window->bordered()) return desk.fail(Error::no_border);
   const int width = window->frame.width();
   const int length = static_cast<int>(text.size());
   if (length > width - 2) return desk.fail(Error::too_long);
-  const int column = position == kTitleCentred ? (width - length) / 2 : 1;
+  const int column = place == TitlePlace::centred ? (width - length) / 2 : 1;
   for (int i = 0; i < length; ++i)
     desk.put(window->frame.top, window->frame.left + column + i, static_cast<std::uint8_t>(text[i]), attr);
   return true;
 }
 
-bool border_text(Desk& desk, std::string_view text, int border, int column, std::uint8_t attr) {
+bool border_text(Desk& desk, std::string_view text, Border border, int column, std::uint8_t attr) {
   Window* window = desk.active();
   if (!window) return desk.fail(Error::no_active_window);
   if (!window->bordered()) return desk.fail(Error::no_border);
   const Rect& f = window->frame;
   if (column < 0 || column >= f.width() - 1) return desk.fail(Error::invalid_coordinates);
-  const int row = border == kBorderBottom ? f.bottom : f.top;
+  const int row = border == Border::bottom ? f.bottom : f.top;
   for (std::size_t i = 0; i < text.size() && f.left + column + static_cast<int>(i) < f.right; ++i)
     desk.put(row, f.left + column + static_cast<int>(i), static_cast<std::uint8_t>(text[i]), attr);
   return true;

@@ -12,30 +12,18 @@
 
 namespace kit {
 
-// Centre flags of open_centred.
-inline constexpr int kCentreAcross = 1;
-inline constexpr int kCentreDown = 2;
+// Puts a new active window on top: border in colors.border, inside cleared with the fill
+// character in colors.window, output cursor at 0,0. False (Error::invalid_coordinates or
+// Error::invalid_box) when the frame does not lie on the screen, is too small for its border, or
+// the box type is unknown.
+[[nodiscard]] bool open_window(Desk& desk, Rect frame, Box box, Colors colors);
 
-// Title and border-text positions.
-inline constexpr int kTitleLeft = 1;
-inline constexpr int kTitleCentred = 2;
-inline constexpr int kBorderTop = 0;
-inline constexpr int kBorderBottom = 1;
+// As open_window, but the frame's size is kept and it is moved to the screen's centre across,
+// down or both: left = (80 - width) / 2, top = (25 - height) / 2.
+[[nodiscard]] bool open_centred(Desk& desk, Centre centre, Rect frame, Box box, Colors colors);
 
-// Puts a new active window on top: border in border_attr, inside cleared with the fill
-// character in text_attr, output cursor at 0,0. False (error 5 or 9) when the frame does not lie
-// on the screen, is too small for its border, or the box type is unknown.
-[[nodiscard]] bool open_window(Desk& desk, int top, int left, int bottom, int right, Box box,
-                               std::uint8_t border_attr, std::uint8_t text_attr);
-
-// As open_window, but the rectangle's size is kept and it is moved to the screen's centre
-// across (kCentreAcross), down (kCentreDown) or both: left = (80 - width) / 2,
-// top = (25 - height) / 2.
-[[nodiscard]] bool open_centred(Desk& desk, int flags, int top, int left, int bottom, int right,
-                                Box box, std::uint8_t border_attr, std::uint8_t text_attr);
-
-// Closes the active window and puts back what lay beneath it and its shadow. False (error 4)
-// without a window.
+// Closes the active window and puts back what lay beneath it and its shadow. False
+// (Error::no_active_window) without a window.
 bool close_window(Desk& desk);
 
 // Gives the active window a shadow: the characters stay, their attribute becomes attr. The
@@ -45,12 +33,13 @@ bool close_window(Desk& desk);
 bool shadow(Desk& desk, std::uint8_t attr = 0x08);
 
 // Writes a title on the top border, left (from the first column after the corner) or centred
-// ((width - length) / 2 from the window's left edge). Error 10 without border, 8 when too long.
-bool title(Desk& desk, std::string_view text, int position, std::uint8_t attr);
+// ((width - length) / 2 from the window's left edge). Error::no_border without border,
+// Error::too_long when it does not fit.
+bool title(Desk& desk, std::string_view text, TitlePlace place, std::uint8_t attr);
 
-// Writes text on the top (kBorderTop) or bottom (kBorderBottom) border, column counted from the
-// window's left edge (the corner is column 0); cut at the right corner.
-bool border_text(Desk& desk, std::string_view text, int border, int column, std::uint8_t attr);
+// Writes text on the top or bottom border, column counted from the window's left edge (the
+// corner is column 0); cut at the right corner.
+bool border_text(Desk& desk, std::string_view text, Border border, int column, std::uint8_t attr);
 
 // Draws a horizontal line of the box type's horizontal character inside the active window from
 // row, column; cut at the inside's right edge. Where it starts in column 0 or reaches the last
@@ -62,25 +51,26 @@ bool window_line(Desk& desk, int row, int column, int length, Box box, std::uint
 // puts the output cursor at 0,0.
 bool clear_window(Desk& desk);
 
-// Opens a window for the lifetime of the object and closes it again (also when the stack
-// unwinds). Test ok() after construction.
-class ScopedWindow {
- public:
-  ScopedWindow(Desk& desk, int top, int left, int bottom, int right, Box box,
-               std::uint8_t border_attr, std::uint8_t text_attr)
-      : desk_(desk), open_(open_window(desk, top, left, bottom, right, box, border_attr, text_attr)) {}
-  ~ScopedWindow() { close(); }
-  ScopedWindow(const ScopedWindow&) = delete;
-  ScopedWindow& operator=(const ScopedWindow&) = delete;
-  bool ok() const { return open_; }
-  void close() {
-    if (open_) close_window(desk_);
-    open_ = false;
-  }
-
- private:
-  Desk& desk_;
-  bool open_;
-};
+// Positional forms, kept until every caller passes rectangles and colour pairs.
+inline constexpr int kCentreAcross = 1;
+inline constexpr int kCentreDown = 2;
+inline constexpr int kTitleLeft = 1;
+inline constexpr int kTitleCentred = 2;
+inline constexpr int kBorderTop = 0;
+inline constexpr int kBorderBottom = 1;
+[[nodiscard]] inline bool open_window(Desk& desk, int top, int left, int bottom, int right, Box box,
+                                      std::uint8_t border_attr, std::uint8_t text_attr) {
+  return open_window(desk, {top, left, bottom, right}, box, {text_attr, border_attr});
+}
+[[nodiscard]] inline bool open_centred(Desk& desk, int flags, int top, int left, int bottom, int right, Box box,
+                                       std::uint8_t border_attr, std::uint8_t text_attr) {
+  return open_centred(desk, static_cast<Centre>(flags), {top, left, bottom, right}, box, {text_attr, border_attr});
+}
+inline bool title(Desk& desk, std::string_view text, int position, std::uint8_t attr) {
+  return title(desk, text, static_cast<TitlePlace>(position), attr);
+}
+inline bool border_text(Desk& desk, std::string_view text, int border, int column, std::uint8_t attr) {
+  return border_text(desk, text, static_cast<Border>(border), column, attr);
+}
 
 }  // namespace kit

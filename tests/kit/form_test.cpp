@@ -27,7 +27,7 @@ class Form : public kittest::KitTest {
   std::string text = std::string(66, ' ');
 
   void SetUp() override {
-    ASSERT_TRUE(kit::open_window(desk, 11, 0, 23, 49, kit::Box::double_line, 0x70, 0x70));
+    ASSERT_TRUE(kit::open_window(desk, {.top = 11, .left = 0, .bottom = 23, .right = 49}, kit::Box::double_line, kit::Colors::same(0x70)));
     kit::print_at(desk, 2, 2, 0x70, "Datum:");
     kit::print_at(desk, 4, 2, 0x70, "Uhrzeit:");
     kit::print_at(desk, 6, 2, 0x70, "Eintragung:");
@@ -82,7 +82,7 @@ TEST_F(Form, EscGivesMinusOneAndLeavesEveryBufferAsItWas) {
   terminal.push_text("3112\r09");
   terminal.push_key(keys::kEsc);
   EXPECT_EQ(run(Start::from_buffer), -1);
-  EXPECT_EQ(desk.last_error(), 1);
+  EXPECT_EQ(desk.last_error(), kit::Error::escape);
   EXPECT_EQ(date, "010195");
   EXPECT_EQ(time, "    ");
 }
@@ -229,11 +229,11 @@ TEST_F(Form, TheKeyFunctionSuppliesTheKeys) {
 TEST_F(Form, FailuresWithoutFieldsOrWithABadPicture) {
   std::string buffer;
   EXPECT_EQ(kit::Form(desk, 7, 7).run(), -1);
-  EXPECT_EQ(desk.last_error(), 7);
+  EXPECT_EQ(desk.last_error(), kit::Error::no_fields);
   kit::Form bad(desk, 7, 7);
   bad.field(0, 0, buffer, "<01", 1);
   EXPECT_EQ(bad.run(), -1);
-  EXPECT_EQ(desk.last_error(), 6);
+  EXPECT_EQ(desk.last_error(), kit::Error::invalid_format);
 }
 
 TEST_F(Form, ReadTextFieldGivesExactlyTheTypedCharacters) {

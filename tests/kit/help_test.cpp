@@ -46,7 +46,7 @@ class Help : public kittest::KitTest {
                             "@1 Hauptmen\x81\r\nMit ~F1~ kommt diese Hilfe.\r\n"
                             "@21 Termin eintragen\r\nDatum, Uhrzeit und Text eingeben.\r\n");
     kit::define_help(desk, (dir / "KALMERIX.HLP").string(), keys::kF1, kCalendarHelp);
-    kit::help_title(desk, "", kit::kTitleCentred, 0x1B);
+    kit::help_title(desk, "", kit::TitlePlace::centred, 0x1B);
   }
 };
 
@@ -97,20 +97,20 @@ TEST_F(Help, ACategoryWithoutTextShowsANoticeAndAMissingFileRingsTheBell) {
   ASSERT_TRUE(kit::push_help(desk, 99));
   terminal.push_keys({keys::kF1, keys::kEsc, 'x'});
   EXPECT_EQ(kit::get_key(desk), 'x');
-  EXPECT_EQ(desk.last_error(), 3);
+  EXPECT_EQ(desk.last_error(), kit::Error::not_found);
   kit::define_help(desk, (dir / "FEHLT.HLP").string(), keys::kF1, kCalendarHelp);
   terminal.push_keys({keys::kF1, 'y'});
   EXPECT_EQ(kit::get_key(desk), 'y');
   EXPECT_EQ(terminal.bells(), 1);
-  EXPECT_EQ(desk.last_error(), 26);
+  EXPECT_EQ(desk.last_error(), kit::Error::invalid_path);
 }
 
 TEST_F(Help, TheHelpStackHasLimits) {
   EXPECT_FALSE(kit::pop_help(desk));
-  EXPECT_EQ(desk.last_error(), 22);
+  EXPECT_EQ(desk.last_error(), kit::Error::help_underflow);
   for (int i = 0; i < 20; ++i) ASSERT_TRUE(kit::push_help(desk, i + 1));
   EXPECT_FALSE(kit::push_help(desk, 21));
-  EXPECT_EQ(desk.last_error(), 21);
+  EXPECT_EQ(desk.last_error(), kit::Error::help_overflow);
   EXPECT_EQ(kit::current_help(desk), 20);
 }
 
@@ -120,7 +120,7 @@ TEST(HelpUndefined, F1IsAnOrdinaryKeyAndPushFails) {
   platform::SilentSpeaker speaker;
   kit::Desk desk{terminal, clock, speaker};
   EXPECT_FALSE(kit::push_help(desk, 1));
-  EXPECT_EQ(desk.last_error(), 20);
+  EXPECT_EQ(desk.last_error(), kit::Error::no_help);
   terminal.push_key(keys::kF1);
   EXPECT_EQ(kit::get_key(desk), keys::kF1);
 }

@@ -43,7 +43,7 @@ TEST_F(KeyWait, AHotKeyFunctionMayWaitForKeysItself) {
 }
 
 TEST_F(KeyWait, TheIdleFunctionRunsUntilAKeyComesAndTheScreenIsShownFirst) {
-  ASSERT_TRUE(kit::open_window(desk, 0, 0, 2, 20, kit::Box::single, 0x07, 0x07));
+  ASSERT_TRUE(kit::open_window(desk, {.top = 0, .left = 0, .bottom = 2, .right = 20}, kit::Box::single, kit::Colors::same(0x07)));
   int idles = 0;
   kit::set_idle(desk, [&] {
     ++idles;

@@ -3,10 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "kit/desk.hpp"
+#include "kit/error.hpp"
 #include "platform/headless_terminal.hpp"
+
+namespace kit {
+
+// Failures name the kit's error by its message.
+inline void PrintTo(Error error, std::ostream* out) {
+  *out << static_cast<int>(error) << " (" << error_message(error) << ")";
+}
+
+}  // namespace kit
 
 namespace kittest {
 

@@ -36,21 +36,21 @@ class Menu : public kittest::KitTest {
         help_seen = kit::current_help(desk);
       };
     };
-    menu.begin(0, 0, 0, 49, Box::none, 0x30, 0x30);
-    menu.item(0, 1, " Datei ", 'D', 1, kItemPullDown);
-    menu.begin(1, 0, 6, 30, Box::single, 0x30, 0x30, [this] { kit::window_line(desk, 1, 0, 30, Box::single, 0x30); });
-    menu.item(0, 0, " Sicherheitskopien anlegen ", 'S', 10, 0, record("S"), 0, 11);
-    menu.item(2, 0, " Drucken                   ", 'D', 13, 0, record("D"), 0, 14);
-    menu.item(3, 0, " \x9A" "ber KALMERIX             ", 'b', 15, kItemInactive, record("b"));
-    menu.end(MenuKind::pull_down, 10, 13, 1, kColors);
-    menu.item(0, 26, " L\x94schen ", 'c', 4, kItemPullDown);
-    menu.begin(1, 25, 5, 42, Box::single, 0x30, 0x30);
-    menu.item(0, 0, " Alte Termine ", 'A', 30, 0, record("A"), 0, 41);
-    menu.item(1, 0, " Einen Termin ", 'E', 31, 0, record("E"), 0, 42);
-    menu.item(2, 0, " Geburtstag   ", 'G', 32, 0, record("G"), 0, 43);
-    menu.end(MenuKind::pull_down, 30, 13, 1, kColors);
-    menu.item(0, 44, " Quit ", 'Q', 6, 0, record("Q"), 0, 61);
-    menu.end(MenuKind::bar, 1, 11, 0, kColors);
+    menu.begin({.top = 0, .left = 0, .bottom = 0, .right = 49}, Box::none, kit::Colors::same(0x30));
+    menu.item({.col = 1, .text = " Datei ", .hot_letter = 'D', .tag = 1, .flags = kItemPullDown});
+    menu.begin({.top = 1, .left = 0, .bottom = 6, .right = 30}, Box::single, kit::Colors::same(0x30), [this] { kit::window_line(desk, 1, 0, 30, Box::single, 0x30); });
+    menu.item({.text = " Sicherheitskopien anlegen ", .hot_letter = 'S', .tag = 10, .function = record("S"), .help = 11});
+    menu.item({.row = 2, .text = " Drucken                   ", .hot_letter = 'D', .tag = 13, .function = record("D"), .help = 14});
+    menu.item({.row = 3, .text = " \x9A" "ber KALMERIX             ", .hot_letter = 'b', .tag = 15, .flags = kItemInactive, .function = record("b")});
+    menu.end(MenuKind::pull_down, {.initial_tag = 10, .bar_width = 13, .text_offset = 1}, kColors);
+    menu.item({.col = 26, .text = " L\x94schen ", .hot_letter = 'c', .tag = 4, .flags = kItemPullDown});
+    menu.begin({.top = 1, .left = 25, .bottom = 5, .right = 42}, Box::single, kit::Colors::same(0x30));
+    menu.item({.text = " Alte Termine ", .hot_letter = 'A', .tag = 30, .function = record("A"), .help = 41});
+    menu.item({.row = 1, .text = " Einen Termin ", .hot_letter = 'E', .tag = 31, .function = record("E"), .help = 42});
+    menu.item({.row = 2, .text = " Geburtstag   ", .hot_letter = 'G', .tag = 32, .function = record("G"), .help = 43});
+    menu.end(MenuKind::pull_down, {.initial_tag = 30, .bar_width = 13, .text_offset = 1}, kColors);
+    menu.item({.col = 44, .text = " Quit ", .hot_letter = 'Q', .tag = 6, .function = record("Q"), .help = 61});
+    menu.end(MenuKind::bar, {.initial_tag = 1, .bar_width = 11}, kColors);
     return menu;
   }
 
@@ -66,7 +66,7 @@ TEST_F(Menu, APullDownWithHotLettersSelectionBarInactiveItemAndSeparator) {
   platform::Screen seen;
   kit::bind_hot_key(desk, keys::alt('x'), [&] { seen = desk.screen(); });
   EXPECT_EQ(run({keys::kEnter, keys::alt('x'), keys::kEsc, keys::kEsc}), -1);
-  EXPECT_EQ(desk.last_error(), 1);
+  EXPECT_EQ(desk.last_error(), kit::Error::escape);
   EXPECT_TRUE(ScreenRowsAre(seen, 0,
                             {
                                 "  Datei " + std::string(18, ' ') + " Löschen " + std::string(9, ' ') + " Quit ",
@@ -117,7 +117,7 @@ TEST_F(Menu, HotKeysRunInsideAPullDownAndItReturnsToIt) {
   int quit_asked = 0;
   kit::bind_hot_key(desk, keys::alt('x'), [&] {
     ++quit_asked;
-    ASSERT_TRUE(kit::open_window(desk, 9, 20, 13, 51, Box::single, 0x70, 0x70));
+    ASSERT_TRUE(kit::open_window(desk, {.top = 9, .left = 20, .bottom = 13, .right = 51}, Box::single, kit::Colors::same(0x70)));
     kit::wait_key(desk);
     kit::close_window(desk);
   });
@@ -149,10 +149,10 @@ TEST_F(Menu, ClicksChooseItemsAndAClickElsewhereClosesThePullDown) {
 
 TEST_F(Menu, AnItemWithoutAFunctionEndsTheMenuWithItsTag) {
   kit::MenuBuilder menu(desk);
-  menu.begin(5, 5, 9, 20, Box::single, 0x30, 0x30);
-  menu.item(0, 0, " Eins ", 'E', 7, 0);
-  menu.item(1, 0, " Zwei ", 'Z', 8, 0);
-  menu.end(MenuKind::pull_down, 7, 13, 1, kColors);
+  menu.begin({.top = 5, .left = 5, .bottom = 9, .right = 20}, Box::single, kit::Colors::same(0x30));
+  menu.item({.text = " Eins ", .hot_letter = 'E', .tag = 7});
+  menu.item({.row = 1, .text = " Zwei ", .hot_letter = 'Z', .tag = 8});
+  menu.end(MenuKind::pull_down, {.initial_tag = 7, .bar_width = 13, .text_offset = 1}, kColors);
   terminal.push_keys({keys::kDown, keys::kEnter});
   EXPECT_EQ(menu.run(), 8);
   EXPECT_TRUE(desk.windows().empty());
@@ -162,31 +162,31 @@ TEST_F(Menu, BuildingMistakesAreKitErrors) {
   {
     kit::MenuBuilder menu(desk);
     EXPECT_EQ(menu.run(), -1);
-    EXPECT_EQ(desk.last_error(), 16);
+    EXPECT_EQ(desk.last_error(), kit::Error::no_menu);
   }
   {
     kit::MenuBuilder menu(desk);
-    menu.begin(0, 0, 0, 49, Box::none, 0x30, 0x30).item(0, 1, " A ", 'A', 1, 0);
+    menu.begin({.top = 0, .left = 0, .bottom = 0, .right = 49}, Box::none, kit::Colors::same(0x30)).item({.col = 1, .text = " A ", .hot_letter = 'A', .tag = 1});
     EXPECT_EQ(menu.run(), -1);
-    EXPECT_EQ(desk.last_error(), 15);
+    EXPECT_EQ(desk.last_error(), kit::Error::no_menu_end);
   }
   {
     kit::MenuBuilder menu(desk);
-    menu.item(0, 1, " A ", 'A', 1, 0);
-    EXPECT_EQ(desk.last_error(), 17);
+    menu.item({.col = 1, .text = " A ", .hot_letter = 'A', .tag = 1});
+    EXPECT_EQ(desk.last_error(), kit::Error::no_menu_start);
   }
   {
     kit::MenuBuilder menu(desk);
-    menu.begin(0, 0, 0, 49, Box::none, 0x30, 0x30).end(MenuKind::bar, 1, 11, 0, kColors);
+    menu.begin({.top = 0, .left = 0, .bottom = 0, .right = 49}, Box::none, kit::Colors::same(0x30)).end(MenuKind::bar, {.initial_tag = 1, .bar_width = 11}, kColors);
     EXPECT_EQ(menu.run(), -1);
-    EXPECT_EQ(desk.last_error(), 14);
+    EXPECT_EQ(desk.last_error(), kit::Error::no_menu_items);
   }
   {
     kit::MenuBuilder menu(desk);
-    menu.begin(0, 0, 0, 49, Box::none, 0x30, 0x30).item(0, 1, " A ", 'A', 1, kItemInactive);
-    menu.end(MenuKind::bar, 1, 11, 0, kColors);
+    menu.begin({.top = 0, .left = 0, .bottom = 0, .right = 49}, Box::none, kit::Colors::same(0x30)).item({.col = 1, .text = " A ", .hot_letter = 'A', .tag = 1, .flags = kItemInactive});
+    menu.end(MenuKind::bar, {.initial_tag = 1, .bar_width = 11}, kColors);
     EXPECT_EQ(menu.run(), -1);
-    EXPECT_EQ(desk.last_error(), 13);
+    EXPECT_EQ(desk.last_error(), kit::Error::no_selectable_items);
   }
 }
 

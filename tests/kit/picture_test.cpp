@@ -97,12 +97,12 @@ TEST(DateText, TheFormsOfTheKit) {
   EXPECT_EQ(kit::time_text(when, 5), "14:05");
 }
 
-TEST(ErrorMessages, TheTableByNumber) {
-  EXPECT_EQ(kit::error_message(0), "No error");
-  EXPECT_EQ(kit::error_message(2), "Memory allocation error");
-  EXPECT_EQ(kit::error_message(29), "Form-stack underflow");
-  EXPECT_EQ(kit::error_message(30), "Unknown error");
-  EXPECT_EQ(kit::error_message(-1), "Unknown error");
+TEST(ErrorMessages, EachErrorHasItsMessageAndOtherNumbersNone) {
+  EXPECT_EQ(kit::error_message(kit::Error::none), "No error");
+  EXPECT_EQ(kit::error_message(kit::Error::memory), "Memory allocation error");
+  EXPECT_EQ(kit::error_message(kit::Error::form_underflow), "Form-stack underflow");
+  EXPECT_EQ(kit::error_message(static_cast<kit::Error>(30)), "Unknown error");
+  EXPECT_EQ(kit::error_message(static_cast<kit::Error>(-1)), "Unknown error");
 }
 
 }  // namespace

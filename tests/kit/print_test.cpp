@@ -14,7 +14,7 @@ using testsupport::ScreenRowsAre;
 
 class Print : public kittest::KitTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(kit::open_window(desk, 0, 0, 4, 11, Box::single, 0x30, 0x70)); }
+  void SetUp() override { ASSERT_TRUE(kit::open_window(desk, {.top = 0, .left = 0, .bottom = 4, .right = 11}, Box::single, {.window = 0x70, .border = 0x30})); }
 };
 
 TEST_F(Print, AttributeSwitchesLineEndsAndBell) {
@@ -50,7 +50,7 @@ TEST_F(Print, CentredFormattedInWindowAndOnScreen) {
                             {"┌──────────┐", "│        ab│", "│Nr. 7     │", "│  Mitte   │", "└────────xyzuvw"}));
   EXPECT_EQ(desk.active()->col, 7);
   EXPECT_FALSE(kit::print_at(desk, 3, 0, 0x07, "x"));
-  EXPECT_EQ(desk.last_error(), 5);
+  EXPECT_EQ(desk.last_error(), kit::Error::invalid_coordinates);
   EXPECT_FALSE(kit::move_cursor(desk, 0, 10));
   ASSERT_TRUE(kit::move_cursor(desk, 2, 9));
   EXPECT_EQ(desk.screen().cursor().row, 3);
@@ -59,7 +59,7 @@ TEST_F(Print, CentredFormattedInWindowAndOnScreen) {
 
 TEST_F(Print, AnEscapeWithoutTheSwitchIsAFormatError) {
   EXPECT_FALSE(kit::print(desk, "a\x1B" "Bc"));
-  EXPECT_EQ(desk.last_error(), 6);
+  EXPECT_EQ(desk.last_error(), kit::Error::invalid_format);
   EXPECT_TRUE(ScreenRowsAre(desk.screen(), 1, {"│aBc       │"}));
 }
 

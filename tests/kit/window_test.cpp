@@ -20,8 +20,8 @@ const std::map<char, std::uint8_t> kLegend = {{'7', 0x07}, {'B', 0x1F}, {'T', 0x
 TEST_F(Window, ShadowAndTitleOverTheBackgroundAndBackAgain) {
   shade();
   const platform::Screen before = desk.screen();
-  ASSERT_TRUE(kit::open_window(desk, 2, 3, 6, 20, Box::single, 0x1F, 0x1E));
-  ASSERT_TRUE(kit::title(desk, "\xB4 Test \xC3", kit::kTitleCentred, 0x1B));
+  ASSERT_TRUE(kit::open_window(desk, {.top = 2, .left = 3, .bottom = 6, .right = 20}, Box::single, {.window = 0x1E, .border = 0x1F}));
+  ASSERT_TRUE(kit::title(desk, "\xB4 Test \xC3", kit::TitlePlace::centred, 0x1B));
   ASSERT_TRUE(kit::shadow(desk));
   kit::print(desk, "Hallo");
 
@@ -58,23 +58,23 @@ TEST_F(Window, ShadowAndTitleOverTheBackgroundAndBackAgain) {
 TEST_F(Window, StackedWindowsCloseInTurnAndRestoreEachLayer) {
   shade();
   const platform::Screen before = desk.screen();
-  ASSERT_TRUE(kit::open_window(desk, 0, 0, 10, 40, Box::double_line, 0x1F, 0x1E));
+  ASSERT_TRUE(kit::open_window(desk, {.top = 0, .left = 0, .bottom = 10, .right = 40}, Box::double_line, {.window = 0x1E, .border = 0x1F}));
   kit::shadow(desk);
   const platform::Screen first = desk.screen();
-  ASSERT_TRUE(kit::open_window(desk, 5, 30, 12, 60, Box::single, 0x4E, 0x4E));
+  ASSERT_TRUE(kit::open_window(desk, {.top = 5, .left = 30, .bottom = 12, .right = 60}, Box::single, kit::Colors::same(0x4E)));
   kit::shadow(desk);
   ASSERT_TRUE(kit::close_window(desk));
   EXPECT_EQ(desk.screen().cells(), first.cells());
   ASSERT_TRUE(kit::close_window(desk));
   EXPECT_EQ(desk.screen().cells(), before.cells());
   EXPECT_FALSE(kit::close_window(desk));
-  EXPECT_EQ(desk.last_error(), 4);
+  EXPECT_EQ(desk.last_error(), kit::Error::no_active_window);
 }
 
 TEST_F(Window, ShadowIsCutAtTheScreenEdge) {
   shade();
   const platform::Screen before = desk.screen();
-  ASSERT_TRUE(kit::open_window(desk, 20, 70, 23, 78, Box::single, 0x1F, 0x1E));
+  ASSERT_TRUE(kit::open_window(desk, {.top = 20, .left = 70, .bottom = 23, .right = 78}, Box::single, {.window = 0x1E, .border = 0x1F}));
   ASSERT_TRUE(kit::shadow(desk));
   EXPECT_TRUE(ScreenAttrsAre(desk.screen(), 20,
                              {
@@ -90,16 +90,16 @@ TEST_F(Window, ShadowIsCutAtTheScreenEdge) {
 }
 
 TEST_F(Window, BoxTypesTitlesBorderTextsAndLines) {
-  ASSERT_TRUE(kit::open_window(desk, 0, 0, 4, 19, Box::double_line, 0x1F, 0x1E));
-  kit::title(desk, "\xB9 Eintrag \xCC", kit::kTitleLeft, 0x1F);
-  kit::border_text(desk, "[ESC]=Abbruch", kit::kBorderBottom, 5, 0x1F);
+  ASSERT_TRUE(kit::open_window(desk, {.top = 0, .left = 0, .bottom = 4, .right = 19}, Box::double_line, {.window = 0x1E, .border = 0x1F}));
+  kit::title(desk, "\xB9 Eintrag \xCC", kit::TitlePlace::left, 0x1F);
+  kit::border_text(desk, "[ESC]=Abbruch", kit::Border::bottom, 5, 0x1F);
   kit::window_line(desk, 1, 0, 30, Box::single, 0x1F);
-  ASSERT_TRUE(kit::open_window(desk, 5, 0, 9, 19, Box::single, 0x30, 0x30));
+  ASSERT_TRUE(kit::open_window(desk, {.top = 5, .left = 0, .bottom = 9, .right = 19}, Box::single, kit::Colors::same(0x30)));
   kit::window_line(desk, 2, 0, 30, Box::single, 0x30);
   kit::window_line(desk, 0, 3, 4, Box::double_line, 0x30);
-  ASSERT_TRUE(kit::open_window(desk, 10, 0, 12, 9, Box::double_top, 0x30, 0x30));
-  ASSERT_TRUE(kit::open_window(desk, 13, 0, 15, 9, Box::double_side, 0x30, 0x30));
-  ASSERT_TRUE(kit::open_window(desk, 16, 0, 16, 9, Box::none, 0x30, 0x30));
+  ASSERT_TRUE(kit::open_window(desk, {.top = 10, .left = 0, .bottom = 12, .right = 9}, Box::double_top, kit::Colors::same(0x30)));
+  ASSERT_TRUE(kit::open_window(desk, {.top = 13, .left = 0, .bottom = 15, .right = 9}, Box::double_side, kit::Colors::same(0x30)));
+  ASSERT_TRUE(kit::open_window(desk, {.top = 16, .left = 0, .bottom = 16, .right = 9}, Box::none, kit::Colors::same(0x30)));
   EXPECT_TRUE(ScreenRowsAre(desk.screen(), 0,
                             {
                                 "╔╣ Eintrag ╠═══════╗",
@@ -120,38 +120,49 @@ TEST_F(Window, BoxTypesTitlesBorderTextsAndLines) {
                                 "╙────────╜",
                                 "",
                             }));
-  EXPECT_FALSE(kit::title(desk, "x", kit::kTitleLeft, 0x30));
-  EXPECT_EQ(desk.last_error(), 10);
+  EXPECT_FALSE(kit::title(desk, "x", kit::TitlePlace::left, 0x30));
+  EXPECT_EQ(desk.last_error(), kit::Error::no_border);
 }
 
 TEST_F(Window, FailuresSetTheLastError) {
+  using kit::Error;
   struct Case {
-    int top, left, bottom, right, box, error;
+    kit::Rect frame;
+    int box;
+    Error error;
   };
-  for (const Case& c : {Case{0, 0, 25, 79, 0, 5}, Case{5, 5, 4, 10, 0, 5}, Case{0, 0, 1, 10, 0, 5},
-                        Case{0, 0, 10, 80, 1, 5}, Case{0, 0, 10, 10, 4, 9}, Case{-1, 0, 3, 3, 5, 5}}) {
-    EXPECT_FALSE(kit::open_window(desk, c.top, c.left, c.bottom, c.right, static_cast<Box>(c.box), 7, 7));
-    EXPECT_EQ(desk.last_error(), c.error) << c.top << " " << c.left << " " << c.bottom << " " << c.right;
+  const Case cases[] = {
+      {{.top = 0, .left = 0, .bottom = 25, .right = 79}, 0, Error::invalid_coordinates},
+      {{.top = 5, .left = 5, .bottom = 4, .right = 10}, 0, Error::invalid_coordinates},
+      {{.top = 0, .left = 0, .bottom = 1, .right = 10}, 0, Error::invalid_coordinates},
+      {{.top = 0, .left = 0, .bottom = 10, .right = 80}, 1, Error::invalid_coordinates},
+      {{.top = 0, .left = 0, .bottom = 10, .right = 10}, 4, Error::invalid_box},
+      {{.top = -1, .left = 0, .bottom = 3, .right = 3}, 5, Error::invalid_coordinates},
+  };
+  for (const Case& c : cases) {
+    const auto& f = c.frame;
+    EXPECT_FALSE(kit::open_window(desk, f, static_cast<Box>(c.box), kit::Colors::same(7)));
+    EXPECT_EQ(desk.last_error(), c.error) << f.top << " " << f.left << " " << f.bottom << " " << f.right;
   }
   EXPECT_TRUE(desk.windows().empty());
   EXPECT_FALSE(kit::print(desk, "x"));
-  EXPECT_EQ(desk.last_error(), 4);
-  ASSERT_TRUE(kit::open_window(desk, 0, 0, 2, 9, Box::single, 7, 7));
-  EXPECT_FALSE(kit::title(desk, "much too long", kit::kTitleCentred, 7));
-  EXPECT_EQ(desk.last_error(), 8);
+  EXPECT_EQ(desk.last_error(), kit::Error::no_active_window);
+  ASSERT_TRUE(kit::open_window(desk, {.top = 0, .left = 0, .bottom = 2, .right = 9}, Box::single, kit::Colors::same(7)));
+  EXPECT_FALSE(kit::title(desk, "much too long", kit::TitlePlace::centred, 7));
+  EXPECT_EQ(desk.last_error(), kit::Error::too_long);
 }
 
 TEST_F(Window, OpenCentredKeepsTheSize) {
-  ASSERT_TRUE(kit::open_centred(desk, kit::kCentreAcross | kit::kCentreDown, 0, 0, 12, 62, Box::double_line, 7, 7));
+  ASSERT_TRUE(kit::open_centred(desk, kit::Centre::both, {.top = 0, .left = 0, .bottom = 12, .right = 62}, Box::double_line, kit::Colors::same(7)));
   EXPECT_EQ(desk.active()->frame, (platform::Rect{6, 8, 18, 70}));
-  ASSERT_TRUE(kit::open_centred(desk, kit::kCentreAcross, 17, 0, 21, 44, Box::single, 7, 7));
+  ASSERT_TRUE(kit::open_centred(desk, kit::Centre::across, {.top = 17, .left = 0, .bottom = 21, .right = 44}, Box::single, kit::Colors::same(7)));
   EXPECT_EQ(desk.active()->frame, (platform::Rect{17, 17, 21, 61}));
 }
 
 TEST_F(Window, FillCharacterAndBlackAndWhiteMapping) {
   desk.set_attr_map([](std::uint8_t a) { return static_cast<std::uint8_t>(a == 0x1F ? 0x70 : 0x07); });
   desk.set_fill_char(0xB0);
-  ASSERT_TRUE(kit::open_window(desk, 0, 0, 2, 4, Box::single, 0x1F, 0x1E));
+  ASSERT_TRUE(kit::open_window(desk, {.top = 0, .left = 0, .bottom = 2, .right = 4}, Box::single, {.window = 0x1E, .border = 0x1F}));
   desk.set_fill_char(' ');
   EXPECT_TRUE(ScreenRowsAre(desk.screen(), 0, {"┌───┐", "│░░░│", "└───┘"}));
   EXPECT_TRUE(ScreenAttrsAre(desk.screen(), 0, {"WWWWW", "W777W", "WWWWW"}, {{'W', 0x70}, {'7', 0x07}}));

@@ -29,7 +29,7 @@ TEST_F(YesNo, LettersEitherCaseEnterTheDefaultEscNoAndTheLetterEchoed) {
       {{keys::kEsc}, 'J', 'N', "N"},  {{'y', 'x', 'n'}, 'J', 'N', "N"},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(kit::open_window(desk, 9, 20, 13, 51, kit::Box::single, 0x70, 0x70));
+    ASSERT_TRUE(kit::open_window(desk, {.top = 9, .left = 20, .bottom = 13, .right = 51}, kit::Box::single, kit::Colors::same(0x70)));
     kit::print(desk, "\n Programm beenden? (J/n) " + kit::attr_switch(0x6E) + "J\b");
     for (auto key : c.keys) terminal.push_key(key);
     EXPECT_EQ(kit::ask_yes_no(desk, c.default_letter), c.answer) << c.keys.front();
@@ -44,7 +44,7 @@ TEST_F(YesNo, LettersEitherCaseEnterTheDefaultEscNoAndTheLetterEchoed) {
 TEST_F(YesNo, HotKeysStillRunUnlessSwappedOff) {
   int version = 0;
   kit::bind_hot_key(desk, keys::ctrl('v'), [&] { ++version; });
-  ASSERT_TRUE(kit::open_window(desk, 9, 20, 13, 51, kit::Box::single, 0x70, 0x70));
+  ASSERT_TRUE(kit::open_window(desk, {.top = 9, .left = 20, .bottom = 13, .right = 51}, kit::Box::single, kit::Colors::same(0x70)));
   terminal.push_keys({keys::ctrl('v'), 'n'});
   EXPECT_EQ(kit::ask_yes_no(desk, 'J'), 'N');
   EXPECT_EQ(version, 1);
