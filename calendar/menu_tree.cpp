@@ -48,11 +48,12 @@ constexpr int kFileSeparators[] = {1, 4, 7};
 constexpr int kReadSeparators[] = {6};
 constexpr int kUtilitySeparators[] = {2};
 
-constexpr PullDown kFileMenu{1, 0, 11, 30, 10, 13, kFileSeparators, 30, kFileItems};
-constexpr PullDown kEntryMenu{1, 7, 4, 22, 10, 13, {}, 0, kEntryItems};
-constexpr PullDown kReadMenu{1, 18, 10, 46, 20, 13, kReadSeparators, 30, kReadItems};
-constexpr PullDown kDeleteMenu{1, 25, 5, 42, 30, 13, {}, 0, kDeleteItems};
-constexpr PullDown kUtilityMenu{1, 34, 8, 55, 50, 16, kUtilitySeparators, 25, kUtilityItems};
+constexpr PullDown kFileMenu{{.top = 1, .left = 0, .bottom = 11, .right = 30}, 10, 13, kFileSeparators, 30, kFileItems};
+constexpr PullDown kEntryMenu{{.top = 1, .left = 7, .bottom = 4, .right = 22}, 10, 13, {}, 0, kEntryItems};
+constexpr PullDown kReadMenu{{.top = 1, .left = 18, .bottom = 10, .right = 46}, 20, 13, kReadSeparators, 30, kReadItems};
+constexpr PullDown kDeleteMenu{{.top = 1, .left = 25, .bottom = 5, .right = 42}, 30, 13, {}, 0, kDeleteItems};
+constexpr PullDown kUtilityMenu{{.top = 1, .left = 34, .bottom = 8, .right = 55}, 50, 16, kUtilitySeparators, 25,
+                                kUtilityItems};
 
 constexpr BarEntry kBar[] = {
     {{0, 1, " Datei ", 'D', 1, 0, F::quit}, &kFileMenu},
@@ -71,7 +72,14 @@ constexpr int kPullDownTextOffset = 1;
 void add_item(kit::MenuBuilder& menu, const MenuEntry& entry, int flags, std::function<void()> function) {
   // An item without a function would end the menu; one whose function is still to come does nothing.
   if (!function && flags == 0) function = [] {};
-  menu.item(entry.row, entry.col, entry.text, entry.hot_letter, entry.tag, flags, std::move(function), 0, entry.help);
+  menu.item({.row = entry.row,
+             .col = entry.col,
+             .text = std::string(entry.text),
+             .hot_letter = entry.hot_letter,
+             .tag = entry.tag,
+             .flags = flags,
+             .function = std::move(function),
+             .help = entry.help});
 }
 
 }  // namespace
@@ -82,7 +90,7 @@ void build_menu_tree(kit::MenuBuilder& menu, kit::Desk& desk, const ColorSet& co
   const std::uint8_t attr = colors.attribute(ColorSlot::menu);
   const kit::MenuColors menu_colors{attr, colors.attribute(ColorSlot::hot_letter), colors.attribute(ColorSlot::inactive),
                                     colors.attribute(ColorSlot::selection)};
-  menu.begin(0, 0, 0, 49, kit::Box::none, attr, attr);
+  menu.begin({.top = 0, .left = 0, .bottom = 0, .right = 49}, kit::Box::none, kit::Colors::same(attr));
   for (const BarEntry& bar : kBar) {
     if (!bar.pull_down) {
       add_item(menu, bar.item, 0, functions(bar.item.function));
@@ -97,11 +105,14 @@ void build_menu_tree(kit::MenuBuilder& menu, kit::Desk& desk, const ColorSet& co
           kit::window_line(desk, row, 0, pull.separator_length, kit::Box::single, attr);
       };
     }
-    menu.begin(pull.top, pull.left, pull.bottom, pull.right, kit::Box::single, attr, attr, std::move(separators));
+    menu.begin(pull.frame, kit::Box::single, kit::Colors::same(attr), std::move(separators));
     for (const MenuEntry& entry : pull.items) add_item(menu, entry, 0, functions(entry.function));
-    menu.end(kit::MenuKind::pull_down, pull.initial_tag, pull.bar_width, kPullDownTextOffset, menu_colors);
+    menu.end(kit::MenuKind::pull_down,
+             {.initial_tag = pull.initial_tag, .bar_width = pull.bar_width, .text_offset = kPullDownTextOffset},
+             menu_colors);
   }
-  menu.end(kit::MenuKind::bar, kBarInitialTag, kBarWidth, kBarTextOffset, menu_colors);
+  menu.end(kit::MenuKind::bar, {.initial_tag = kBarInitialTag, .bar_width = kBarWidth, .text_offset = kBarTextOffset},
+           menu_colors);
 }
 
 }  // namespace calendar

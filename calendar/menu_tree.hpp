@@ -51,7 +51,7 @@ struct MenuEntry {
 
 // A pull-down: its window on the screen, where it opens, its selection bar, its separators.
 struct PullDown {
-  int top, left, bottom, right;
+  kit::Rect frame;
   int initial_tag;
   int bar_width;
   std::span<const int> separator_rows;  // inside rows of the lines drawn when it opens
