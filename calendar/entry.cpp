@@ -50,8 +50,8 @@ const FieldSpec kBirthdayFields[] = {
 };
 
 struct Frame {
-  int flags;  // centre flags of open_centred; 0: where it stands
-  int top, left, bottom, right;
+  kit::Centre centre;  // Centre::none: where it stands
+  kit::Rect rect;
 };
 
 using Buffers = std::vector<std::string>;
@@ -71,8 +71,7 @@ struct EntryDialog {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool open_frame(kit::Desk& desk, const Frame& f, kit::Box box, std::uint8_t attr) {
-  if (f.flags == 0) return kit::open_window(desk, f.top, f.left, f.bottom, f.right, box, attr, attr);
-  return kit::open_centred(desk, f.flags, f.top, f.left, f.bottom, f.right, box, attr, attr);
+  return kit::open_centred(desk, f.centre, f.rect, box, kit::Colors::same(attr));
 }
 
 void open_or_exit(kit::Desk& desk, const Frame& f, kit::Box box, std::uint8_t attr) {
@@ -99,7 +98,7 @@ std::optional<keys::Key> run_form(kit::Desk& desk, const ColorSet& colors, const
   form.key_function(form_key_filter(&last));
   kit::cursor_visible(desk, true);
   if (form.run() < 0) {
-    if (desk.last_error() != static_cast<int>(kit::Error::escape)) error_exit(desk, 1);
+    if (desk.last_error() != kit::Error::escape) error_exit(desk, 1);
     return std::nullopt;
   }
   return last;
@@ -131,8 +130,8 @@ void run_entry(kit::Desk& desk, const ColorSet& colors, const EntryDialog& dialo
   clear(buffers, dialog.fields);
   const std::uint8_t text = colors.attribute(ColorSlot::text);
   open_or_exit(desk, dialog.window, kit::Box::double_line, text);
-  kit::title(desk, dialog.title, kit::kTitleLeft, text);
-  kit::border_text(desk, dialog.note, kit::kBorderBottom, dialog.note_col, text);
+  kit::title(desk, dialog.title, kit::TitlePlace::left, text);
+  kit::border_text(desk, dialog.note, kit::Border::bottom, dialog.note_col, text);
   if (dialog.shadow) window_shadow(desk);
   {
     const kit::HotKeysOff hot_keys_off(desk);
@@ -206,7 +205,8 @@ std::optional<std::string> store_failure_message(StoreStatus status, const std::
 }
 
 void entry_error_box(kit::Desk& desk, const ColorSet& colors) {
-  open_or_exit(desk, Frame{0, 5, 50, 7, 74}, kit::Box::single, colors.attribute(ColorSlot::error));
+  open_or_exit(desk, Frame{kit::Centre::none, {.top = 5, .left = 50, .bottom = 7, .right = 74}}, kit::Box::single,
+               colors.attribute(ColorSlot::error));
   window_shadow(desk);
   for (const auto divisor : kErrorTones) tone(desk, divisor);
   kit::print_centred(desk, kInvalidEntry);
@@ -216,7 +216,8 @@ void entry_error_box(kit::Desk& desk, const ColorSet& colors) {
 
 void appointment_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& appointments) {
   const EntryDialog dialog{
-      Frame{0, 11, 0, 23, 49}, false, kAppointmentTitle, kAppointmentNote, 32, true, Frame{0, 8, 6, 12, 49},
+      Frame{kit::Centre::none, {.top = 11, .left = 0, .bottom = 23, .right = 49}}, false, kAppointmentTitle,
+      kAppointmentNote, 32, true, Frame{kit::Centre::none, {.top = 8, .left = 6, .bottom = 12, .right = 49}},
       kAppointmentFields,
       [](const Buffers& b) { return appointment_line(b[0], b[1], b[2]); }};
   run_entry(desk, colors, dialog, appointments);
@@ -224,8 +225,8 @@ void appointment_entry(kit::Desk& desk, const ColorSet& colors, const std::files
 
 void birthday_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& birthdays) {
   const EntryDialog dialog{
-      Frame{kit::kCentreAcross | kit::kCentreDown, 0, 0, 12, 62}, true, kBirthdayTitle, kBirthdayNote, 45, false,
-      Frame{kit::kCentreAcross, 17, 0, 21, 44}, kBirthdayFields,
+      Frame{kit::Centre::both, {.top = 0, .left = 0, .bottom = 12, .right = 62}}, true, kBirthdayTitle, kBirthdayNote,
+      45, false, Frame{kit::Centre::across, {.top = 17, .left = 0, .bottom = 21, .right = 44}}, kBirthdayFields,
       [](const Buffers& b) { return birthday_line(b[0], b[1]); }};
   run_entry(desk, colors, dialog, birthdays);
 }
