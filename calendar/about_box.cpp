@@ -24,8 +24,9 @@ constexpr std::string_view kIndent = "     ";
 
 void about_box(kit::Desk& desk, const ColorSet& colors) {
   const std::uint8_t text = colors.attribute(ColorSlot::text);
-  if (!kit::open_window(desk, 7, 10, 16, 69, kit::Box::single, text, text)) error_exit(desk, 1);
-  kit::title(desk, kTitle, kit::kTitleCentred, text);
+  if (!kit::open_window(desk, {.top = 7, .left = 10, .bottom = 16, .right = 69}, kit::Box::single, kit::Colors::same(text)))
+    error_exit(desk, 1);
+  kit::title(desk, kTitle, kit::TitlePlace::centred, text);
   window_shadow(desk);
   std::string body = "\n" + std::string(kIndent) + std::string(kProgramTitle) + std::string(kSubtitle);
   body += "\n" + std::string(kIndent) + std::string(kNotice);

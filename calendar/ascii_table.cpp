@@ -34,8 +34,9 @@ std::string cell(int code) {
 
 void ascii_table(kit::Desk& desk, const ColorSet& colors) {
   const std::uint8_t text = colors.attribute(ColorSlot::text);
-  if (!kit::open_window(desk, 1, 0, 23, 79, kit::Box::single, text, text)) error_exit(desk, 1);
-  kit::title(desk, kTitle, kit::kTitleCentred, text);
+  if (!kit::open_window(desk, {.top = 1, .left = 0, .bottom = 23, .right = 79}, kit::Box::single, kit::Colors::same(text)))
+    error_exit(desk, 1);
+  kit::title(desk, kTitle, kit::TitlePlace::centred, text);
   kit::print_centred(desk, kHeading);
   kit::print(desk, "\n");
   for (int code = 1; code <= 254; ++code) {

@@ -23,7 +23,7 @@ void define_calendar_help(FullScreen& screen) {
                                c.attribute(ColorSlot::help1), c.attribute(ColorSlot::help4),
                                c.attribute(ColorSlot::help3)};
   kit::define_help(screen.desk, screen.session.files.help.string(), keys::kF1, colors);
-  kit::help_title(screen.desk, "", kit::kTitleCentred, c.attribute(ColorSlot::help2));
+  kit::help_title(screen.desk, "", kit::TitlePlace::centred, c.attribute(ColorSlot::help2));
   kit::push_help(screen.desk, kProgramHelp);
 }
 
@@ -76,7 +76,7 @@ void run_full_screen(Session& session, platform::Terminal& terminal, platform::C
   kit::MenuBuilder menu(desk);
   build_menu_tree(menu, desk, screen.colors(),
                   [&screen](MenuFunction function) { return menu_function(screen, function); });
-  if (menu.run() < 0 && desk.last_error() > static_cast<int>(kit::Error::escape)) error_exit(desk, 1);
+  if (menu.run() < 0 && desk.last_error() != kit::Error::escape) error_exit(desk, 1);
   kit::pop_help(desk);
   program_end(screen);
 }

@@ -24,9 +24,8 @@ constexpr std::uint8_t kAnswerAttr = 0x6E;
 constexpr std::uint8_t kVersionBorder = 0x4B;
 constexpr std::uint8_t kVersionText = 0x4F;
 
-void open_or_exit(kit::Desk& desk, int top, int left, int bottom, int right, kit::Box box, std::uint8_t border,
-                  std::uint8_t text) {
-  if (!kit::open_window(desk, top, left, bottom, right, box, border, text)) error_exit(desk, 1);
+void open_or_exit(kit::Desk& desk, kit::Rect frame, kit::Box box, kit::Colors colors) {
+  if (!kit::open_window(desk, frame, box, colors)) error_exit(desk, 1);
 }
 
 }  // namespace
@@ -50,7 +49,7 @@ void draw_main_screen(FullScreen& screen) {
   const std::uint8_t menu = screen.color(ColorSlot::menu);
   const std::uint8_t background = screen.color(ColorSlot::background);
   desk.set_fill_char(0xB0);
-  const bool opened = kit::open_window(desk, 0, 0, 24, 79, kit::Box::none, background, background);
+  const bool opened = kit::open_window(desk, kit::Rect{}, kit::Box::none, kit::Colors::same(background));
   desk.set_fill_char(' ');
   if (!opened) error_exit(desk, 1);
   kit::print_screen(desk, 0, 65, menu, std::string(15, ' '));
@@ -72,7 +71,7 @@ void welcome_box(FullScreen& screen) {
   kit::Desk& desk = screen.desk;
   const std::uint8_t welcome = screen.color(ColorSlot::welcome);
   const std::uint8_t menu = screen.color(ColorSlot::menu);
-  open_or_exit(desk, 8, 20, 15, 59, kit::Box::double_line, welcome, welcome);
+  open_or_exit(desk, {.top = 8, .left = 20, .bottom = 15, .right = 59}, kit::Box::double_line, kit::Colors::same(welcome));
   window_shadow(desk);
   kit::print_screen(desk, 0, 0, menu, kWelcomeBar);
   kit::print(desk, "\n");
@@ -92,7 +91,7 @@ void quit_confirmation(FullScreen& screen) {
   const std::uint8_t message = screen.color(ColorSlot::message);
   kit::pointer_off(desk);
   const kit::HotKeysOff hot_keys_off(desk);
-  open_or_exit(desk, 9, 20, 13, 51, kit::Box::single, message, message);
+  open_or_exit(desk, {.top = 9, .left = 20, .bottom = 13, .right = 51}, kit::Box::single, kit::Colors::same(message));
   window_shadow(desk);
   kit::print(desk, "\n");
   kit::print(desk, kQuitQuestion);
@@ -107,8 +106,9 @@ void quit_confirmation(FullScreen& screen) {
 }
 
 void version_box(kit::Desk& desk) {
-  open_or_exit(desk, 14, 2, 18, 54, kit::Box::single, kVersionBorder, kVersionText);
-  kit::title(desk, kVersionTitle, kit::kTitleCentred, kVersionBorder);
+  open_or_exit(desk, {.top = 14, .left = 2, .bottom = 18, .right = 54}, kit::Box::single,
+               {.window = kVersionText, .border = kVersionBorder});
+  kit::title(desk, kVersionTitle, kit::TitlePlace::centred, kVersionBorder);
   window_shadow(desk);
   kit::print(desk, "\n   " + std::string(kProgramTitle) + ", " + std::string(kBuildText));
   kit::wait_key(desk);

@@ -40,8 +40,8 @@ void print_week(kit::Desk& desk, int week, std::uint8_t text_attr) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-void open_or_exit(kit::Desk& desk, int top, int left, int bottom, int right, std::uint8_t attr) {
-  if (!kit::open_window(desk, top, left, bottom, right, kit::Box::single, attr, attr)) error_exit(desk, 1);
+void open_or_exit(kit::Desk& desk, kit::Rect frame, std::uint8_t attr) {
+  if (!kit::open_window(desk, frame, kit::Box::single, kit::Colors::same(attr))) error_exit(desk, 1);
 }
 
 }  // namespace
@@ -68,8 +68,8 @@ void window_grid(kit::Desk& desk, int month, int year, std::uint8_t text_attr, c
 void month_dialog(kit::Desk& desk, const ColorSet& colors) {
   const std::uint8_t text = colors.attribute(ColorSlot::text);
   const std::uint8_t form = colors.attribute(ColorSlot::form);
-  open_or_exit(desk, 6, 22, 19, 54, text);
-  kit::title(desk, kDialogTitle, kit::kTitleCentred, text);
+  open_or_exit(desk, {.top = 6, .left = 22, .bottom = 19, .right = 54}, text);
+  kit::title(desk, kDialogTitle, kit::TitlePlace::centred, text);
   kit::cursor_visible(desk, false);
   window_shadow(desk);
   std::string digits(4, ' ');
@@ -88,7 +88,7 @@ void month_dialog(kit::Desk& desk, const ColorSet& colors) {
     kit::Form input(desk, form, form);
     input.field(2, 18, digits, kMonthPicture, 0, start).key_function(form_key_filter());
     if (input.run() < 0) {
-      if (desk.last_error() != static_cast<int>(kit::Error::escape)) error_exit(desk, 1);
+      if (desk.last_error() != kit::Error::escape) error_exit(desk, 1);
       return leave();
     }
     kit::cursor_visible(desk, false);
@@ -107,17 +107,17 @@ void month_dialog(kit::Desk& desk, const ColorSet& colors) {
 
 void main_screen_calendar(kit::Desk& desk, const ColorSet& colors) {
   const std::uint8_t text = colors.attribute(ColorSlot::text);
-  open_or_exit(desk, 11, 47, 23, 79, text);
+  open_or_exit(desk, {.top = 11, .left = 47, .bottom = 23, .right = 79}, text);
   kit::cursor_visible(desk, false);
   const Date now = today(desk.clock());
   const int yy = now.year % 100;
   if (now.day < kNextMonthFrom) {
-    kit::title(desk, kCurrentTitle, kit::kTitleCentred, text);
+    kit::title(desk, kCurrentTitle, kit::TitlePlace::centred, text);
     kit::print_f(desk, "\n\n             %d.%d.%d", now.day, now.month, yy);
     window_grid(desk, now.month, yy, text, now);
     return;
   }
-  kit::title(desk, kNextTitle, kit::kTitleCentred, text);
+  kit::title(desk, kNextTitle, kit::TitlePlace::centred, text);
   const int month = now.month == 12 ? 1 : now.month + 1;
   const int year = now.month == 12 ? yy + 1 : yy;
   kit::print_f(desk, "\n\n            %d/%d", month, year);
