@@ -100,7 +100,7 @@ TEST_F(Dialogs, ScreenSaveClearsAndScreenRestorePutsEverythingBack) {
 }
 
 TEST_F(Dialogs, ShadowAndTone) {
-  ASSERT_TRUE(kit::open_window(desk, 2, 2, 4, 10, kit::Box::single, 0x70, 0x70));
+  ASSERT_TRUE(kit::open_window(desk, {.top = 2, .left = 2, .bottom = 4, .right = 10}, kit::Box::single, kit::Colors::same(0x70)));
   calendar::window_shadow(desk);
   EXPECT_TRUE(ScreenAttrsAre(desk.screen(), 3, {"...........SS", "...........SS", "....SSSSSSSSS"}, {{'S', 0x08}}));
   calendar::tone(desk, 2000);
@@ -117,7 +117,7 @@ class KeyFilter : public Dialogs {
 
   int run() {
     if (desk.windows().empty()) {
-      EXPECT_TRUE(kit::open_window(desk, 5, 5, 12, 70, kit::Box::double_line, 0x70, 0x70));
+      EXPECT_TRUE(kit::open_window(desk, {.top = 5, .left = 5, .bottom = 12, .right = 70}, kit::Box::double_line, kit::Colors::same(0x70)));
     }
     kit::Form form(desk, 0x1F, 0x1F);
     form.field(1, 2, date, "<0123>#'.'<01>#'.'##", 1).hot_key(keys::alt('g'));
