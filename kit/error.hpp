@@ -44,9 +44,4 @@ enum class Error : int {
 // outside the table gives "Unknown error".
 std::string_view error_message(Error error);
 
-// Comparisons with error numbers, kept until every caller compares with the names.
-constexpr bool operator==(Error error, int number) { return static_cast<int>(error) == number; }
-constexpr bool operator>(Error error, int number) { return static_cast<int>(error) > number; }
-inline std::string_view error_message(int number) { return error_message(static_cast<Error>(number)); }
-
 }  // namespace kit

@@ -44,9 +44,4 @@ class HelpScope {
   bool pushed_;
 };
 
-// The positional form, kept until every caller passes a TitlePlace.
-inline void help_title(Desk& desk, std::string_view title, int position, std::uint8_t attr) {
-  help_title(desk, title, static_cast<TitlePlace>(position), attr);
-}
-
 }  // namespace kit

@@ -104,19 +104,6 @@ class MenuBuilder {
   // End menu: kind, layout and colours (Error::no_menu_start without begin).
   MenuBuilder& end(MenuKind kind, MenuLayout layout, MenuColors colors);
 
-  // Positional forms, kept until every caller passes rectangles, items and layouts.
-  MenuBuilder& begin(int top, int left, int bottom, int right, Box box, std::uint8_t border_attr,
-                     std::uint8_t text_attr, std::function<void()> on_open = {}) {
-    return begin({top, left, bottom, right}, box, {text_attr, border_attr}, std::move(on_open));
-  }
-  MenuBuilder& item(int row, int column, std::string_view text, char hot_letter, int tag, int flags,
-                    std::function<void()> function = {}, Key hot_key = 0, int help = 0) {
-    return item({row, column, std::string(text), hot_letter, tag, flags, std::move(function), hot_key, help, {}});
-  }
-  MenuBuilder& end(MenuKind kind, int initial_tag, int bar_width, int text_offset, MenuColors colors) {
-    return end(kind, {initial_tag, bar_width, text_offset}, colors);
-  }
-
   // Runs the menu built (Error::no_menu when nothing was begun, Error::no_menu_end when not every
   // menu was ended).
   int run();

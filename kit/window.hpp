@@ -51,26 +51,4 @@ bool window_line(Desk& desk, int row, int column, int length, Box box, std::uint
 // puts the output cursor at 0,0.
 bool clear_window(Desk& desk);
 
-// Positional forms, kept until every caller passes rectangles and colour pairs.
-inline constexpr int kCentreAcross = 1;
-inline constexpr int kCentreDown = 2;
-inline constexpr int kTitleLeft = 1;
-inline constexpr int kTitleCentred = 2;
-inline constexpr int kBorderTop = 0;
-inline constexpr int kBorderBottom = 1;
-[[nodiscard]] inline bool open_window(Desk& desk, int top, int left, int bottom, int right, Box box,
-                                      std::uint8_t border_attr, std::uint8_t text_attr) {
-  return open_window(desk, {top, left, bottom, right}, box, {text_attr, border_attr});
-}
-[[nodiscard]] inline bool open_centred(Desk& desk, int flags, int top, int left, int bottom, int right, Box box,
-                                       std::uint8_t border_attr, std::uint8_t text_attr) {
-  return open_centred(desk, static_cast<Centre>(flags), {top, left, bottom, right}, box, {text_attr, border_attr});
-}
-inline bool title(Desk& desk, std::string_view text, int position, std::uint8_t attr) {
-  return title(desk, text, static_cast<TitlePlace>(position), attr);
-}
-inline bool border_text(Desk& desk, std::string_view text, int border, int column, std::uint8_t attr) {
-  return border_text(desk, text, static_cast<Border>(border), column, attr);
-}
-
 }  // namespace kit
