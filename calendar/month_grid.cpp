@@ -3,12 +3,15 @@
 #include <cstdio>
 
 #include "calendar/dates.hpp"
+#include "platform/cp437_literal.hpp"
 
 namespace calendar {
+
+using platform::literals::operator""_cp437;
 namespace {
 
 constexpr std::array<std::string_view, 12> kMonthNames = {
-    "Januar", "Februar", "M\x84rz", "April", "Mai", "Juni", "Juli", "August", "September", "Oktober", "November",
+    "Januar", "Februar", "März"_cp437, "April", "Mai", "Juni", "Juli", "August", "September", "Oktober", "November",
     "Dezember"};
 
 // Column of a weekday in the grid: Monday 0 .. Sunday 6.

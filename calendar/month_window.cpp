@@ -6,15 +6,18 @@
 #include "calendar/dialogs.hpp"
 #include "calendar/month_grid.hpp"
 #include "kit/kit.hpp"
+#include "platform/cp437_literal.hpp"
 
 namespace calendar {
+
+using platform::literals::operator""_cp437;
 
 namespace {
 
 constexpr std::string_view kHeading = "\n\n    Mo Di Mi Do Fr Sa So ";
-constexpr std::string_view kDialogTitle = "\xB4 Monatskalender \xC3";
-constexpr std::string_view kCurrentTitle = "\xB4 Aktueller Kalender \xC3";
-constexpr std::string_view kNextTitle = "\xB4 N\x84" "chster Monat \xC3";
+constexpr std::string_view kDialogTitle = "┤ Monatskalender ├"_cp437;
+constexpr std::string_view kCurrentTitle = "┤ Aktueller Kalender ├"_cp437;
+constexpr std::string_view kNextTitle = "┤ Nächster Monat ├"_cp437;
 constexpr std::string_view kMonthPrompt = "Monat/Jahr:";
 constexpr std::string_view kMonthPicture = "<01>#'.'##";
 constexpr std::string_view kEmptyCell = "   ";
