@@ -6,7 +6,9 @@
 #include "calendar/dialogs.hpp"
 #include "calendar/month_grid.hpp"
 #include "kit/kit.hpp"
+#include "platform/ascii.hpp"
 #include "platform/cp437_literal.hpp"
+#include "platform/text_format.hpp"
 
 namespace calendar {
 
@@ -25,23 +27,17 @@ constexpr int kNextMonthFrom = 27;
 
 std::uint8_t week_attr(std::uint8_t text_attr) { return static_cast<std::uint8_t>(text_attr | 0x0F); }
 
-std::string number(const char* format, int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
 // A number in its own attribute, then the text colour again (attribute bytes may be 0, so they
 // do not go through a format).
 std::string in_attr(std::uint8_t attr, int value, std::uint8_t text_attr) {
-  return kit::attr_switch(attr) + number("%2d", value) + kit::attr_switch(text_attr);
+  return kit::attr_switch(attr) + platform::format("%2d", value) + kit::attr_switch(text_attr);
 }
 
 void print_week(kit::Desk& desk, int week, std::uint8_t text_attr) {
   kit::print(desk, " " + in_attr(week_attr(text_attr), week, text_attr) + "\n   ");
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using platform::is_digit;
 
 void open_or_exit(kit::Desk& desk, int top, int left, int bottom, int right, std::uint8_t attr) {
   if (!kit::open_window(desk, top, left, bottom, right, kit::Box::single, attr, attr)) error_exit(desk, 1);

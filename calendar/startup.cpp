@@ -12,6 +12,7 @@
 #include "calendar/store.hpp"
 #include "calendar/text_input.hpp"
 #include "kit/datetext.hpp"
+#include "platform/ascii.hpp"
 #include "platform/cp437_literal.hpp"
 
 namespace calendar {
@@ -77,13 +78,7 @@ constexpr std::string_view kUsageBody =
 // Printer names that are devices; only these are written in capitals whatever the user typed.
 constexpr std::string_view kPrinterDevices[] = {"LPT1", "LPT2", "LPT3", "PRN"};
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) c = upper(c);
-  return out;
-}
+using platform::upper;
 
 // What an option handler tells the loop: go on with the next argument, or end with a code.
 using Step = std::optional<int>;
