@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/cp437_literal.hpp"
+
 namespace calculator {
+
+using platform::literals::operator""_cp437;
 
 namespace {
 
@@ -104,7 +108,7 @@ KeyOutcome operate(Calculator& calc, int key, platform::Speaker& speaker) {
       return kCleared;
     case kPi:
       calc.last_key = kPi;
-      set_indicator(calc, " \xE3 ");
+      set_indicator(calc, " π "_cp437);
       calc.x = kPiValue;
       return kCleared;
     case kSquare: apply(calc, key, x * x, "x^2"); return kShown;
@@ -114,7 +118,7 @@ KeyOutcome operate(Calculator& calc, int key, platform::Speaker& speaker) {
       return kShown;
     case kSqrt:
       if (x < 0.0) refuse(calc, key, speaker);
-      else apply(calc, key, std::sqrt(x), " \xFB ");
+      else apply(calc, key, std::sqrt(x), " √ "_cp437);
       return kShown;
     case kLog:
       if (x > 0.0) apply(calc, key, std::log(x), "LOG");

@@ -5,18 +5,21 @@
 #include "calendar/dialogs.hpp"
 #include "calendar/startup.hpp"
 #include "kit/kit.hpp"
+#include "platform/cp437_literal.hpp"
 
 namespace calendar {
 
+using platform::literals::operator""_cp437;
+
 namespace {
 
-constexpr std::string_view kTitle = "\xB4 \x9A" "ber KALMERIX \xC3";
+constexpr std::string_view kTitle = "┤ Über KALMERIX ├"_cp437;
 constexpr std::string_view kSubtitle = " - Ein kleines Terminkalenderprogramm";
-constexpr std::string_view kNotice = "Portierung f\x81r Linux-Terminals";
+constexpr std::string_view kNotice = "Portierung für Linux-Terminals"_cp437;
 constexpr std::string_view kTools[] = {
-    "Geschrieben in C++20, \x81" "bersetzt mit GCC,",
+    "Geschrieben in C++20, übersetzt mit GCC,"_cp437,
     "gebaut mit CMake und Ninja;",
-    "Bildschirm \x81" "ber ncursesw, Ton \x81" "ber ALSA.",
+    "Bildschirm über ncursesw, Ton über ALSA."_cp437,
 };
 constexpr std::string_view kIndent = "     ";
 

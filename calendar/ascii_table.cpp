@@ -4,12 +4,15 @@
 
 #include "calendar/dialogs.hpp"
 #include "kit/kit.hpp"
+#include "platform/cp437_literal.hpp"
 
 namespace calendar {
 
+using platform::literals::operator""_cp437;
+
 namespace {
 
-constexpr std::string_view kTitle = "\xB4 ASCII-Tabelle \xC3";
+constexpr std::string_view kTitle = "┤ ASCII-Tabelle ├"_cp437;
 constexpr std::string_view kHeading = "American Standard Code for Information Interchange";
 constexpr int kCellsPerRow = 13;
 constexpr int kEmptyCellsAtEnd = 5;
@@ -41,9 +44,9 @@ void ascii_table(kit::Desk& desk, const ColorSet& colors) {
   kit::print(desk, "\n");
   for (int code = 1; code <= 254; ++code) {
     kit::print(desk, cell(code));
-    kit::print(desk, code % kCellsPerRow == 0 ? "\n" : "\xB3");
+    kit::print(desk, code % kCellsPerRow == 0 ? "\n" : "│"_cp437);
   }
-  for (int i = 0; i < kEmptyCellsAtEnd; ++i) kit::print(desk, "     \xB3");
+  for (int i = 0; i < kEmptyCellsAtEnd; ++i) kit::print(desk, "     │"_cp437);
   kit::wait_key(desk);
   kit::close_window(desk);
 }

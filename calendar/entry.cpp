@@ -8,18 +8,21 @@
 #include "calendar/dialogs.hpp"
 #include "kit/kit.hpp"
 #include "platform/cp437.hpp"
+#include "platform/cp437_literal.hpp"
 
 namespace calendar {
+
+using platform::literals::operator""_cp437;
 
 namespace {
 
 namespace keys = platform::keys;
 
-constexpr std::string_view kAppointmentTitle = "\xB9 Eintragen eines Termins \xCC";
+constexpr std::string_view kAppointmentTitle = "╣ Eintragen eines Termins ╠"_cp437;
 constexpr std::string_view kAppointmentNote = "[ESC]=Abbruch";
-constexpr std::string_view kBirthdayTitle = "\xB9 Eintragen eines Geburtstags \xCC";
+constexpr std::string_view kBirthdayTitle = "╣ Eintragen eines Geburtstags ╠"_cp437;
 constexpr std::string_view kBirthdayNote = " [Esc]=Abbruch ";
-constexpr std::string_view kLineEndMarker = "\xB3Zeilenende";
+constexpr std::string_view kLineEndMarker = "│Zeilenende"_cp437;
 constexpr std::string_view kQuestion = "Ist diese Eingabe korrekt?   ";
 constexpr std::string_view kInvalidEntry = " Fehlerhafter Eintrag!";
 constexpr std::uint8_t kAnswerAttr = 0x3E;

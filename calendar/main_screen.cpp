@@ -2,19 +2,22 @@
 
 #include "calendar/month_window.hpp"
 #include "kit/kit.hpp"
+#include "platform/cp437_literal.hpp"
 
 namespace calendar {
 
+using platform::literals::operator""_cp437;
+
 namespace {
 
-constexpr std::string_view kTitleFrame = "\xB3                 \xB3  ";
-constexpr std::string_view kPrinterLabel = "\xB3 Drucker:                ";
-constexpr std::string_view kQuitHint = "\xB3 Alt-X = Programm beenden";
-constexpr std::string_view kWelcomeBar = "  Datei  Eintragen  Lesen  L\x94schen  Utility  Quit  ";
+constexpr std::string_view kTitleFrame = "│                 │  "_cp437;
+constexpr std::string_view kPrinterLabel = "│ Drucker:                "_cp437;
+constexpr std::string_view kQuitHint = "│ Alt-X = Programm beenden"_cp437;
+constexpr std::string_view kWelcomeBar = "  Datei  Eintragen  Lesen  Löschen  Utility  Quit  "_cp437;
 constexpr std::string_view kWelcomeSubtitle = "    Kleines Terminkalenderprogramm";
 constexpr std::string_view kHelpHint = " [F1] = Hilfe             ";
 constexpr std::string_view kQuitQuestion = " Programm beenden? (J/n) ";
-constexpr std::string_view kVersionTitle = "\xB4 Version \xC3";
+constexpr std::string_view kVersionTitle = "┤ Version ├"_cp437;
 
 constexpr int kStatusRow = 24;
 constexpr int kClockColumn = 71;

@@ -14,11 +14,14 @@
 #include "calendar/startup.hpp"
 #include "kit/desk.hpp"
 #include "platform/tick_timer.hpp"
+#include "platform/cp437_literal.hpp"
 
 namespace calendar {
 
+using platform::literals::operator""_cp437;
+
 // The short line of the status line and of the welcome box.
-inline constexpr std::string_view kNoticeLine = "Terminkalender f\x81r Linux";
+inline constexpr std::string_view kNoticeLine = "Terminkalender für Linux"_cp437;
 
 // The clock's refresh: it is due when more than 18 ticks (about a second) have passed.
 inline constexpr std::uint32_t kClockTicks = 19;

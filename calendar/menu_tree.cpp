@@ -3,8 +3,11 @@
 #include <array>
 
 #include "kit/window.hpp"
+#include "platform/cp437_literal.hpp"
 
 namespace calendar {
+
+using platform::literals::operator""_cp437;
 
 namespace {
 
@@ -16,7 +19,7 @@ constexpr MenuEntry kFileItems[] = {
     {3, 0, " Neue Geburtstagsdatei     ", 'G', 12, 13, F::new_birthday_file},
     {5, 0, " Drucken                   ", 'D', 13, 14, F::printing},
     {6, 0, " Druckerkonfiguration      ", 'k', 14, 15, F::printer_setup},
-    {8, 0, " \x9A" "ber KALMERIX             ", 'b', 15, 0, F::about_box},
+    {8, 0, " Über KALMERIX             "_cp437, 'b', 15, 0, F::about_box},
 };
 constexpr MenuEntry kEntryItems[] = {
     {0, 0, " Termin     ", 'T', 10, 21, F::appointment_entry},
@@ -59,7 +62,7 @@ constexpr BarEntry kBar[] = {
     {{0, 1, " Datei ", 'D', 1, 0, F::quit}, &kFileMenu},
     {{0, 8, " Eintragen ", 'E', 2, 0, F::quit}, &kEntryMenu},
     {{0, 19, " Lesen ", 'L', 3, 0, F::quit}, &kReadMenu},
-    {{0, 26, " L\x94schen ", 'c', 4, 0, F::quit}, &kDeleteMenu},
+    {{0, 26, " Löschen "_cp437, 'c', 4, 0, F::quit}, &kDeleteMenu},
     {{0, 35, " Utility ", 'U', 5, 0, F::quit}, &kUtilityMenu},
     {{0, 44, " Quit ", 'Q', 6, 61, F::quit}, nullptr},
 };

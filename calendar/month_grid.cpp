@@ -3,22 +3,20 @@
 #include <cstdio>
 
 #include "calendar/dates.hpp"
+#include "platform/cp437_literal.hpp"
+#include "platform/text_format.hpp"
 
 namespace calendar {
+
+using platform::literals::operator""_cp437;
 namespace {
 
 constexpr std::array<std::string_view, 12> kMonthNames = {
-    "Januar", "Februar", "M\x84rz", "April", "Mai", "Juni", "Juli", "August", "September", "Oktober", "November",
+    "Januar", "Februar", "März"_cp437, "April", "Mai", "Juni", "Juli", "August", "September", "Oktober", "November",
     "Dezember"};
 
 // Column of a weekday in the grid: Monday 0 .. Sunday 6.
 int column_of(int weekday) { return (weekday + 6) % 7; }
-
-std::string format(const char* pattern, int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, pattern, value);
-  return text;
-}
 
 }  // namespace
 
@@ -47,11 +45,11 @@ std::string_view month_name(int month) {
 bool month_calendar_text(int month, int year, std::string& text) {
   if (month < 1 || month > 12 || year < 0 || year > 99) return false;
   const MonthGrid grid = month_grid(month, year);
-  text = "\n    " + std::string(month_name(month)) + format(" %4d", grid.year) + "\n";
+  text = "\n    " + std::string(month_name(month)) + platform::format(" %4d", grid.year) + "\n";
   text += "\n    Mo Di Mi Do Fr Sa So   KW\n   ";
   for (const auto& row : grid.rows) {
-    for (const int day : row.days) text += day ? format("%3d", day) : "   ";
-    text += format("   %2d", row.week) + "\n   ";
+    for (const int day : row.days) text += day ? platform::format("%3d", day) : "   ";
+    text += platform::format("   %2d", row.week) + "\n   ";
   }
   return true;
 }

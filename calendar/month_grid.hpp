@@ -7,8 +7,11 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "platform/cp437_literal.hpp"
 
 namespace calendar {
+
+using platform::literals::operator""_cp437;
 
 struct GridRow {
   std::array<int, 7> days{};  // Monday .. Sunday; 0 for a cell outside the month
@@ -33,7 +36,7 @@ bool month_calendar_text(int month, int year, std::string& text);
 
 // The message for a month or year that /K refuses.
 inline constexpr std::string_view kBadMonthMessage =
-    "\nFehlerhafte Monatsangabe! (Monat: 0..12, Jahr: 51..99 f\x81r die Jahre 1951 bis\n"
-    "1999, 0..50 f\x81r die Jahre 2000 bis 2050.)\n";
+    "\nFehlerhafte Monatsangabe! (Monat: 0..12, Jahr: 51..99 für die Jahre 1951 bis\n"
+    "1999, 0..50 für die Jahre 2000 bis 2050.)\n"_cp437;
 
 }  // namespace calendar

@@ -6,15 +6,20 @@
 #include "calendar/dialogs.hpp"
 #include "calendar/month_grid.hpp"
 #include "kit/kit.hpp"
+#include "platform/ascii.hpp"
+#include "platform/cp437_literal.hpp"
+#include "platform/text_format.hpp"
 
 namespace calendar {
+
+using platform::literals::operator""_cp437;
 
 namespace {
 
 constexpr std::string_view kHeading = "\n\n    Mo Di Mi Do Fr Sa So ";
-constexpr std::string_view kDialogTitle = "\xB4 Monatskalender \xC3";
-constexpr std::string_view kCurrentTitle = "\xB4 Aktueller Kalender \xC3";
-constexpr std::string_view kNextTitle = "\xB4 N\x84" "chster Monat \xC3";
+constexpr std::string_view kDialogTitle = "┤ Monatskalender ├"_cp437;
+constexpr std::string_view kCurrentTitle = "┤ Aktueller Kalender ├"_cp437;
+constexpr std::string_view kNextTitle = "┤ Nächster Monat ├"_cp437;
 constexpr std::string_view kMonthPrompt = "Monat/Jahr:";
 constexpr std::string_view kMonthPicture = "<01>#'.'##";
 constexpr std::string_view kEmptyCell = "   ";
@@ -22,23 +27,17 @@ constexpr int kNextMonthFrom = 27;
 
 std::uint8_t week_attr(std::uint8_t text_attr) { return static_cast<std::uint8_t>(text_attr | 0x0F); }
 
-std::string number(const char* format, int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
 // A number in its own attribute, then the text colour again (attribute bytes may be 0, so they
 // do not go through a format).
 std::string in_attr(std::uint8_t attr, int value, std::uint8_t text_attr) {
-  return kit::attr_switch(attr) + number("%2d", value) + kit::attr_switch(text_attr);
+  return kit::attr_switch(attr) + platform::format("%2d", value) + kit::attr_switch(text_attr);
 }
 
 void print_week(kit::Desk& desk, int week, std::uint8_t text_attr) {
   kit::print(desk, " " + in_attr(week_attr(text_attr), week, text_attr) + "\n   ");
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using platform::is_digit;
 
 void open_or_exit(kit::Desk& desk, kit::Rect frame, std::uint8_t attr) {
   if (!kit::open_window(desk, frame, kit::Box::single, kit::Colors::same(attr))) error_exit(desk, 1);

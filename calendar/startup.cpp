@@ -12,8 +12,12 @@
 #include "calendar/store.hpp"
 #include "calendar/text_input.hpp"
 #include "kit/datetext.hpp"
+#include "platform/ascii.hpp"
+#include "platform/cp437_literal.hpp"
 
 namespace calendar {
+
+using platform::literals::operator""_cp437;
 namespace {
 
 constexpr int kMinDosVersion = 3;
@@ -37,10 +41,10 @@ constexpr int kListedAppointments = 6;
 constexpr int kListedBirthdays = 4;
 
 constexpr std::string_view kVersionTooOld =
-    "Fehler 104: Das Programm l\x84uft leider erst ab DOS Version 3.0 !";
-constexpr std::string_view kWrongName = "\n\aFehler: Die Programmdatei hei\xE1t nicht KALMERIX.EXE!\n";
-constexpr std::string_view kInvalidOption = ": Fehler 101: ung\x81ltige Option \"";
-constexpr std::string_view kInvalidOptionEnd = "\"; Option \"/?\" f\x81r Hilfe.\n";
+    "Fehler 104: Das Programm läuft leider erst ab DOS Version 3.0 !"_cp437;
+constexpr std::string_view kWrongName = "\n\aFehler: Die Programmdatei heißt nicht KALMERIX.EXE!\n"_cp437;
+constexpr std::string_view kInvalidOption = ": Fehler 101: ungültige Option \""_cp437;
+constexpr std::string_view kInvalidOptionEnd = "\"; Option \"/?\" für Hilfe.\n"_cp437;
 constexpr std::string_view kBadKOption = "\nFehlerhafter Aufruf der /K-Option!\n";
 constexpr std::string_view kChecksumStart = ": Es wird eine Checksumme ermittelt; bitte Geduld...\n";
 constexpr std::string_view kChecksumUnreadable = "\nFehler 152: Die Programmdatei ";
@@ -50,37 +54,31 @@ constexpr std::string_view kStartWithoutC = "\nDas Programm kann ohne Parameter 
 constexpr std::string_view kCannotCreate = " kann nicht angelegt werden!\a";
 constexpr std::string_view kHelpUnreadable = " kann nicht gelesen werden!\a\n";
 
-constexpr std::string_view kUsageTitle = " \xC4 Kleines Terminkalenderprogramm. \xC4 Portierung f\x81r Linux-Terminals.";
+constexpr std::string_view kUsageTitle = " ─ Kleines Terminkalenderprogramm. ─ Portierung für Linux-Terminals."_cp437;
 constexpr std::string_view kUsageBody =
-    "\nGeschrieben in C++20, \x81" "bersetzt mit GCC, gebaut mit CMake und Ninja;"
-    "\nBildschirm und Tastatur \x81" "ber ncursesw, Ton \x81" "ber ALSA."
+    "\nGeschrieben in C++20, übersetzt mit GCC, gebaut mit CMake und Ninja;"
+    "\nBildschirm und Tastatur über ncursesw, Ton über ALSA."
     "\n"
     "\nAufrufsyntax: "
     "\n     KALMERIX [Optionen]  "
-    "\nZul\x84ssige Optionen:"
-    "\n     /B  ...........  Ausgabe \x81" "ber BIOS-Funktionen"
-    "\n     /C  ...........  f\x81hrt Checksumme durch (Virentest)"
+    "\nZulässige Optionen:"
+    "\n     /B  ...........  Ausgabe über BIOS-Funktionen"
+    "\n     /C  ...........  führt Checksumme durch (Virentest)"
     "\n     /Fxx  .........  alternative Farbwahl Nr. xx [1..3]"
     "\n     /H oder /?  ...  diese Hilfe"
     "\n     /K mm jj  .....  nur Anzeigen des Monatskalenders         "
-    "\n     /Lxx  .........  nur Auflisten der n\x84" "chsten xx Termine und (maximal)"
-    "\n                      der n\x84" "chsten vier Geburtstage [Default ist 6]"
-    "\n     /M  ...........  mit Maus-Unterst\x81tzung"
+    "\n     /Lxx  .........  nur Auflisten der nächsten xx Termine und (maximal)"
+    "\n                      der nächsten vier Geburtstage [Default ist 6]"
+    "\n     /M  ...........  mit Maus-Unterstützung"
     "\n     /Pxxx  ........  Druckausgabe geht nach xxx (statt LPT1)"
-    "\n     /S  ...........  Schwarzwei\xE1-Bildschirm"
+    "\n     /S  ...........  Schwarzweiß-Bildschirm"
     "\n     /V  ...........  Anzeige der Versionsnummer"
-    "\n";
+    "\n"_cp437;
 
 // Printer names that are devices; only these are written in capitals whatever the user typed.
 constexpr std::string_view kPrinterDevices[] = {"LPT1", "LPT2", "LPT3", "PRN"};
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) c = upper(c);
-  return out;
-}
+using platform::upper;
 
 // What an option handler tells the loop: go on with the next argument, or end with a code.
 using Step = std::optional<int>;
@@ -208,8 +206,9 @@ class Startup {
 
   Step diagnostics() {
     const auto now = context_.clock.now();
-    out_.write("\n\xCD\xCD " + std::string(kProgramTitle) + "  " + std::string(kBuildText) + " \xCD\xCD " +
-               kit::date_text(now, 1) + " \xCD " + kit::time_text(now, 5) + " \xCD\xCD");
+    out_.write(std::string("\n══ "_cp437) + std::string(kProgramTitle) + "  " + std::string(kBuildText) +
+               std::string(" ══ "_cp437) + kit::date_text(now, 1) + std::string(" ═ "_cp437) +
+               kit::time_text(now, 5) + std::string(" ══"_cp437));
     const auto& f = session_.files;
     const std::pair<std::string_view, const std::filesystem::path*> lines[] = {
         {"\n  Farbdatei:           ", &f.colors},   {"\n  Konfigurationsdatei: ", &f.config},

@@ -1,7 +1,8 @@
 #include "kit/datetext.hpp"
 
 #include <array>
-#include <cstdio>
+
+#include "platform/text_format.hpp"
 
 namespace kit {
 
@@ -10,13 +11,6 @@ namespace {
 constexpr std::array<const char*, 12> kMonthAbbreviations = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-template <typename... Values>
-std::string formatted(const char* format, Values... values) {
-  char text[40];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
-
 }  // namespace
 
 std::string date_text(const platform::DateTime& when, int form) {
@@ -24,20 +18,18 @@ std::string date_text(const platform::DateTime& when, int form) {
   switch (form) {
     case 1: {
       if (when.month < 1 || when.month > 12) return {};
-      char text[40];
-      std::snprintf(text, sizeof text, "%d %s %02d", when.day, kMonthAbbreviations[when.month - 1], yy);
-      return text;
+      return platform::format("%d %s %02d", when.day, kMonthAbbreviations[when.month - 1], yy);
     }
-    case 2: return formatted("%d-%d-%02d", when.month, when.day, yy);
-    case 5: return formatted("%02d/%02d/%02d", when.month, when.day, yy);
+    case 2: return platform::format("%d-%d-%02d", when.month, when.day, yy);
+    case 5: return platform::format("%02d/%02d/%02d", when.month, when.day, yy);
     default: return {};
   }
 }
 
 std::string time_text(const platform::DateTime& when, int form) {
   switch (form) {
-    case 1: return formatted("%02d:%02d:%02d", when.hour, when.minute, when.second);
-    case 5: return formatted("%02d:%02d", when.hour, when.minute);
+    case 1: return platform::format("%02d:%02d:%02d", when.hour, when.minute, when.second);
+    case 5: return platform::format("%02d:%02d", when.hour, when.minute);
     default: return {};
   }
 }

@@ -7,8 +7,11 @@
 #include "kit/keywait.hpp"
 #include "kit/print.hpp"
 #include "kit/window.hpp"
+#include "platform/cp437_literal.hpp"
 
 namespace kit {
+
+using platform::literals::operator""_cp437;
 
 namespace {
 
@@ -17,8 +20,8 @@ namespace keys = platform::keys;
 constexpr Rect kFrame{.top = 2, .left = 4, .bottom = 22, .right = 75};
 constexpr int kMaxDepth = 20;
 constexpr std::string_view kNoHelp = " Zu diesem Punkt gibt es leider keine Hilfe.";
-constexpr std::string_view kCloseHint = " Esc = zur\x81" "ck ";
-constexpr std::string_view kScrollHint = " Bild\x18 Bild\x19 ";
+constexpr std::string_view kCloseHint = " Esc = zurück "_cp437;
+constexpr std::string_view kScrollHint = " Bild↑ Bild↓ "_cp437;
 
 void draw_lines(Desk& desk, const HelpTopic& topic, int first) {
   const auto& colors = desk.help().colors;
@@ -38,7 +41,7 @@ void draw_lines(Desk& desk, const HelpTopic& topic, int first) {
 
 void draw_frame_texts(Desk& desk, const HelpTopic& topic, bool scrolls) {
   const auto& help = desk.help();
-  std::string text = help.title.empty() ? "\xB4 " + topic.title + " \xC3" : help.title;
+  std::string text = help.title.empty() ? std::string("┤ "_cp437).append(topic.title).append(" ├"_cp437) : help.title;
   const int room = kFrame.right - kFrame.left - 1;
   if (static_cast<int>(text.size()) > room) text.resize(static_cast<std::size_t>(room));
   title(desk, text, help.title_place, help.title_attr);

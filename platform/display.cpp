@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 #include <string>
+
+#include "platform/text_format.hpp"
 
 namespace platform {
 
@@ -45,17 +46,9 @@ void Display::write(std::string_view cp437) {
 void Display::print(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int length = std::vsnprintf(nullptr, 0, format, args);
+  const auto text = try_vformat(format, args);
   va_end(args);
-  if (length > 0) {
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, again);
-    text.resize(static_cast<std::size_t>(length));
-    write(text);
-  }
-  va_end(again);
+  if (text) write(*text);
 }
 
 void Display::box(const Rect& rect, BoxStyle style, std::uint8_t attr) {
