@@ -7,6 +7,7 @@
 #include "kit/help.hpp"
 #include "kit/keywait.hpp"
 #include "kit/window.hpp"
+#include "platform/ascii.hpp"
 
 namespace kit {
 
@@ -14,7 +15,7 @@ namespace {
 
 namespace keys = platform::keys;
 
-char upper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
+using platform::upper;
 
 bool selectable(const MenuItem& item) { return (item.flags & kItemInactive) == 0; }
 

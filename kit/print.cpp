@@ -1,8 +1,8 @@
 #include "kit/print.hpp"
 
 #include <cstdarg>
-#include <cstdio>
-#include <vector>
+
+#include "platform/text_format.hpp"
 
 namespace kit {
 
@@ -73,18 +73,10 @@ bool print(Desk& desk, std::string_view text) {
 bool print_f(Desk& desk, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (length < 0) {
-    va_end(args);
-    return desk.fail(Error::invalid_format);
-  }
-  std::vector<char> text(static_cast<std::size_t>(length) + 1);
-  std::vsnprintf(text.data(), text.size(), format, args);
+  const auto text = platform::try_vformat(format, args);
   va_end(args);
-  return print(desk, std::string_view(text.data(), static_cast<std::size_t>(length)));
+  if (!text) return desk.fail(Error::invalid_format);
+  return print(desk, *text);
 }
 
 bool print_centred(Desk& desk, std::string_view text) {

@@ -2,12 +2,13 @@
 
 #include "kit/keywait.hpp"
 #include "kit/print.hpp"
+#include "platform/ascii.hpp"
 
 namespace kit {
 
 namespace {
 
-char upper(std::uint8_t ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : static_cast<char>(ch); }
+char upper(std::uint8_t ch) { return platform::upper(static_cast<char>(ch)); }
 
 }  // namespace
 
