@@ -14,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(RegularFile, OpensRegularFilesAndLinksToThemAndNothingElse) {
+  alarm(20);  // an open that waits for a FIFO's writer ends the test instead of blocking it
   testsupport::ScratchDir dir;
   testsupport::write_file(dir / "file", "abc");
   fs::create_symlink(dir / "file", dir / "link");
@@ -31,6 +32,7 @@ TEST(RegularFile, OpensRegularFilesAndLinksToThemAndNothingElse) {
     char bytes[4] = {};
     EXPECT_EQ(::read(fd.get(), bytes, sizeof bytes), 3) << c.path;
   }
+  alarm(0);
 }
 
 }  // namespace
