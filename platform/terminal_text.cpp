@@ -41,7 +41,6 @@ std::size_t escape_length(std::string_view text) {
   return i < text.size() && between(text[i], 0x30, 0x7E) ? i + 1 : i;
 }
 
-// The length of the escape sequence that text begins with (text[0] is ESC).
 std::size_t sequence_length(std::string_view text) {
   if (text.size() < 2) return text.size();
   if (text[1] == '[') return csi_length(text);
@@ -49,15 +48,17 @@ std::size_t sequence_length(std::string_view text) {
   return escape_length(text);
 }
 
-bool is_colour(std::string_view sequence) {
-  if (sequence.size() < 3 || sequence[1] != '[' || sequence.back() != 'm') return false;
+}  // namespace
+
+std::string_view escape_sequence(std::string_view text) { return text.substr(0, sequence_length(text)); }
+
+bool is_colour_sequence(std::string_view sequence) {
+  if (sequence.size() < 3 || sequence[0] != kEsc || sequence[1] != '[' || sequence.back() != 'm') return false;
   for (const char c : sequence.substr(2, sequence.size() - 3)) {
     if (!between(c, '0', '9') && c != ';' && c != ':') return false;
   }
   return true;
 }
-
-}  // namespace
 
 std::string terminal_safe_text(std::string_view text) {
   std::string out;
@@ -69,8 +70,8 @@ std::string terminal_safe_text(std::string_view text) {
       text.remove_prefix(1);
       continue;
     }
-    const std::string_view sequence = text.substr(0, sequence_length(text));
-    if (is_colour(sequence)) out += sequence;
+    const std::string_view sequence = escape_sequence(text);
+    if (is_colour_sequence(sequence)) out += sequence;
     text.remove_prefix(sequence.size());
   }
   return out;

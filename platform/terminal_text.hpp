@@ -21,6 +21,13 @@
 
 namespace platform {
 
+// The text by the rule above.
 std::string terminal_safe_text(std::string_view text);
+
+// The escape sequence that text begins with (text[0] is ESC), as far as a terminal reads it.
+std::string_view escape_sequence(std::string_view text);
+
+// Whether an escape sequence is a colour, the one kind that passes.
+bool is_colour_sequence(std::string_view sequence);
 
 }  // namespace platform
