@@ -6,6 +6,7 @@
 #include "calendar/records.hpp"
 #include "calendar/text_input.hpp"
 #include "platform/dos_text.hpp"
+#include "platform/terminal_text.hpp"
 
 namespace calendar {
 namespace {
@@ -134,7 +135,7 @@ class Listing {
     text += "\n    ";
     text += {at(line, 2), at(line, 3), '.', at(line, 0), at(line, 1)};
     text += kBirthdayLabel;
-    text += line.substr(std::min<std::size_t>(4, line.size()));
+    text += platform::terminal_safe_text(line.substr(std::min<std::size_t>(4, line.size())));
     text += kColorReset;
     out_.write(text);
     ++written_;
@@ -146,10 +147,17 @@ class Listing {
     text += {' ', line[4], line[5], '.', line[2], line[3], '.', line[0], line[1], ',', ' ',
              line[6], line[7], ':', line[8], line[9]};
     text += " h: ";
-    for (std::size_t i = 10; i < line.size(); ++i) {
+    for (std::size_t i = 10; i < line.size();) {
+      // Escape sequences are judged on the text as stored, before a BEL that ends one is dropped.
+      if (line[i] == '\x1B') {
+        const std::string_view sequence = platform::escape_sequence(line.substr(i));
+        if (platform::is_colour_sequence(sequence)) text += sequence;
+        i += sequence.size();
+        continue;
+      }
       const auto c = static_cast<unsigned char>(line[i]);
-      if (c <= 14 || c == 255 || (c == ' ' && i + 1 >= kTrailingBlanksFrom)) continue;
-      text += line[i];
+      if (!(c <= 14 || c == 255 || (c == ' ' && i + 1 >= kTrailingBlanksFrom))) text += line[i];
+      ++i;
     }
     out_.write(text);
   }

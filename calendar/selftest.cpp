@@ -1,12 +1,11 @@
 #include "calendar/selftest.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "calendar/crc32.hpp"
-#include "calendar/text_input.hpp"
+#include "platform/regular_file.hpp"
 
 namespace calendar {
 namespace {
@@ -22,18 +21,6 @@ constexpr std::size_t kValueSize = 4;
     kIntegrityMarker[8],  kIntegrityMarker[9],  kIntegrityMarker[10], kIntegrityMarker[11],
     kIntegrityMarker[12], kIntegrityMarker[13], kIntegrityMarker[14], kIntegrityMarker[15],
     0, 0, 0, 0};
-
-bool read_whole(const std::filesystem::path& path, std::string& bytes) {
-  InputFile file(path);
-  if (!file.is_open()) return false;
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(file.fd(), buffer, sizeof buffer);
-    if (n == 0) return true;
-    if (n < 0) return false;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-}
 
 }  // namespace
 
@@ -57,10 +44,10 @@ std::uint32_t program_crc(std::string bytes, bool* found) {
 }
 
 IntegrityCheck check_program_file(const std::filesystem::path& program, std::uint32_t expected) {
-  std::string bytes;
-  if (!read_whole(program, bytes)) return {Integrity::unreadable, 0};
+  std::optional<std::string> bytes = platform::read_regular_file(program);
+  if (!bytes) return {Integrity::unreadable, 0};
   bool found = false;
-  const std::uint32_t computed = program_crc(std::move(bytes), &found);
+  const std::uint32_t computed = program_crc(std::move(*bytes), &found);
   return {found && computed == expected ? Integrity::passed : Integrity::different, computed};
 }
 

@@ -12,6 +12,7 @@
 #include "platform/dos_text.hpp"
 #include "platform/file_lock.hpp"
 #include "platform/file_replace.hpp"
+#include "platform/regular_file.hpp"
 
 namespace calendar {
 namespace {
@@ -170,8 +171,8 @@ bool copy_file(const std::filesystem::path& source, const std::filesystem::path&
 }
 
 EnsureResult ensure_data_file(const std::filesystem::path& data_file) {
-  UniqueFd existing(::open(data_file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (existing.valid() && is_directory(existing.get())) return EnsureResult::create_failed;
+  // A directory or a FIFO in the file's place fails to open here and then to be created.
+  UniqueFd existing = platform::open_regular_for_reading(data_file);
   if (existing.valid()) return existing.close() ? EnsureResult::ok : EnsureResult::close_failed;
   // O_EXCL: a file that exists but cannot be read is never truncated.
   UniqueFd created(::open(data_file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));

@@ -1,26 +1,12 @@
 #include "calendar/text_input.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <climits>
+
+#include "platform/regular_file.hpp"
 
 namespace calendar {
 
-InputFile::InputFile(const std::filesystem::path& path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return;
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-}
-
-InputFile::~InputFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
+InputFile::InputFile(const std::filesystem::path& path) : fd_(platform::open_regular_for_reading(path)) {}
 
 int number_value(std::string_view text) {
   std::size_t i = 0;

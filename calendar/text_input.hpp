@@ -4,21 +4,20 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/dos_file.hpp"
+
 namespace calendar {
 
-// A file opened for reading, closed when the object goes. Directories count as unreadable,
-// as they did on DOS.
+// A file opened for reading, closed when the object goes. Only a regular file opens: a
+// directory, a FIFO or a device in its place counts as a file that cannot be opened.
 class InputFile {
  public:
   explicit InputFile(const std::filesystem::path& path);
-  ~InputFile();
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-  bool is_open() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
+  bool is_open() const { return fd_.valid(); }
+  int fd() const { return fd_.get(); }
 
  private:
-  int fd_ = -1;
+  platform::UniqueFd fd_;
 };
 
 // The usual decimal reading of a text: leading white space skipped, an optional sign, digits up

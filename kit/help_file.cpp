@@ -1,7 +1,6 @@
 #include "kit/help_file.hpp"
 
-#include <fstream>
-#include <iterator>
+#include "platform/regular_file.hpp"
 
 namespace kit {
 
@@ -58,11 +57,9 @@ HelpFile parse_help(std::string_view text) {
 }
 
 std::optional<HelpFile> read_help_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return parse_help(text);
+  const std::optional<std::string> text = platform::read_regular_file(path);
+  if (!text) return std::nullopt;
+  return parse_help(*text);
 }
 
 std::vector<std::string> emphasis_runs(std::string_view line) {

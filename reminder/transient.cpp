@@ -1,13 +1,12 @@
 #include "reminder/transient.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <optional>
 
 #include "platform/cp437.hpp"
 #include "platform/dos_text.hpp"
+#include "platform/regular_file.hpp"
+#include "platform/terminal_text.hpp"
 #include "reminder/search.hpp"
 
 namespace reminder {
@@ -140,13 +139,14 @@ int appointment_mode(const StartEnvironment& env, Package& package, std::ostream
   ResidentImage image;
   image.window.appointment_mode = true;
   const std::filesystem::path file = env.program_path.parent_path() / kAppointmentFile;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  // A directory or a FIFO in the file's place is no appointment file either.
+  platform::UniqueFd fd = platform::open_regular_for_reading(file);
+  if (!fd.valid()) {
     out << kBell << '\n' << format(kFileNotFound, file.c_str()) << '\n' << kFileNotFoundHint << '\n';
     return kExitNoFile;
   }
-  const std::optional<Appointment> found = search_file(fd, env.now);
-  ::close(fd);
+  const std::optional<Appointment> found = search_file(fd.get(), env.now);
+  fd.reset();
   if (!found) {
     out << '\n' << kNoAppointment << '\n';
     return kExitOk;
@@ -156,7 +156,7 @@ int appointment_mode(const StartEnvironment& env, Package& package, std::ostream
   const std::string version(kVersion);
   out << '\n' << format(kInstalled, version.c_str()) << '\n'
       << format(kRemindAt, found->hour_field.c_str(), found->minute_field.c_str()) << '\n'
-      << platform::cp437_to_utf8(std::string_view(found->line).substr(10)) << '\n';
+      << platform::cp437_to_utf8(platform::terminal_safe_text(std::string_view(found->line).substr(10))) << '\n';
   return go_resident(image, package, out);
 }
 

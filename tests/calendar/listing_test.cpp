@@ -161,6 +161,18 @@ TEST_F(Listing, WritesTheTextWithoutControlCharactersAndTrailingBlanks) {
                             kClosing);
 }
 
+// Colours written into a text reach the terminal; other escape sequences (a clipboard write, a
+// window title) and bells do not, neither from appointments nor from birthdays.
+TEST_F(Listing, TextsKeepTheirColoursButNoOtherTerminalCommands) {
+  const std::string text = "Zahnarzt \x1b]52;c;ZWNobyBoaQ==\a\x1b[1;31mjetzt\x1b[0m\a \x1b]0;Titel\x1b\\!";
+  calendar.write("KALMERIX.TER", "9503161000" + text + std::string(66 - text.size(), ' ') + "\r\n");
+  const std::string name = "Oma \x1b]0;Titel\a\x1b[32mgr\x81n\x1b[0m\a\x1b]52;c;eA==\x1b\\";
+  calendar.write("KALMERIX.GEB", "0320" + name + std::string(50 - name.size(), ' ') + "\r\n");
+  EXPECT_EQ(list().out, heading("Mi 15.03.95") + "\n Do 16.03.95, 10:00 h: Zahnarzt \x1b[1;31mjetzt\x1b[0m !" +
+                            kCyan + "\n    20.03. Geburtstag: Oma \x1b[32mgrün\x1b[0m" + std::string(9, ' ') + kReset +
+                            kClosing);
+}
+
 TEST_F(Listing, SkipsWhatIsNoAppointmentAndNeverChangesTheFiles) {
   using namespace std::string_literals;
   const std::string ter = "\r\n"

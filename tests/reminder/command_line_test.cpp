@@ -134,6 +134,7 @@ class Kmxmemo : public ::testing::Test {
                    {"FAKETIME_DONT_RESET", "1"},
                    {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}};
     options.unset_env = {"TMUX", "TMUX_PANE"};
+    options.timeout = std::chrono::seconds(30);  // a start that hangs fails instead of blocking the tests
     std::vector<std::string> argv = {program_.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     // Without a controlling terminal, so that no alarm can reach the terminal the tests run in.
@@ -290,18 +291,40 @@ TEST_F(Kmxmemo, AppointmentModeWithNothingLeftForToday) {
   }
 }
 
-TEST_F(Kmxmemo, AnAppointmentFileThatCannotBeReadEndsTheSearch) {
-  fs::create_directory(dir_ / "KALMERIX.TER");
-  const RunResult r = run({});
-  EXPECT_EQ(r.out, kNoAppointment);
-  EXPECT_EQ(r.exit_code, 0);
+// A directory, a FIFO that no one writes to or an endless device in the file's place is no
+// appointment file either: the start ends at once as without one.
+TEST_F(Kmxmemo, AppointmentModeWithoutARegularAppointmentFile) {
+  const fs::path file = dir_ / "KALMERIX.TER";
+  const std::string not_found =
+      "\a\nFehler: Terminkalenderdatei " + file.string() + " nicht gefunden!\n(Aufruf: KMXMEMO /? für Hilfe.)\n";
+  struct Case {
+    const char* what;
+    void (*put)(const fs::path&);
+  };
+  for (const Case& c : {Case{"missing", [](const fs::path&) {}},
+                        Case{"directory", [](const fs::path& p) { fs::create_directory(p); }},
+                        Case{"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+                        Case{"device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }}}) {
+    fs::remove(file);
+    c.put(file);
+    const RunResult r = run({});
+    ASSERT_FALSE(r.timed_out) << c.what;
+    EXPECT_EQ(r.out, not_found) << c.what;
+    EXPECT_EQ(r.exit_code, 1) << c.what;
+    EXPECT_FALSE(copy_waiting()) << c.what;
+  }
 }
 
-TEST_F(Kmxmemo, AppointmentModeWithoutTheAppointmentFile) {
-  const RunResult r = run({});
-  EXPECT_EQ(r.out, "\a\nFehler: Terminkalenderdatei " + (dir_ / "KALMERIX.TER").string() +
-                       " nicht gefunden!\n(Aufruf: KMXMEMO /? für Hilfe.)\n");
-  EXPECT_EQ(r.exit_code, 1);
+// The announcement quotes the text with its colours but without any other terminal command
+// (a clipboard write, a window title) or bell.
+TEST_F(Kmxmemo, TheAnnouncementKeepsColoursButNoOtherTerminalCommands) {
+  const std::string text = "Zahnarzt \x1b]52;c;ZWNobyBoaQ==\a\x1b[1;31mjetzt\x1b[0m\a \x1b]0;Titel\x1b\\!";
+  write_appointments(appointment("2403151430", text));
+  const RunResult r = run({}, "2024-03-15 09:00:00");
+  EXPECT_EQ(r.out, appointment_announcement("14", "30",
+                                            "Zahnarzt \x1b[1;31mjetzt\x1b[0m !" + std::string(66 - text.size(), ' ') + "\n"));
+  EXPECT_EQ(r.exit_code, 0);
+  remove_copy();
 }
 
 TEST_F(Kmxmemo, AFailedInstallationIsReportedWithItsNumberInBothModes) {

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -40,8 +42,17 @@ std::vector<char*> as_argv(std::vector<std::string>& strings) {
   return out;
 }
 
-// Feeds input to the child and drains its two output pipes until both close.
-void exchange(int in_fd, int out_fd, int err_fd, const std::string& input, RunResult& result) {
+// Milliseconds left until the deadline for poll; -1 (no limit) without one.
+int poll_wait(const std::optional<std::chrono::steady_clock::time_point>& deadline) {
+  if (!deadline) return -1;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+// Feeds input to the child and drains its two output pipes until both close; false when the
+// deadline came first.
+bool exchange(int in_fd, int out_fd, int err_fd, const std::string& input, RunResult& result,
+              const std::optional<std::chrono::steady_clock::time_point>& deadline) {
   std::size_t written = 0;
   if (input.empty()) {
     close(in_fd);
@@ -55,9 +66,13 @@ void exchange(int in_fd, int out_fd, int err_fd, const std::string& input, RunRe
     if (out_fd >= 0) { fds[n] = {out_fd, POLLIN, 0}; out_i = n++; }
     if (err_fd >= 0) { fds[n] = {err_fd, POLLIN, 0}; err_i = n++; }
     if (in_fd >= 0) { fds[n] = {in_fd, POLLOUT, 0}; in_i = n++; }
-    if (::poll(fds, static_cast<nfds_t>(n), -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
+    const int ready = ::poll(fds, static_cast<nfds_t>(n), poll_wait(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) break;
+    if (ready == 0) {
+      for (const int fd : {in_fd, out_fd, err_fd})
+        if (fd >= 0) close(fd);
+      return false;
     }
     auto drain = [&](int index, int& fd, std::string& sink) {
       if (index < 0 || !(fds[index].revents & (POLLIN | POLLHUP | POLLERR))) return;
@@ -81,6 +96,7 @@ void exchange(int in_fd, int out_fd, int err_fd, const std::string& input, RunRe
     }
   }
   if (in_fd >= 0) close(in_fd);
+  return true;
 }
 
 // The faked clock is libfaketime preloaded directly: the faketime wrapper's shared semaphore
@@ -138,7 +154,12 @@ RunResult run_program(const std::filesystem::path& program, const std::vector<st
   close(out_pipe[1]);
   close(err_pipe[1]);
   RunResult result;
-  exchange(in_pipe[1], out_pipe[0], err_pipe[0], options.input, result);
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  if (options.timeout.count() > 0) deadline = std::chrono::steady_clock::now() + options.timeout;
+  if (!exchange(in_pipe[1], out_pipe[0], err_pipe[0], options.input, result, deadline)) {
+    result.timed_out = true;
+    kill(pid, SIGKILL);
+  }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

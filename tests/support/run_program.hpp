@@ -1,6 +1,7 @@
 #pragma once
 // Running a real program file the way a user does, in a scratch directory.
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@ struct RunResult {
   int signal = 0;
   std::string out;
   std::string err;
+  bool timed_out = false;  // killed when RunOptions::timeout had passed
 };
 
 struct RunOptions {
@@ -21,6 +23,7 @@ struct RunOptions {
   std::vector<std::string> unset_env;
   std::string input;                          // standard input; closed after it
   std::string faketime;                       // e.g. "1995-03-15 10:30:00": the clock starts there and runs on
+  std::chrono::milliseconds timeout{0};       // when set, a program still running then is killed
 };
 
 // Runs program with args (argv[0] is the program path itself) and collects its output.
