@@ -14,7 +14,10 @@ function(kmx_module name)
   endif()
 endfunction()
 
-# A program file with its DOS name in bin/ and a lower-case symlink beside it.
+# A program file with its DOS name in bin/ and a lower-case symlink beside it. The program file
+# is stripped right after linking, so that bin/ holds the file as it is installed; its debug
+# information goes to bin/.debug/, where debuggers and symbolizers look for it by the file's
+# debug link.
 function(kmx_program target dos_name link_name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
@@ -23,8 +26,13 @@ function(kmx_program target dos_name link_name)
     OUTPUT_NAME ${dos_name}
     SUFFIX ""
     RUNTIME_OUTPUT_DIRECTORY ${KMX_BIN_DIR})
+  set(debug_file ${KMX_BIN_DIR}/.debug/${dos_name}.debug)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E create_symlink ${dos_name} ${KMX_BIN_DIR}/${link_name}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${KMX_BIN_DIR}/.debug
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${debug_file}
+    COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE:${target}>
+    COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=${debug_file} $<TARGET_FILE:${target}>
     VERBATIM)
   set_property(GLOBAL APPEND PROPERTY KMX_PROGRAMS ${target})
 endfunction()

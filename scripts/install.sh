@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# install.sh BIN_DIR HOME_DIR LINK_DIR: copies the program files and the help file byte for byte
-# (the calendar's self-test checks its own bytes) and links the lower-case names.
+# install.sh BIN_DIR HOME_DIR LINK_DIR: copies the program files (the build has stripped them
+# already) and the help file byte for byte (the calendar's self-test checks its own bytes) and
+# links the lower-case names. The debug information stays in the build.
 set -euo pipefail
 bin_dir=$1 home_dir=$2 link_dir=$3
 mkdir -p "$home_dir" "$link_dir"

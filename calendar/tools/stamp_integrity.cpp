@@ -1,5 +1,6 @@
-// Build step after linking the calendar: stores the CRC-32 of the program file (taken with its
-// four-byte slot zeroed) in that slot, in place, so that /C can check the file later.
+// Build step after linking and stripping the calendar: stores the CRC-32 of the program file
+// (taken with its four-byte slot zeroed) in that slot, in place, so that /C can check the file
+// later.
 // Usage: stamp_integrity PROGRAM_FILE
 
 #include <cstdio>

@@ -292,39 +292,51 @@ std::string lower_line(const Screen& screen) {
   return text.substr(text.find_first_not_of(' '));
 }
 
-TEST(CalculatorClicks, AHeldButtonPressesOnceAndTheNextKeyNeedsARelease) {
-  HeadlessTerminal terminal;
-  terminal.push_mouse(11, 22, 1);  // 7 goes down ...
-  terminal.push_mouse(13, 28, 1);  // ... and is dragged over 5 while held
-  terminal.push_mouse(13, 28, 0);
-  click(terminal, "9");
-  quit(terminal);
-  EXPECT_EQ(lower_line(run(terminal).shown), "79.0000000");
-}
-
-TEST(CalculatorClicks, BothButtonsEndWithoutPressingAKey) {
-  HeadlessTerminal terminal;
-  click(terminal, "2");
-  terminal.push_mouse(11, 22, 3);
-  const Outcome result = run(terminal);
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(lower_line(result.shown), "2.0000000");
-}
-
-TEST(CalculatorClicks, MiddleButtonDoesNothing) {
-  HeadlessTerminal terminal;
-  terminal.push_click(11, 22, 4);
-  click(terminal, "2");
-  quit(terminal);
-  const Outcome result = run(terminal);
-  EXPECT_EQ(lower_line(result.shown), "2.0000000");
-}
-
-TEST(CalculatorClicks, ClicksBesideTheKeysStillRedisplay) {
-  HeadlessTerminal terminal;
-  terminal.push_click(11, 25);  // the frame line between 7 and 8
-  quit(terminal);
-  EXPECT_EQ(lower_line(run(terminal).shown), "0.0000000");
+// Which buttons, where and for how long decide what is pressed; the number shows it.
+TEST(CalculatorClicks, ButtonsAndPlacesDecideWhatIsPressed) {
+  struct Case {
+    const char* name;
+    void (*script)(HeadlessTerminal&);
+    const char* lower_line;
+  };
+  const Case cases[] = {
+      {"a held button presses once and the next key needs a release",
+       [](HeadlessTerminal& t) {
+         t.push_mouse(11, 22, 1);  // 7 goes down ...
+         t.push_mouse(13, 28, 1);  // ... and is dragged over 5 while held
+         t.push_mouse(13, 28, 0);
+         click(t, "9");
+         quit(t);
+       },
+       "79.0000000"},
+      {"both buttons end without pressing a key",
+       [](HeadlessTerminal& t) {
+         click(t, "2");
+         t.push_mouse(11, 22, 3);
+       },
+       "2.0000000"},
+      {"the middle button does nothing",
+       [](HeadlessTerminal& t) {
+         t.push_click(11, 22, 4);
+         click(t, "2");
+         quit(t);
+       },
+       "2.0000000"},
+      {"a click beside the keys still redisplays",
+       [](HeadlessTerminal& t) {
+         t.push_click(11, 25);  // the frame line between 7 and 8
+         quit(t);
+       },
+       "0.0000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessTerminal terminal;
+    c.script(terminal);
+    const Outcome result = run(terminal);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(lower_line(result.shown), c.lower_line);
+  }
 }
 
 TEST(CalculatorClicks, RightButtonClosesAPanelAndEndsTheProgramOnlyIfStillHeld) {

@@ -129,19 +129,15 @@ TEST_F(Entry, ChecksOfDateAndTime) {
     SCOPED_TRACE(std::string(c.date) + " " + c.time);
     testsupport::write_file(session.files.appointments, "\r\n");
     speaker.divisors.clear();
-    platform::HeadlessTerminal fresh{nullptr};
-    fresh.set_idle_limit(3);
-    fresh.push_keys({keys::kEnter, keys::from_char('e'), keys::from_char('t')});
-    fresh.push_text(c.date);
-    fresh.push_key(keys::kEnter);
-    fresh.push_text(c.time);
-    fresh.push_key(keys::kEnter);
-    fresh.push_text("Termin");
-    fresh.push_keys({keys::kEnter, keys::kEnter});
-    try {
-      calendar::run_full_screen(session, fresh, clock, speaker);
-    } catch (const platform::ScriptExhausted&) {
-    }
+    start_over();
+    keys({keys::kEnter, keys::from_char('e'), keys::from_char('t')});
+    type(c.date);
+    keys({keys::kEnter});
+    type(c.time);
+    keys({keys::kEnter});
+    type("Termin");
+    keys({keys::kEnter, keys::kEnter});
+    screen_when_waiting();
     if (c.stored) {
       EXPECT_EQ(appointments(), "\r\n" + std::string(c.stored) + padded("Termin", 66) + "\r\n");
       EXPECT_TRUE(speaker.divisors.empty());

@@ -120,6 +120,14 @@ class FullScreenTest : public ::testing::Test {
   }
   ~FullScreenTest() override { std::filesystem::current_path(old_cwd_); }
 
+  // A new terminal (nothing shown, no script yet) over the same files, clock and session: each
+  // case of a table starts the program again from the beginning. With a clock, waiting for
+  // input lets it run on.
+  void start_over(platform::ManualClock* running_clock = nullptr) {
+    terminal = platform::HeadlessTerminal{running_clock};
+    terminal.set_idle_limit(3);
+  }
+
   void keys(std::initializer_list<keys::Key> list) { terminal.push_keys(list); }
   void type(std::string_view utf8) { terminal.push_text(utf8); }
 

@@ -115,22 +115,15 @@ TEST_F(MainScreen, QuitQuestionAnswers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::HeadlessTerminal fresh{nullptr};
-    fresh.set_idle_limit(3);
-    fresh.push_keys({keys::kEnter, keys::alt('x')});
-    fresh.push_keys(c.answer);
-    screentest::Outcome outcome;
-    try {
-      calendar::run_full_screen(session, fresh, clock, speaker);
-    } catch (const calendar::ProgramExit& end) {
-      outcome = {true, end.code};
-    } catch (const platform::ScriptExhausted&) {
-    }
+    start_over();
+    keys({keys::kEnter, keys::alt('x')});
+    keys(c.answer);
+    const screentest::Outcome outcome = run();
     EXPECT_EQ(outcome.ended, c.ends);
     if (c.ends) {
       EXPECT_EQ(outcome.code, 0);
     } else {
-      EXPECT_TRUE(ScreenIs(fresh.shown(), screentest::main_screen_15_march_1995()));
+      EXPECT_TRUE(ScreenIs(terminal.shown(), screentest::main_screen_15_march_1995()));
     }
   }
 }
@@ -184,17 +177,14 @@ TEST(PrinterField, FifteenCharactersAndMoreAreCut) {
 
 TEST_F(MainScreen, ClockRunsOnPastMidnight) {
   clock.set({1995, 3, 14, 23, 59, 58, 0});
-  platform::HeadlessTerminal running{&clock};
-  running.set_idle_limit(1);
-  running.push_key(keys::kEnter);
-  running.push_idle(3000);
-  try {
-    calendar::run_full_screen(session, running, clock, speaker);
-  } catch (const platform::ScriptExhausted&) {
-  }
+  start_over(&clock);
+  terminal.set_idle_limit(1);
+  keys({keys::kEnter});
+  terminal.push_idle(3000);
+  const platform::Screen& screen = screen_when_waiting();
   // The tick count starts again at 0 at midnight; the clock must not wait a day for it.
   std::string shown;
-  for (int col = 71; col < 77; ++col) shown += static_cast<char>(running.shown().at(0, col).ch);
+  for (int col = 71; col < 77; ++col) shown += static_cast<char>(screen.at(0, col).ch);
   EXPECT_EQ(shown, "00:00:");
 }
 

@@ -154,15 +154,9 @@ TEST_F(Menu, EachPullDownOpensOnItsFirstItemWithItsHotLettersAndSeparators) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::HeadlessTerminal fresh{nullptr};
-    fresh.set_idle_limit(3);
-    fresh.push_keys({keys::kEnter, c.key});
-    try {
-      calendar::run_full_screen(session, fresh, clock, speaker);
-      ADD_FAILURE() << "returned";
-    } catch (const platform::ScriptExhausted&) {
-    }
-    EXPECT_TRUE(ScreenIs(fresh.shown(), with_pull_down(c.bar_index, c.top, c.left, c.rows, c.attrs)));
+    start_over();
+    keys({keys::kEnter, c.key});
+    EXPECT_TRUE(ScreenIs(screen_when_waiting(), with_pull_down(c.bar_index, c.top, c.left, c.rows, c.attrs)));
   }
 }
 

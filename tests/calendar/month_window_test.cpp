@@ -86,18 +86,14 @@ TEST_F(MonthWindow, April1995EndsOnASundayWithoutAClosingRow) {
 TEST_F(MonthWindow, AMonthOutside1To12RingsTheBellAndAsksAgain) {
   for (const char* month_year : {"1395", "0095", "03  "}) {
     SCOPED_TRACE(month_year);
-    platform::HeadlessTerminal fresh{nullptr};
-    fresh.set_idle_limit(3);
-    fresh.push_keys({keys::kEnter, keys::alt('k')});
-    fresh.push_text(month_year);
-    fresh.push_key(keys::kEnter);
-    try {
-      calendar::run_full_screen(session, fresh, clock, speaker);
-    } catch (const platform::ScriptExhausted&) {
-    }
-    EXPECT_EQ(fresh.bells(), 1);
-    EXPECT_TRUE(fresh.shown().cursor().visible);
-    EXPECT_TRUE(testsupport::ScreenRowsAre(fresh.shown(), 10, {"░░░░░░░░░░░░░░░░░░░░░░│                               │░░░░░░░░░░░░░░░░░░░░░░░░░"}));
+    start_over();
+    keys({keys::kEnter, keys::alt('k')});
+    type(month_year);
+    keys({keys::kEnter});
+    const platform::Screen& screen = screen_when_waiting();
+    EXPECT_EQ(terminal.bells(), 1);
+    EXPECT_TRUE(screen.cursor().visible);
+    EXPECT_TRUE(testsupport::ScreenRowsAre(screen, 10, {"░░░░░░░░░░░░░░░░░░░░░░│                               │░░░░░░░░░░░░░░░░░░░░░░░░░"}));
   }
 }
 

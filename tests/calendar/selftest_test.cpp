@@ -57,7 +57,8 @@ TEST(SelfTest, OneChangedByteAnywhereFails) {
   }
 }
 
-TEST(SelfTest, TheInstalledCopyPasses) {
+// The installed program file is the stripped one, its debug information left in the build.
+TEST(SelfTest, TheInstalledCopyIsStrippedAndPasses) {
   testsupport::ScratchDir scratch;
   const auto home = scratch / "home";
   const auto links = scratch / "bin";
@@ -65,7 +66,13 @@ TEST(SelfTest, TheInstalledCopyPasses) {
   const auto installed = testsupport::run_program(
       "/bin/bash", {install.string(), testsupport::bin_dir().string(), home.string(), links.string()});
   ASSERT_EQ(installed.exit_code, 0) << installed.err;
-  EXPECT_EQ(testsupport::read_file(home / "KALMERIX.EXE"), testsupport::read_file(testsupport::bin_dir() / "KALMERIX.EXE"));
+  const std::string bytes = testsupport::read_file(home / "KALMERIX.EXE");
+  EXPECT_EQ(bytes, testsupport::read_file(testsupport::bin_dir() / "KALMERIX.EXE"));
+  EXPECT_EQ(bytes.find(".debug_info"), std::string::npos);
+  EXPECT_EQ(bytes.find(".symtab"), std::string::npos);
+#ifndef __SANITIZE_ADDRESS__
+  EXPECT_LT(bytes.size(), 1'000'000u);
+#endif
   testsupport::RunOptions options;
   options.cwd = scratch.path();
   const auto r = testsupport::run_program(links / "kalmerix", {"/C", "/V"}, options);

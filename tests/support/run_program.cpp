@@ -99,6 +99,16 @@ bool exchange(int in_fd, int out_fd, int err_fd, const std::string& input, RunRe
   return true;
 }
 
+// A sanitizer build's program refuses to start when a library is preloaded ahead of the
+// sanitizer runtime, unless its options allow that order; other builds ignore the variable.
+void allow_preloading_under_sanitizers(RunOptions& options) {
+  const auto given = options.env.find("ASAN_OPTIONS");
+  const char* inherited = std::getenv("ASAN_OPTIONS");
+  std::string value = given != options.env.end() ? given->second : inherited ? inherited : "";
+  if (value.find("verify_asan_link_order") != std::string::npos) return;
+  options.env["ASAN_OPTIONS"] = value.empty() ? "verify_asan_link_order=0" : value + ":verify_asan_link_order=0";
+}
+
 // The faked clock is libfaketime preloaded directly: the faketime wrapper's shared semaphore
 // sometimes fails to open ("sem_open: File exists") when many tests start programs at once.
 RunOptions with_faked_clock(RunOptions options) {
@@ -109,6 +119,13 @@ RunOptions with_faked_clock(RunOptions options) {
   options.env["LD_PRELOAD"] = existing == options.env.end() ? library : library + ":" + existing->second;
   const char first = options.faketime.front();
   options.env["FAKETIME"] = first == '@' || first == '+' || first == '-' ? options.faketime : "@" + options.faketime;
+  return options;
+}
+
+// The child's options: the faked clock, and whatever a preload needs.
+RunOptions prepared(const RunOptions& given) {
+  RunOptions options = with_faked_clock(given);
+  if (options.env.count("LD_PRELOAD") || std::getenv("LD_PRELOAD")) allow_preloading_under_sanitizers(options);
   return options;
 }
 
@@ -132,7 +149,7 @@ RunResult run_program(const std::filesystem::path& program, const std::vector<st
                       const RunOptions& options) {
   std::vector<std::string> argv_strings{program.string()};
   argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-  auto env_strings = build_environment(with_faked_clock(options));
+  auto env_strings = build_environment(prepared(options));
   auto argv = as_argv(argv_strings);
   auto envp = as_argv(env_strings);
 
