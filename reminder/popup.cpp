@@ -70,10 +70,10 @@ std::string new_popup_token() {
 
 std::optional<PopupLaunch> popup_launch(const std::filesystem::path& private_dir, const std::filesystem::path& program,
                                         const PopupCall& call, const std::string& token) {
+  if (private_dir.empty()) return std::nullopt;
   const std::string contents = token + ":" + (call.window.appointment_mode ? "1" : "0") + ":" +
                                std::to_string(call.hour) + ":" + std::to_string(call.minute) + ":" +
                                std::to_string(call.copy_pid) + ":" + hex_of(call.window.line);
-  if (private_dir.empty()) return std::nullopt;
   auto file = platform::PrivateFile::create(private_dir / (kFilePrefix + token), contents);
   if (!file) return std::nullopt;
   std::vector<std::string> env = {std::string(kPopupVariable) + "=" + file->path().string()};
