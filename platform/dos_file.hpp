@@ -10,29 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/unique_fd.hpp"
+
 namespace platform {
-
-// An owned file descriptor, closed when the object goes.
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() { reset(); }
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept;
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  int release();
-  void reset(int fd = -1);
-  // Closes now; false when the close reported an error (a delayed write failure).
-  bool close();
-
- private:
-  int fd_ = -1;
-};
 
 // Writes all bytes, retrying short writes; false with errno set on failure.
 bool write_all(int fd, const char* data, std::size_t size);

@@ -12,6 +12,9 @@ constexpr std::size_t kTokenLength = 32;
 constexpr char kHex[] = "0123456789abcdef";
 // Passed on from the resident copy: the pop-up otherwise runs with the tmux server's environment.
 constexpr const char* kPassedOn[] = {"LANG", "LC_ALL", "LC_CTYPE", "KMX_SOUND", "KMX_ALSA_DEVICE"};
+constexpr const char* kFilePrefix = "kmxmemo-alarm-";
+// The file holds the token, four numbers and the hex of a line of at most 78 characters.
+constexpr std::size_t kMaxFileSize = 1024;
 
 bool is_token(std::string_view s) {
   return s.size() == kTokenLength && s.find_first_not_of(kHex) == std::string_view::npos;
@@ -65,21 +68,26 @@ std::string new_popup_token() {
   return token;
 }
 
-PopupLaunch popup_launch(const std::filesystem::path& program, const PopupCall& call, const std::string& token) {
-  PopupLaunch launch;
-  launch.argv = {program.string(), token};
-  launch.env.push_back(std::string(kPopupVariable) + "=" + token + ":" + (call.window.appointment_mode ? "1" : "0") +
-                       ":" + std::to_string(call.hour) + ":" + std::to_string(call.minute) + ":" +
-                       std::to_string(call.copy_pid) + ":" + hex_of(call.window.line));
+std::optional<PopupLaunch> popup_launch(const std::filesystem::path& private_dir, const std::filesystem::path& program,
+                                        const PopupCall& call, const std::string& token) {
+  if (private_dir.empty()) return std::nullopt;
+  const std::string contents = token + ":" + (call.window.appointment_mode ? "1" : "0") + ":" +
+                               std::to_string(call.hour) + ":" + std::to_string(call.minute) + ":" +
+                               std::to_string(call.copy_pid) + ":" + hex_of(call.window.line);
+  auto file = platform::PrivateFile::create(private_dir / (kFilePrefix + token), contents);
+  if (!file) return std::nullopt;
+  std::vector<std::string> env = {std::string(kPopupVariable) + "=" + file->path().string()};
   for (const char* name : kPassedOn) {
-    if (const char* value = std::getenv(name)) launch.env.push_back(std::string(name) + "=" + value);
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   }
-  return launch;
+  return PopupLaunch{{program.string(), token}, std::move(env), std::move(*file)};
 }
 
 std::optional<PopupCall> popup_call(int argc, const char* const* argv, const char* variable) {
   if (argc != 2 || variable == nullptr || !is_token(argv[1])) return std::nullopt;
-  const std::vector<std::string_view> parts = split(variable, ':');
+  const auto contents = platform::read_private_file(variable, kMaxFileSize);
+  if (!contents) return std::nullopt;
+  const std::vector<std::string_view> parts = split(*contents, ':');
   if (parts.size() != 6 || parts[0] != argv[1] || (parts[1] != "0" && parts[1] != "1")) return std::nullopt;
   const auto hour = number_of(parts[2]);
   const auto minute = number_of(parts[3]);

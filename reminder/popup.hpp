@@ -1,14 +1,17 @@
 #pragma once
 // The alarm window inside a tmux pop-up: the resident copy runs this same program file again,
-// in a pop-up that covers exactly the window's cells. That run is recognised only by a random
-// token which the copy puts both into the environment and onto the command line; no command
-// line a user types reaches it.
+// in a pop-up that covers exactly the window's cells. tmux puts the pop-up's command line and
+// environment where every user of the machine can read them, so the window itself goes through
+// a file of the user's own in the private runtime directory; the variable names that file.
+// That run is recognised only by a random token which the copy puts both into the file and
+// onto the command line; no command line a user types reaches it.
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/private_file.hpp"
 #include "reminder/alarm.hpp"
 
 namespace reminder {
@@ -27,15 +30,18 @@ struct PopupCall {
 struct PopupLaunch {
   std::vector<std::string> argv;
   std::vector<std::string> env;  // NAME=VALUE
+  platform::PrivateFile window_file;  // removed with the launch
 };
 
-// The command line and environment that start the pop-up run of program.
-PopupLaunch popup_launch(const std::filesystem::path& program, const PopupCall& call, const std::string& token);
+// The command line and environment that start the pop-up run of program, with the call in a
+// new file in private_dir; nullopt when that file cannot be written.
+std::optional<PopupLaunch> popup_launch(const std::filesystem::path& private_dir, const std::filesystem::path& program,
+                                        const PopupCall& call, const std::string& token);
 
 // A fresh random token.
 std::string new_popup_token();
 
-// The pop-up call, if argv and the variable's value (may be null) make one.
+// The pop-up call, if argv and the file the variable names (the variable may be null) make one.
 std::optional<PopupCall> popup_call(int argc, const char* const* argv, const char* variable);
 
 }  // namespace reminder

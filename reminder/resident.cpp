@@ -35,9 +35,11 @@ bool alarm_on_terminal(const AlarmDisplayContext& context, const AlarmWindow& wi
 
 platform::HomeTerminal::Popup try_popup(const AlarmDisplayContext& context, const AlarmWindow& window, int hour,
                                         int minute) {
-  const PopupLaunch launch =
-      popup_launch(context.program, PopupCall{window, hour, minute, context.copy_pid}, new_popup_token());
-  return context.home.popup(kPopupArea, kPopupMinWidth, launch.argv, launch.env);
+  // The file goes with the launch, whether the pop-up was shown or not.
+  const auto launch = popup_launch(context.private_dir, context.program,
+                                   PopupCall{window, hour, minute, context.copy_pid}, new_popup_token());
+  if (!launch) return platform::HomeTerminal::Popup::failed;
+  return context.home.popup(kPopupArea, kPopupMinWidth, launch->argv, launch->env);
 }
 
 // One attempt in a plain terminal; true when the alarm is over.
@@ -121,12 +123,15 @@ int run_popup(const PopupCall& call, const Devices& devices) {
 int ResidentPackage::install(const ResidentImage& image) {
   platform::PosixHomeTerminal home;
   platform::SystemClock clock;
-  const AlarmDisplayContext context{home, clock, devices_, platform::program_path(), 0, &platform::Residence::end_requested};
+  // The process id and the private directory are the copy's, known once it runs.
+  const AlarmDisplayContext context{home, clock, devices_, platform::program_path(), 0,
+                                    &platform::Residence::end_requested, std::filesystem::path()};
   ResidentCheck check(
       clock, image.alarm,
       [&](int hour, int minute) {
         AlarmDisplayContext in_copy = context;
         in_copy.copy_pid = platform::Residence::current_pid();
+        in_copy.private_dir = platform::Residence::runtime_dir(false).value_or(std::filesystem::path());
         show_alarm(in_copy, image.window, hour, minute);
       },
       [this] { return residence_.remove(); });

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/clock.hpp"
+#include "platform/home_terminal.hpp"
 #include "platform/residence.hpp"
 #include "platform/speaker.hpp"
 #include "platform/terminal.hpp"
@@ -46,6 +47,7 @@ struct AlarmDisplayContext {
   std::filesystem::path program;  // started again for the pop-up
   int copy_pid = 0;
   std::function<bool()> end_requested;
+  std::filesystem::path private_dir;  // where the pop-up finds what it shows
 };
 
 // The pop-up covers the window and its shadow: rows 4 to 11, columns 2 to 78.

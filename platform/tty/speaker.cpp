@@ -12,6 +12,7 @@
 
 #include "platform/tone.hpp"
 #include "platform/tty/tty.hpp"
+#include "platform/unique_fd.hpp"
 
 namespace platform {
 namespace {
@@ -22,10 +23,9 @@ void ring(Terminal* bell) {
     bell->bell();
     return;
   }
-  const int fd = open("/dev/tty", O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return;
-  [[maybe_unused]] const auto n = write(fd, "\a", 1);
-  close(fd);
+  const UniqueFd tty(open("/dev/tty", O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  if (!tty.valid()) return;
+  [[maybe_unused]] const auto n = write(tty.get(), "\a", 1);
 }
 
 class TerminalBellSpeaker final : public Speaker {

@@ -12,6 +12,7 @@
 
 #include "platform/cp437.hpp"
 #include "platform/text_style.hpp"
+#include "platform/unique_fd.hpp"
 
 namespace platform {
 namespace {
@@ -42,17 +43,18 @@ std::string sgr(std::uint8_t attr) {
 
 class PopupTerminal final : public Terminal {
  public:
-  PopupTerminal(int fd, const termios& saved) : fd_(fd), saved_(saved) {}
+  PopupTerminal(UniqueFd tty, const termios& saved) : tty_(std::move(tty)), saved_(saved) {}
+  PopupTerminal(const PopupTerminal&) = delete;
+  PopupTerminal& operator=(const PopupTerminal&) = delete;
 
   ~PopupTerminal() override {
-    write_all(fd_, "\x1b[0m\x1b[?25h");
-    tcsetattr(fd_, TCSADRAIN, &saved_);
-    ::close(fd_);
+    write_all(tty_.get(), "\x1b[0m\x1b[?25h");
+    tcsetattr(tty_.get(), TCSADRAIN, &saved_);
   }
 
   void present(const Screen& screen) override {
     winsize size{};
-    if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+    if (ioctl(tty_.get(), TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
     const int rows = std::min<int>(size.ws_row, kScreenRows);
     const int cols = std::min<int>(size.ws_col, kScreenCols);
     std::string out = "\x1b[?25l";
@@ -71,16 +73,16 @@ class PopupTerminal final : public Terminal {
     if (cursor.visible && cursor.row < rows && cursor.col < cols) {
       out += "\x1b[" + std::to_string(cursor.row + 1) + ";" + std::to_string(cursor.col + 1) + "H\x1b[?25h";
     }
-    write_all(fd_, out);
+    write_all(tty_.get(), out);
   }
 
   InputEvent poll(int timeout_ms) override {
-    pollfd p{fd_, POLLIN, 0};
+    pollfd p{tty_.get(), POLLIN, 0};
     const int ready = ::poll(&p, 1, timeout_ms);
     if (ready <= 0) return {};
     if (p.revents & POLLIN) {
       unsigned char bytes[64];
-      const ssize_t n = ::read(fd_, bytes, sizeof bytes);
+      const ssize_t n = ::read(tty_.get(), bytes, sizeof bytes);
       if (n > 0) {
         const keys::Key key = keys::from_char(bytes[0]);
         return InputEvent::of_key(key != 0 ? key : kNulKey);
@@ -92,27 +94,23 @@ class PopupTerminal final : public Terminal {
 
   bool has_mouse() const override { return false; }
   void set_pointer_visible(bool) override {}
-  void bell() override { write_all(fd_, "\a"); }
+  void bell() override { write_all(tty_.get(), "\a"); }
 
  private:
-  int fd_;
+  UniqueFd tty_;
   termios saved_;
 };
 
 }  // namespace
 
 std::unique_ptr<Terminal> open_popup_terminal() {
-  const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return nullptr;
+  UniqueFd tty(::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY));
   termios saved{};
-  if (tcgetattr(fd, &saved) != 0) {
-    ::close(fd);
-    return nullptr;
-  }
+  if (!tty.valid() || tcgetattr(tty.get(), &saved) != 0) return nullptr;
   termios raw = saved;
   cfmakeraw(&raw);
-  tcsetattr(fd, TCSADRAIN, &raw);
-  return std::make_unique<PopupTerminal>(fd, saved);
+  tcsetattr(tty.get(), TCSADRAIN, &raw);
+  return std::make_unique<PopupTerminal>(std::move(tty), saved);
 }
 
 }  // namespace platform

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # KMXMEMO in a real terminal under tmux, with faked clocks.
-# 1. Started in time mode inside a tmux pane that is watched through an attached client (a
-#    second tmux whose pane runs `tmux attach`), the waiting copy shows its alarm window as a
-#    pop-up over what runs in the pane when the clock reaches the alarm time. A key closes it;
-#    the key does not reach the program in the pane, the pane is exactly as before and the copy
-#    is gone.
+# 1. Started in appointment mode inside a tmux pane that is watched through an attached client
+#    (a second tmux whose pane runs `tmux attach`), the waiting copy shows its alarm window as a
+#    pop-up over what runs in the pane when the clock reaches the appointment. The appointment's
+#    text stands on no command line meanwhile. A key closes it; the key does not reach the
+#    program in the pane, the pane is exactly as before and the copy is gone.
 # 2. In a plain terminal (outside tmux; python's pty relay stands in for a terminal emulator)
 #    the copy borrows the terminal while the shell is at its prompt: the window on the
 #    alternate screen, and afterwards the shell's screen, cursor and half-typed line as before.
@@ -20,6 +20,14 @@ run_dir="$KMX_WORK/run"
 mkdir -m 700 "$run_dir"
 lock="$run_dir/kmxmmo107.lock"
 
+# A program file of its own, beside its appointment file.
+program_dir="$KMX_WORK/program"
+mkdir "$program_dir"
+cp -L "$KMX_BIN_DIR/kmxmemo" "$program_dir/KMXMEMO.EXE"
+secret="Geheimer Termin beim Notar"
+printf '9503151015%-66s\r\n' "$secret" >"$program_dir/KALMERIX.TER"
+secret_hex=$(printf '%s' "Notar" | od -An -tx1 | tr -d ' \n')
+
 copy_pid() { [[ -s $lock ]] && head -n 1 "$lock"; }
 copy_alive() {
   local pid state
@@ -34,12 +42,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Waits up to five seconds for COMMAND to print EXPECTED, then compares the two.
+expect_settled() {  # what expected command
+  local deadline=$((SECONDS + 5))
+  while [[ $(eval "$3") != "$2" ]] && ((SECONDS < deadline)); do sleep 0.05; done
+  kmx_expect_equal "$1" "$2" "$(eval "$3")"
+}
+
 # The pane: waits for the go, starts the reminder two seconds before its alarm time, then fills
 # the screen with a pattern and echoes every key it gets from then on.
 cat >"$KMX_WORK/pane.sh" <<SCRIPT
 while [[ ! -e "$KMX_WORK/go" ]]; do sleep 0.05; done
 LD_PRELOAD='$preload' FAKETIME='@1995-03-15 10:14:57' FAKETIME_DONT_RESET=1 XDG_RUNTIME_DIR='$run_dir' \
-  KMX_SOUND=off LANG=C.UTF-8 '$KMX_BIN_DIR/kmxmemo' 10 15 >"$KMX_WORK/announcement.txt"
+  KMX_SOUND=off LANG=C.UTF-8 '$program_dir/KMXMEMO.EXE' >"$KMX_WORK/announcement.txt"
 echo \$? >"$KMX_WORK/status.txt"
 clear
 for row in \$(seq -w 0 23); do printf 'Z%s' "\$row"; printf '%.0s-abcdefghijklmnopqrstuvwxyz' 1 2 3 | cut -c 1-77; done
@@ -55,7 +70,7 @@ touch "$KMX_WORK/go"
 
 kmx_wait_until '[[ -s $KMX_WORK/status.txt ]]'
 kmx_expect_equal "exit code of the transient start" "0" "$(cat "$KMX_WORK/status.txt")"
-grep -qF "KMXMEMO:  Um 10:15 Uhr wird an den fälligen Termin erinnert und das" "$KMX_WORK/announcement.txt" ||
+grep -qF "Um 10:15 Uhr wird an die folgende Eintragung erinnert:" "$KMX_WORK/announcement.txt" ||
   kmx_fail "no announcement: $(cat "$KMX_WORK/announcement.txt")"
 copy_alive || kmx_fail "no copy is waiting"
 pid=$(copy_pid)
@@ -66,8 +81,13 @@ before_attrs=$(kmx_attrs)
 before_cursor=$(kmx_cursor)
 
 kmx_wait_for "Es ist jetzt 10:15 Uhr!" 20
-# Let the pop-up finish drawing before it is read.
-sleep 0.3
+commands=$(ps -eww -o args= | grep -F "$program_dir")
+[[ $commands == *display-popup* ]] || kmx_fail "no pop-up command among: $commands"
+[[ $commands != *"$secret_hex"* && $commands != *Notar* ]] || kmx_fail "the text is on a command line: $commands"
+kmx_pass "the appointment's text on no command line"
+window_files=("$run_dir"/kmxmemo-alarm-*)
+[[ ${#window_files[@]} == 1 && $(stat -c %a "${window_files[0]}") == 600 ]] ||
+  kmx_fail "no private file for the pop-up: $(ls -l "$run_dir")"
 frame_top="┌$(printf '─%.0s' {1..73})┐"
 frame_bottom="└$(printf '─%.0s' {1..73})┘"
 blank73=$(printf '%73s' '')
@@ -84,9 +104,9 @@ expected=$(
   echo
   window_row 6 "│$(printf '%26s%-47s' '' ' Es ist jetzt 10:15 Uhr!')│  "
   echo
-  window_row 7 "│$blank73│  "
+  window_row 7 "│$(printf '%3s%-70s' '' 'Kalendereintragung: ')│  "
   echo
-  window_row 8 "│$(printf '%26s%-47s' '' ' Weiter mit [Return] ...')│  "
+  window_row 8 "│$(printf '%3s%-70s' '' "$secret")│  "
   echo
   window_row 9 "│$blank73│  "
   echo
@@ -94,7 +114,7 @@ expected=$(
   echo
   window_row 11 "$(printf '%77s' '')"
 )
-kmx_expect_equal "alarm window over rows 4 to 11" "$expected" "$(kmx_screen | sed -n '5,12p')"
+expect_settled "alarm window over rows 4 to 11" "$expected" "kmx_screen | sed -n '5,12p'"
 kmx_expect_equal "rows above the window" "$(sed -n '1,4p' <<<"$before")" "$(kmx_screen | sed -n '1,4p')"
 attrs=$(kmx_attrs)
 row5_attrs=$(sed -n '6p' <<<"$attrs")
@@ -103,10 +123,11 @@ row5_attrs=$(sed -n '6p' <<<"$attrs")
 
 kmx_type "x"
 kmx_wait_gone "Es ist jetzt 10:15 Uhr!"
-sleep 0.3
-kmx_expect_equal "screen after the alarm" "$before" "$(kmx_screen)"
-kmx_expect_equal "attributes after the alarm" "$before_attrs" "$(kmx_attrs)"
-kmx_expect_equal "cursor after the alarm" "$before_cursor" "$(kmx_cursor)"
+expect_settled "screen after the alarm" "$before" kmx_screen
+expect_settled "attributes after the alarm" "$before_attrs" kmx_attrs
+expect_settled "cursor after the alarm" "$before_cursor" kmx_cursor
+kmx_wait_until '[[ -z $(ls "$run_dir" | grep kmxmemo-alarm-) ]]'
+kmx_pass "the pop-up's file has gone"
 kmx_wait_until '! copy_alive' 10
 ps -o pid= -p "$pid" >/dev/null 2>&1 && [[ $(ps -o stat= -p "$pid") != Z* ]] && kmx_fail "the copy is still there"
 kmx_pass "the copy has gone"
@@ -141,7 +162,6 @@ kmx_wait_for "echo halb"
 before=$(kmx_screen)
 before_cursor=$(kmx_cursor)
 kmx_wait_for "Es ist jetzt 10:15 Uhr!" 20
-sleep 0.3
 blank80=$(printf '%80s' '')
 expected=$(
   for _ in 0 1 2 3; do echo "$blank80"; done
@@ -154,12 +174,11 @@ expected=$(
   echo "  $frame_bottom   "
   for _ in $(seq 11 24); do echo "$blank80"; done
 )
-kmx_expect_equal "alarm window on the alternate screen" "$expected" "$(kmx_screen)"
+expect_settled "alarm window on the alternate screen" "$expected" kmx_screen
 kmx_type "x"
 kmx_wait_gone "Es ist jetzt 10:15 Uhr!"
-sleep 0.3
-kmx_expect_equal "shell's screen after the alarm" "$before" "$(kmx_screen)"
-kmx_expect_equal "cursor after the alarm" "$before_cursor" "$(kmx_cursor)"
+expect_settled "shell's screen after the alarm" "$before" kmx_screen
+expect_settled "cursor after the alarm" "$before_cursor" kmx_cursor
 kmx_wait_until '! copy_alive' 10
 kmx_keys Enter
 kmx_wait_until '[[ $(kmx_row 1) == "halb "* ]]'

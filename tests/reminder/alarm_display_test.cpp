@@ -2,22 +2,32 @@
 // borrowed terminal while the shell is at its prompt, or the tones alone. The home terminal is
 // a stand-in that answers from a script and keeps a log.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/headless_terminal.hpp"
+#include "platform/home_terminal.hpp"
 #include "platform/keys.hpp"
 #include "reminder/popup.hpp"
 #include "reminder/resident.hpp"
+#include "tests/support/run_program.hpp"
 
 namespace {
 
+namespace fs = std::filesystem;
 using platform::DateTime;
 using platform::HomeTerminal;
 using Owner = platform::HomeTerminal::Owner;
@@ -42,6 +52,7 @@ class ScriptedHome final : public HomeTerminal {
     last_min_width = min_width;
     last_argv = argv;
     last_env = env;
+    note_window_file(env);
     const int second_of_day = clock_.now().hour * 3600 + clock_.now().minute * 60 + clock_.now().second;
     if (second_of_day >= server_gone_from) return Popup::no_server;
     if (popup_fails) return Popup::failed;
@@ -65,6 +76,17 @@ class ScriptedHome final : public HomeTerminal {
     return true;
   }
 
+  // The file the pop-up would read, and its permission bits (0 when it is not there).
+  void note_window_file(const std::vector<std::string>& env) {
+    const std::string prefix = std::string(reminder::kPopupVariable) + "=";
+    for (const auto& e : env) {
+      if (!e.starts_with(prefix)) continue;
+      window_file = e.substr(prefix.size());
+      struct stat st {};
+      window_file_mode = ::lstat(window_file.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_mode & 07777 : 0;
+    }
+  }
+
   bool tmux = false;
   int client_from = 24 * 3600;  // seconds of the day from which a client is attached
   int server_gone_from = 24 * 3600;
@@ -74,6 +96,8 @@ class ScriptedHome final : public HomeTerminal {
   platform::Rect last_area;
   int last_min_width = 0;
   std::vector<std::string> last_argv, last_env;
+  fs::path window_file;
+  unsigned window_file_mode = 0;
 
  private:
   platform::ManualClock& clock_;
@@ -104,8 +128,9 @@ struct Stage {
   void show(DateTime start) {
     clock.set(start);
     reminder::show_alarm(reminder::AlarmDisplayContext{home, clock, devices, "/opt/kmx/KMXMEMO.EXE", 4242,
-                                                       [this] { return end_after >= 0 && clock.now().second >= end_after; }},
-                         reminder::AlarmWindow{false, ""}, start.hour, start.minute);
+                                                       [this] { return end_after >= 0 && clock.now().second >= end_after; },
+                                                       private_dir.path()},
+                         window, start.hour, start.minute);
   }
   // The log with each run of eight tones shown as one entry.
   std::vector<std::string> summary() const {
@@ -120,6 +145,8 @@ struct Stage {
     }
     return out;
   }
+  testsupport::ScratchDir private_dir;
+  reminder::AlarmWindow window{false, ""};
   platform::ManualClock clock{at(0, 0)};
   std::vector<std::string> log;
   ScriptedHome home{clock, log};
@@ -224,16 +251,65 @@ TEST(AlarmDisplay, AnEndRequestStopsTheWaitForTheShell) {
   EXPECT_EQ(d.clock.now(), at(10, 15, 5));
 }
 
+TEST(AlarmDisplay, ThePopUpFindsTheWindowInAPrivateFileThatIsGoneAfterwards) {
+  struct Case {
+    const char* what;
+    int client_from;
+    int server_gone_from;
+    bool popup_fails;
+  };
+  for (const Case& c : {Case{"shown", 0, 24 * 3600, false}, Case{"failed", 0, 24 * 3600, true},
+                        Case{"no server", 0, 0, false}, Case{"client later", 10 * 3600 + 15 * 60 + 2, 24 * 3600, false}}) {
+    Stage d;
+    d.home.tmux = true;
+    d.home.client_from = c.client_from;
+    d.home.server_gone_from = c.server_gone_from;
+    d.home.popup_fails = c.popup_fails;
+    d.window = reminder::AlarmWindow{true, "9503151015Geheimer Termin\r\n"};
+    d.show(at(10, 15));
+    EXPECT_EQ(d.home.window_file.parent_path(), d.private_dir.path()) << c.what;
+    EXPECT_EQ(d.home.window_file_mode, 0600u) << c.what;
+    EXPECT_TRUE(fs::is_empty(d.private_dir.path())) << c.what;
+  }
+}
+
+TEST(AlarmDisplay, WithoutItsPrivateDirectoryThePopUpIsNotStartedAndTheTonesSound) {
+  Stage d;
+  d.home.tmux = true;
+  d.home.client_from = 0;
+  fs::remove(d.private_dir.path());
+  d.show(at(10, 15));
+  EXPECT_EQ(d.summary(), (std::vector<std::string>{"tones"}));
+}
+
+std::string hex(std::string_view bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02x", static_cast<unsigned char>(c));
+    out += two;
+  }
+  return out;
+}
+
+// The value of the variable that names the pop-up's file.
+std::string window_variable(const reminder::PopupLaunch& launch) {
+  const std::string prefix = std::string(reminder::kPopupVariable) + "=";
+  for (const auto& e : launch.env) {
+    if (e.starts_with(prefix)) return e.substr(prefix.size());
+  }
+  return {};
+}
+
 TEST(PopupCall, TheLaunchIsRecognisedAndCarriesTheWholeWindow) {
+  testsupport::ScratchDir dir;
   const std::string line = "9503151015Zahnarzt \x81\x84\x94 and a colon: here\n";
   const reminder::PopupCall call{reminder::AlarmWindow{true, line}, 10, 15, 4242};
-  const auto launch = reminder::popup_launch("/opt/kmx/KMXMEMO.EXE", call, reminder::new_popup_token());
-  ASSERT_EQ(launch.argv.size(), 2u);
-  const std::string prefix = std::string(reminder::kPopupVariable) + "=";
-  ASSERT_FALSE(launch.env.empty());
-  ASSERT_TRUE(launch.env[0].starts_with(prefix));
-  const std::string value = launch.env[0].substr(prefix.size());
-  const char* argv[] = {launch.argv[0].c_str(), launch.argv[1].c_str()};
+  const auto launch = reminder::popup_launch(dir.path(), "/opt/kmx/KMXMEMO.EXE", call, reminder::new_popup_token());
+  ASSERT_TRUE(launch);
+  ASSERT_EQ(launch->argv.size(), 2u);
+  const std::string value = window_variable(*launch);
+  const char* argv[] = {launch->argv[0].c_str(), launch->argv[1].c_str()};
   const auto parsed = reminder::popup_call(2, argv, value.c_str());
   ASSERT_TRUE(parsed);
   EXPECT_TRUE(parsed->window.appointment_mode);
@@ -243,32 +319,101 @@ TEST(PopupCall, TheLaunchIsRecognisedAndCarriesTheWholeWindow) {
   EXPECT_EQ(parsed->copy_pid, 4242);
 }
 
+TEST(PopupCall, TheAppointmentStaysOffTmuxsCommandLine) {
+  testsupport::ScratchDir dir;
+  const std::string text = "Geheimer Termin beim Notar";
+  const reminder::PopupCall call{reminder::AlarmWindow{true, "9503151015" + text + "\r\n"}, 10, 15, 4242};
+  auto launch = reminder::popup_launch(dir.path(), "/opt/kmx/KMXMEMO.EXE", call, reminder::new_popup_token());
+  ASSERT_TRUE(launch);
+  std::string command_line;
+  for (const auto& arg : platform::tmux_popup_command("/tmp/tmux-0/default", "/dev/pts/3", reminder::kPopupArea,
+                                                      launch->argv, launch->env)) {
+    command_line += arg + " ";
+  }
+  EXPECT_NE(command_line.find("display-popup"), std::string::npos);
+  EXPECT_EQ(command_line.find("Notar"), std::string::npos) << command_line;
+  EXPECT_EQ(command_line.find(hex("Notar")), std::string::npos) << command_line;
+  struct stat st {};
+  ASSERT_EQ(::lstat(launch->window_file.path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  const fs::path file = launch->window_file.path();
+  launch.reset();
+  EXPECT_FALSE(fs::exists(file));
+}
+
 TEST(PopupCall, TheSoundSettingsOfTheCopyReachThePopUp) {
+  testsupport::ScratchDir dir;
   ::setenv("KMX_SOUND", "alsa", 1);
   ::setenv("KMX_ALSA_DEVICE", "hw:1", 1);
-  const auto launch =
-      reminder::popup_launch("KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1}, reminder::new_popup_token());
+  const auto launch = reminder::popup_launch(dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1},
+                                             reminder::new_popup_token());
   ::unsetenv("KMX_SOUND");
   ::unsetenv("KMX_ALSA_DEVICE");
-  EXPECT_EQ(std::count(launch.env.begin(), launch.env.end(), "KMX_SOUND=alsa"), 1);
-  EXPECT_EQ(std::count(launch.env.begin(), launch.env.end(), "KMX_ALSA_DEVICE=hw:1"), 1);
+  ASSERT_TRUE(launch);
+  EXPECT_EQ(std::count(launch->env.begin(), launch->env.end(), "KMX_SOUND=alsa"), 1);
+  EXPECT_EQ(std::count(launch->env.begin(), launch->env.end(), "KMX_ALSA_DEVICE=hw:1"), 1);
 }
 
 TEST(PopupCall, NoCommandLineOfTheUserReachesIt) {
-  const auto launch =
-      reminder::popup_launch("KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1}, reminder::new_popup_token());
-  const std::string value = launch.env[0].substr(launch.env[0].find('=') + 1);
+  testsupport::ScratchDir dir;
+  const auto launch = reminder::popup_launch(dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1},
+                                             reminder::new_popup_token());
+  ASSERT_TRUE(launch);
+  const std::string value = window_variable(*launch);
   const std::string other_token = reminder::new_popup_token();
   const std::vector<std::vector<const char*>> calls = {
       {"KMXMEMO.EXE"}, {"KMXMEMO.EXE", "/D"}, {"KMXMEMO.EXE", "/?"}, {"KMXMEMO.EXE", "12"},
       {"KMXMEMO.EXE", "10", "15"}, {"KMXMEMO.EXE", other_token.c_str()},
-      {"KMXMEMO.EXE", launch.argv[1].c_str(), "x"}};
+      {"KMXMEMO.EXE", launch->argv[1].c_str(), "x"}};
   for (const auto& argv : calls) {
     EXPECT_FALSE(reminder::popup_call(static_cast<int>(argv.size()), argv.data(), value.c_str())) << argv.back();
   }
-  const char* right[] = {"KMXMEMO.EXE", launch.argv[1].c_str()};
+  const char* right[] = {"KMXMEMO.EXE", launch->argv[1].c_str()};
   EXPECT_FALSE(reminder::popup_call(2, right, nullptr));
   EXPECT_TRUE(reminder::popup_call(2, right, value.c_str()));
+}
+
+TEST(PopupCall, OnlyAPrivateFileOfTheUsersOwnCarriesTheWindow) {
+  testsupport::ScratchDir dir;
+  const auto launch = reminder::popup_launch(dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1},
+                                             reminder::new_popup_token());
+  ASSERT_TRUE(launch);
+  const fs::path original = window_variable(*launch);
+  const std::string contents = testsupport::read_file(original);
+  const char* argv[] = {"KMXMEMO.EXE", launch->argv[1].c_str()};
+  struct Case {
+    const char* what;
+    std::function<fs::path()> make;
+  };
+  const std::vector<Case> cases = {
+      {"readable by others",
+       [&] {
+         const fs::path p = dir / "open";
+         testsupport::write_file(p, contents);
+         fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+         return p;
+       }},
+      {"a link", [&] {
+         const fs::path p = dir / "link";
+         fs::create_symlink(original, p);
+         return p;
+       }},
+      {"a directory", [&] { return dir.path(); }},
+      {"missing", [&] { return dir / "missing"; }},
+      {"another user's",
+       [&] {
+         const fs::path p = dir / "foreign";
+         testsupport::write_file(p, contents);
+         fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
+         return ::chown(p.c_str(), 65534, 65534) == 0 ? p : fs::path();
+       }},
+  };
+  for (const Case& c : cases) {
+    const fs::path p = c.make();
+    if (p.empty()) continue;  // not allowed to give a file away here
+    EXPECT_FALSE(reminder::popup_call(2, argv, p.c_str())) << c.what;
+  }
+  EXPECT_TRUE(reminder::popup_call(2, argv, original.c_str()));
 }
 
 }  // namespace

@@ -16,10 +16,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/unique_fd.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {
@@ -127,21 +131,33 @@ class Kmxmemo : public ::testing::Test {
     testsupport::RunOptions options;
     options.cwd = dir_.path();
     const char* asan = std::getenv("ASAN_OPTIONS");
-    options.env = {{"XDG_RUNTIME_DIR", (runtime_dir.empty() ? run_dir_ : runtime_dir).string()},
-                   {"KMX_SOUND", "off"},
+    options.env = {{"KMX_SOUND", "off"},
                    {"LD_PRELOAD", preload_},
                    {"FAKETIME", "@" + now},
                    {"FAKETIME_DONT_RESET", "1"},
                    {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}};
     options.unset_env = {"TMUX", "TMUX_PANE"};
     options.timeout = std::chrono::seconds(30);  // a start that hangs fails instead of blocking the tests
+    if (home_env_.empty()) {
+      options.env["XDG_RUNTIME_DIR"] = (runtime_dir.empty() ? run_dir_ : runtime_dir).string();
+    } else {
+      options.env.insert(home_env_.begin(), home_env_.end());
+      options.unset_env.push_back("XDG_RUNTIME_DIR");
+      if (!home_env_.contains("XDG_STATE_HOME")) options.unset_env.push_back("XDG_STATE_HOME");
+    }
     std::vector<std::string> argv = {program_.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     // Without a controlling terminal, so that no alarm can reach the terminal the tests run in.
     return testsupport::run_program(setsid_, argv, options);
   }
 
-  fs::path lock_file() const { return run_dir_ / "kmxmmo107.lock"; }
+  // Runs without a runtime directory from now on, with this environment for the home.
+  void use_home(const std::map<std::string, std::string>& env, const fs::path& lock_dir) {
+    home_env_ = env;
+    lock_dir_ = lock_dir;
+  }
+
+  fs::path lock_file() const { return lock_dir_ / "kmxmmo107.lock"; }
 
   int copy_pid() const {
     const std::string text = testsupport::read_file(lock_file());
@@ -149,11 +165,8 @@ class Kmxmemo : public ::testing::Test {
   }
 
   bool copy_waiting() const {
-    const int fd = ::open(lock_file().c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
-    close(fd);
-    return held;
+    const platform::UniqueFd fd(::open(lock_file().c_str(), O_RDONLY | O_CLOEXEC));
+    return fd.valid() && flock(fd.get(), LOCK_EX | LOCK_NB) != 0;
   }
 
   // Waits until the process has ended; true when it did within the time.
@@ -183,6 +196,8 @@ class Kmxmemo : public ::testing::Test {
 
   testsupport::ScratchDir dir_;
   fs::path run_dir_ = dir_ / "run";
+  fs::path lock_dir_ = run_dir_;
+  std::map<std::string, std::string> home_env_;
   fs::path program_;
   std::string preload_;
   std::string setsid_;
@@ -337,6 +352,89 @@ TEST_F(Kmxmemo, AFailedInstallationIsReportedWithItsNumberInBothModes) {
   EXPECT_EQ(time_run.out,
             time_announcement("14:30") + "\nKMXMEMO: Das Programm konnte nicht geladen werden [Fehler Nr. 3]!\n");
   EXPECT_EQ(time_run.exit_code, 99);
+}
+
+unsigned mode_of(const fs::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST_F(Kmxmemo, WithoutARuntimeDirectoryTheLockFileIsInTheUsersStateDirectory) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    fs::path lock_dir;
+    std::vector<fs::path> created;  // each 0700
+  };
+  const fs::path home = dir_ / "home";
+  const fs::path state = dir_ / "state";
+  fs::create_directory(home);
+  for (const Case& c : {Case{{{"HOME", home.string()}}, home / ".local/state/kalmerix",
+                             {home / ".local", home / ".local/state", home / ".local/state/kalmerix"}},
+                        Case{{{"HOME", home.string()}, {"XDG_STATE_HOME", state.string()}}, state / "kalmerix",
+                             {state, state / "kalmerix"}}}) {
+    use_home(c.env, c.lock_dir);
+    ASSERT_EQ(run({"14", "30"}).out, time_announcement("14:30")) << c.lock_dir;
+    EXPECT_TRUE(copy_waiting()) << c.lock_dir;
+    for (const fs::path& d : c.created) EXPECT_EQ(mode_of(d), 0700u) << d;
+    EXPECT_EQ(run({"11", "30"}).out, time_announcement("11:30") + kAlreadyLoaded) << c.lock_dir;
+    remove_copy();
+  }
+}
+
+TEST_F(Kmxmemo, AStateDirectoryThatIsNotTheUsersOwnIsRefused) {
+  const fs::path state = dir_ / "state";
+  const fs::path lock_dir = state / "kalmerix";
+  const fs::path elsewhere = dir_ / "elsewhere";
+  struct Case {
+    const char* what;
+    std::function<bool()> make;
+  };
+  const std::vector<Case> cases = {
+      {"open to the group", [&] { return fs::create_directories(lock_dir) && ::chmod(lock_dir.c_str(), 0770) == 0; }},
+      {"a link to a private directory",
+       [&] {
+         fs::create_directories(state);
+         fs::create_directory(elsewhere);
+         fs::create_directory_symlink(elsewhere, lock_dir);
+         return ::chmod(elsewhere.c_str(), 0700) == 0;
+       }},
+      {"another user's", [&] {
+         return fs::create_directories(lock_dir) && ::chmod(lock_dir.c_str(), 0700) == 0 &&
+                ::chown(lock_dir.c_str(), 65534, 65534) == 0;
+       }},
+  };
+  use_home({{"HOME", dir_.path().string()}, {"XDG_STATE_HOME", state.string()}}, lock_dir);
+  for (const Case& c : cases) {
+    fs::remove_all(state);
+    fs::remove_all(elsewhere);
+    if (!c.make()) {
+      std::cout << "not tried here: " << c.what << "\n";
+      continue;
+    }
+    const RunResult r = run({"14", "30"});
+    EXPECT_EQ(r.out, time_announcement("14:30") + "\nKMXMEMO: Das Programm konnte nicht geladen werden [Fehler Nr. 2]!\n")
+        << c.what;
+    EXPECT_EQ(r.exit_code, 99) << c.what;
+    EXPECT_EQ(run({"/D"}).out, kNotLoaded) << c.what;
+  }
+}
+
+TEST_F(Kmxmemo, AForeignDirectoryWhereOlderVersionsKeptTheLockDoesNoHarm) {
+  // Another user may create this name first in the shared /tmp.
+  struct ForeignDir {
+    fs::path path = "/tmp/kmxmemo-" + std::to_string(getuid());
+    bool made = fs::create_directory(path);
+    ~ForeignDir() {
+      if (made) fs::remove(path);
+    }
+  } old_dir;
+  if (old_dir.made && ::chown(old_dir.path.c_str(), 65534, 65534) != 0) {
+    GTEST_SKIP() << "cannot give a directory to another user here";
+  }
+  use_home({{"HOME", (dir_ / "home").string()}}, dir_ / "home/.local/state/kalmerix");
+  EXPECT_EQ(run({"14", "30"}).exit_code, 0);
+  EXPECT_TRUE(copy_waiting());
+  remove_copy();
 }
 
 TEST_F(Kmxmemo, AStaleLockFileCountsAsNoCopy) {

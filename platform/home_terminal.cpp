@@ -1,0 +1,299 @@
+#include "platform/home_terminal.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include "platform/process.hpp"
+#include "platform/residence.hpp"
+#include "platform/unique_fd.hpp"
+
+namespace platform {
+
+namespace {
+
+constexpr auto kStopTimeout = std::chrono::milliseconds(500);
+constexpr auto kStaysStopped = std::chrono::milliseconds(50);
+constexpr auto kReportTimeout = std::chrono::milliseconds(300);
+
+// Signals that must not reach the copy while it borrows the terminal: a stopped or ended copy
+// would leave the shell stopped.
+sigset_t borrowing_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : {SIGINT, SIGQUIT, SIGTSTP, SIGTERM, SIGHUP, SIGTTIN, SIGTTOU}) sigaddset(&set, s);
+  return set;
+}
+
+[[noreturn]] void exec_command(const std::vector<std::string>& argv, int output) {
+  redirect_to_null(0, O_RDONLY);
+  if (output >= 0) {
+    dup2(output, 1);
+  } else {
+    redirect_to_null(1, O_WRONLY);
+  }
+  redirect_to_null(2, O_WRONLY);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  signal(SIGPIPE, SIG_DFL);
+  execvp(args[0], args.data());
+  _exit(127);
+}
+
+void read_all(const UniqueFd& from, std::string& into) {
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(from.get(), buf, sizeof buf)) != 0) {
+    if (n > 0) into.append(buf, static_cast<std::size_t>(n));
+    else if (errno != EINTR) break;
+  }
+}
+
+// Runs a command with no input and its output collected (or dropped); its exit code, -1 when it
+// could not run or did not end normally.
+int run_command(const std::vector<std::string>& argv, std::string* output) {
+  int ends[2] = {-1, -1};
+  if (output != nullptr && pipe2(ends, O_CLOEXEC) != 0) return -1;
+  const UniqueFd read_end(ends[0]);
+  UniqueFd write_end(ends[1]);
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) exec_command(argv, write_end.get());
+  if (output != nullptr) {
+    write_end.reset();
+    read_all(read_end, *output);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+    if (Residence::end_requested()) {
+      // Leave it: a pop-up closes by itself once the copy is gone.
+      return -1;
+    }
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string shell_quoted(const std::string& s) {
+  std::string out = "'";
+  for (const char c : s) {
+    if (c == '\'') out += "'\\''";
+    else out += c;
+  }
+  return out + "'";
+}
+
+UniqueFd open_tty() { return UniqueFd(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)); }
+
+bool is_stopped(int pid) {
+  const char state = process_state(pid);
+  return state == 'T' || state == 't';
+}
+
+// Stopped, and still stopped a moment later: nothing that watches the shell continued it.
+bool wait_until_stopped(int pid) {
+  const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
+  while (!is_stopped(pid)) {
+    if (std::chrono::steady_clock::now() > deadline || process_state(pid) == 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::this_thread::sleep_for(kStaysStopped);
+  return is_stopped(pid);
+}
+
+// A number at the start of text, and what follows it.
+std::optional<int> leading_number(std::string_view& text) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{}) return std::nullopt;
+  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+  return value;
+}
+
+// The cursor position in a device status report, ESC [ row ; column R.
+std::optional<std::pair<int, int>> parse_position_report(std::string_view reply) {
+  const auto start = reply.rfind("\x1b[");
+  if (start == std::string_view::npos) return std::nullopt;
+  reply.remove_prefix(start + 2);
+  const auto row = leading_number(reply);
+  if (!row || !reply.starts_with(';')) return std::nullopt;
+  reply.remove_prefix(1);
+  const auto col = leading_number(reply);
+  if (!col || !reply.starts_with('R')) return std::nullopt;
+  return std::make_pair(*row, *col);
+}
+
+// Where the terminal's cursor stands (row, column from 1), asked with a device status report;
+// nullopt when the terminal does not answer in time.
+std::optional<std::pair<int, int>> cursor_position(int fd, const termios& modes) {
+  termios quiet = modes;
+  quiet.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  quiet.c_cc[VMIN] = 0;
+  quiet.c_cc[VTIME] = 0;
+  tcsetattr(fd, TCSANOW, &quiet);
+  std::string reply;
+  if (write(fd, "\x1b[6n", 4) == 4) {
+    const auto deadline = std::chrono::steady_clock::now() + kReportTimeout;
+    while (reply.find('R') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 20) > 0) {
+        char buf[64];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0) reply.append(buf, static_cast<std::size_t>(n));
+      }
+    }
+  }
+  tcsetattr(fd, TCSANOW, &modes);
+  return parse_position_report(reply);
+}
+
+void move_cursor(int fd, std::pair<int, int> position) {
+  const std::string move = "\x1b[" + std::to_string(position.first) + ";" + std::to_string(position.second) + "H";
+  [[maybe_unused]] const ssize_t n = write(fd, move.data(), move.size());
+}
+
+// Whether tmux runs the shell in one of its panes.
+bool is_pane_shell(int shell) {
+  const auto parent = parent_pid(shell);
+  return parent && process_name(*parent).starts_with("tmux");
+}
+
+// Runs use with standard input and output on the terminal fd, then puts back the old ones.
+void with_standard_files_on(int fd, const std::function<void()>& use) {
+  const UniqueFd saved_in(dup(0));
+  const UniqueFd saved_out(dup(1));
+  dup2(fd, 0);
+  dup2(fd, 1);
+  use();
+  dup2(saved_in.get(), 0);
+  dup2(saved_out.get(), 1);
+}
+
+}  // namespace
+
+std::vector<std::string> tmux_popup_command(const std::string& socket, const std::string& client, const Rect& area,
+                                            const std::vector<std::string>& argv,
+                                            const std::vector<std::string>& env) {
+  std::string command;
+  for (const auto& a : argv) command += (command.empty() ? "" : " ") + shell_quoted(a);
+  // A numeric -y places the pop-up's bottom edge: the row below it.
+  std::vector<std::string> args = {"tmux", "-S", socket, "display-popup", "-c", client, "-B",
+                                   "-x", std::to_string(area.left), "-y", std::to_string(area.bottom + 1),
+                                   "-w", std::to_string(area.width()), "-h", std::to_string(area.height())};
+  for (const auto& e : env) {
+    args.push_back("-e");
+    args.push_back(e);
+  }
+  args.push_back("-E");
+  args.push_back(command);
+  return args;
+}
+
+PosixHomeTerminal::PosixHomeTerminal() {
+  if (const char* tmux = std::getenv("TMUX")) {
+    const std::string value = tmux;
+    tmux_socket_ = value.substr(0, value.find(','));
+  }
+}
+
+std::optional<std::string> PosixHomeTerminal::active_client(int min_width, bool& server_gone) {
+  std::string listing;
+  server_gone = false;
+  if (run_command({"tmux", "-S", tmux_socket_, "list-clients", "-F",
+                   "#{client_activity} #{client_width} #{client_name}"},
+                  &listing) != 0) {
+    // tmux answers an empty list while its server runs; an error means the socket is dead.
+    server_gone = !Residence::end_requested();
+    return std::nullopt;
+  }
+  std::istringstream lines(listing);
+  std::string line;
+  long long best_activity = -1;
+  int best_width = 0;
+  std::string best_name;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    long long activity = 0;
+    int width = 0;
+    std::string name;
+    if (!(fields >> activity >> width) || !std::getline(fields >> std::ws, name)) continue;
+    if (activity > best_activity) {
+      best_activity = activity;
+      best_width = width;
+      best_name = name;
+    }
+  }
+  if (best_activity < 0 || best_width < min_width) return std::nullopt;
+  return best_name;
+}
+
+HomeTerminal::Popup PosixHomeTerminal::popup(const Rect& area, int min_width, const std::vector<std::string>& argv,
+                                             const std::vector<std::string>& env) {
+  if (!in_tmux()) return Popup::no_server;
+  bool server_gone = false;
+  const auto client = active_client(min_width, server_gone);
+  if (!client) return server_gone ? Popup::no_server : Popup::not_shown;
+  const int status = run_command(tmux_popup_command(tmux_socket_, *client, area, argv, env), nullptr);
+  if (status == 0) return Popup::shown;
+  return Residence::end_requested() ? Popup::not_shown : Popup::failed;
+}
+
+HomeTerminal::Owner PosixHomeTerminal::owner() {
+  pid_t foreground = -1;
+  {
+    const UniqueFd fd = open_tty();
+    if (!fd.valid()) return Owner::gone;
+    foreground = tcgetpgrp(fd.get());
+  }
+  const pid_t session = getsid(0);
+  if (foreground < 0 || session < 0 || kill(session, 0) != 0) return Owner::gone;
+  return foreground == session ? Owner::shell : Owner::other_program;
+}
+
+bool PosixHomeTerminal::take_over(const std::function<void()>& use) {
+  const sigset_t blocked = borrowing_signals();
+  sigset_t old_mask;
+  sigprocmask(SIG_BLOCK, &blocked, &old_mask);
+  bool taken = false;
+  const UniqueFd tty = open_tty();
+  const int fd = tty.get();
+  const pid_t shell = getsid(0);
+  // A shell that tmux runs in a pane would be continued by tmux at once.
+  if (tty.valid() && shell > 0 && !is_pane_shell(shell) && tcgetpgrp(fd) == shell && kill(shell, SIGSTOP) == 0) {
+    // The shell may have started a program just before it stopped.
+    termios modes {};
+    if (wait_until_stopped(shell) && tcgetpgrp(fd) == shell && tcgetattr(fd, &modes) == 0 &&
+        tcsetpgrp(fd, getpgrp()) == 0) {
+      // Leaving the alternate screen brings the shell's screen back, but curses ends with a
+      // carriage return: the cursor is put back where it stood.
+      const auto cursor = cursor_position(fd, modes);
+      with_standard_files_on(fd, use);
+      tcsetattr(fd, TCSADRAIN, &modes);
+      if (cursor) move_cursor(fd, *cursor);
+      tcsetpgrp(fd, shell);
+      taken = true;
+    }
+    kill(shell, SIGCONT);
+  }
+  // Whatever the terminal code changed, the copy goes on as before; signals that came from the
+  // terminal meanwhile are dropped, an end request is kept.
+  Residence::set_resident_signals();
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  return taken;
+}
+
+}  // namespace platform
