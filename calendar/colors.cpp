@@ -87,20 +87,11 @@ void read_color_file(const std::filesystem::path& path, ColorSet& colors) {
 }
 
 bool write_color_file(const std::filesystem::path& path, const ColorSet& colors) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  platform::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!fd.valid()) return false;
   const std::string text = color_file_text(colors);
-  std::size_t done = 0;
-  bool ok = true;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return ::close(fd) == 0 && ok;
+  const bool written = platform::write_all(fd.get(), text.data(), text.size());
+  return fd.close() && written;
 }
 
 void save_color_file(const std::filesystem::path& path, const ColorSet& colors, platform::Speaker& speaker) {
