@@ -114,7 +114,7 @@ class CursesTerminal final : public Terminal {
     }
     if (want_mouse) has_mouse_ = mousemask(ALL_MOUSE_EVENTS, nullptr) != 0;
     curs_set(0);
-    tty::guard_terminal();
+    tty::guard_terminal(fileno(tty_));
   }
 
   ~CursesTerminal() override {
