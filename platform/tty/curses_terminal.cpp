@@ -337,6 +337,7 @@ std::unique_ptr<Terminal> open_terminal(const TerminalOptions& options) {
     return nullptr;
   }
   use_utf8_characters();
+  tty::note_shell_modes(fileno(tty));
   SCREEN* screen = newterm(nullptr, tty, tty);
   if (!screen) {
     const char* term = std::getenv("TERM");

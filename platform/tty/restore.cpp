@@ -99,22 +99,12 @@ std::string leave_sequence() {
   return bytes;
 }
 
-// The terminal modes curses found at its start (it keeps them to itself).
-bool read_shell_modes(int fd, termios& modes) {
-  if (fd < 0) return false;
-  reset_shell_mode();
-  const bool read = tcgetattr(fd, &modes) == 0;
-  reset_prog_mode();
-  return read;
-}
-
 void prepare_signal_restore(int tty_fd) {
   SignalRestore& prepared = g_signal_restore;
   prepared.tty_fd = tty_fd;
   const std::string leave = leave_sequence();
   prepared.leave_size = leave.size() < sizeof prepared.leave ? leave.size() : 0;
   std::memcpy(prepared.leave, leave.data(), prepared.leave_size);
-  prepared.have_modes = read_shell_modes(tty_fd, prepared.shell_modes);
 }
 
 void write_to(int fd, const char* bytes, std::size_t size) {
@@ -187,6 +177,10 @@ void restore_terminal() {
   endwin();
   fflush(stderr);
   release_stderr();
+}
+
+void note_shell_modes(int tty_fd) {
+  g_signal_restore.have_modes = tcgetattr(tty_fd, &g_signal_restore.shell_modes) == 0;
 }
 
 void keep_main_screen(int tty_fd, const char* enter_alternate) {

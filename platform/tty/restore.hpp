@@ -11,8 +11,11 @@ namespace platform::tty {
 // terminal is restored, so that an error message is not lost on the alternate screen.
 //
 // A signal cannot end curses safely: its restore writes the bytes curses would write at its end
-// (prepared here) and sets the terminal modes curses found at its start, nothing more.
+// (prepared here) and sets the terminal modes noted before curses started, nothing more.
 void guard_terminal(int tty_fd);
+
+// Called before curses starts on tty_fd: the terminal modes that a signal's restore sets again.
+void note_shell_modes(int tty_fd);
 
 // Ends curses and writes out what standard error kept. Safe to call more than once; not from a
 // signal handler.
