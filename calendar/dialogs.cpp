@@ -1,6 +1,8 @@
 #include "calendar/dialogs.hpp"
 
-#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <new>
 #include <string>
 
@@ -50,8 +52,11 @@ int finish(const ProgramExit& end, std::ostream& out, std::ostream& err) {
 }
 
 void temp_file_cleanup() {
-  if (std::FILE* file = std::fopen(kTempFileName, "wb")) std::fclose(file);
-  std::remove(kTempFileName);
+  // Looked at, never opened: a symlink, FIFO or directory of that name, or another user's file,
+  // is not ours to empty or remove.
+  struct stat named {};
+  if (::lstat(kTempFileName, &named) != 0) return;
+  if (S_ISREG(named.st_mode) && named.st_uid == ::geteuid()) ::unlink(kTempFileName);
 }
 
 SavedScreen screen_save(kit::Desk& desk, std::uint8_t attr) {

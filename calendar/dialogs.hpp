@@ -54,8 +54,8 @@ void error_exit(kit::Desk& desk, int code);
 // Writes what a ProgramExit holds and returns its exit code; main returns that.
 int finish(const ProgramExit& end, std::ostream& out, std::ostream& err);
 
-// Temporary file cleanup: creates the temporary file empty in the current directory (or empties
-// it) and removes it again. A failure to create it is not reported.
+// Temporary file cleanup: removes the temporary file of the current directory when it is a
+// regular file of this user; anything else of that name is left alone and never opened.
 void temp_file_cleanup();
 
 // The whole screen and the cursor, as screen save took them.

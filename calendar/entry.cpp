@@ -203,6 +203,9 @@ std::optional<std::string> store_failure_message(StoreStatus status, const std::
     case StoreStatus::temp_failed:
       return "\n\a  Fehler 220: Hilfsdatei " + std::string(kTempFileName) + " kann nicht geschrieben werden!";
     case StoreStatus::replace_failed: return "\n\a  Fehler 221: Datei " + name + " kann nicht geschrieben werden!";
+    case StoreStatus::locked: return "\n\a  Fehler 222: Datei " + name + " wird von einem anderen Programm benutzt!";
+    case StoreStatus::temp_locked:
+      return "\n\a  Fehler 222: Datei " + std::string(kTempFileName) + " wird von einem anderen Programm benutzt!";
   }
   return std::nullopt;
 }

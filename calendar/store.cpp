@@ -10,6 +10,7 @@
 
 #include "platform/dos_file.hpp"
 #include "platform/dos_text.hpp"
+#include "platform/ending_signals.hpp"
 #include "platform/file_lock.hpp"
 #include "platform/file_replace.hpp"
 #include "platform/regular_file.hpp"
@@ -99,60 +100,86 @@ std::filesystem::path real_place(const std::filesystem::path& data_file) {
   return ec ? data_file : target;
 }
 
-// Opens the temporary file without following a symlink in its place, refuses anything but a
-// plain file of its own (a FIFO, a device, a hard link to another file), locks and empties it.
-UniqueFd open_temp(const std::filesystem::path& temp_file) {
-  UniqueFd fd(::open(temp_file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
-  if (!fd.valid()) return fd;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) return UniqueFd();
-  platform::lock_exclusive(fd.get());
-  if (::ftruncate(fd.get(), 0) != 0) return UniqueFd();
-  return fd;
+// The temporary file gets no permission that 0600 or the data file would not give.
+mode_t temp_mode_for(int data_fd) {
+  struct stat data {};
+  if (::fstat(data_fd, &data) != 0) return 0600;
+  return data.st_mode & 0600;
 }
 
-StoreStatus rewrite(const std::filesystem::path& data_file, const std::filesystem::path& temp_file,
-                    const Transform& transform) {
+// A temporary file the program may fill: a regular file of this user with no other name.
+bool is_own_plain_file(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
+struct OpenedTemp {
+  UniqueFd fd;
+  StoreStatus status = StoreStatus::ok;
+};
+
+// Opens the temporary file without following a symlink in its place and without waiting on a
+// FIFO, refuses anything but a plain file of its own, locks it, narrows its permissions and
+// empties it.
+OpenedTemp open_temp(const RewritePlace& place, mode_t mode) {
+  const auto& name = place.temp_file;
+  UniqueFd fd(::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
+  if (!fd.valid() || !is_own_plain_file(fd.get())) return {UniqueFd(), StoreStatus::temp_failed};
+  platform::remove_at_ending_signal(name, fd.get());
+  if (platform::lock_exclusive(fd.get(), place.lock_patience) == platform::LockWait::busy)
+    return {UniqueFd(), StoreStatus::temp_locked};
+  if (::fchmod(fd.get(), mode) != 0 || ::ftruncate(fd.get(), 0) != 0) return {UniqueFd(), StoreStatus::temp_failed};
+  return {std::move(fd)};
+}
+
+// A data file that cannot be written is not worth a copy in $TEMP.KMX.
+bool may_replace(const std::filesystem::path& target) {
+  return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+StoreStatus rewrite(const std::filesystem::path& data_file, const RewritePlace& place, const Transform& transform) {
   const platform::FileSizeSignalGuard size_signal;
   const std::filesystem::path target = real_place(data_file);
-  const UniqueFd data = platform::open_locked_for_reading(target);
-  if (!data.valid()) return StoreStatus::unreadable;
-  UniqueFd temp = open_temp(temp_file);
-  if (!temp.valid()) return StoreStatus::temp_failed;
-  DosTextReader reader(data.get());
-  DosTextWriter writer(temp.get());
+  const platform::LockedFile data = platform::open_locked_for_reading(target, place.lock_patience);
+  if (data.busy) return StoreStatus::locked;
+  if (!data.fd.valid()) return StoreStatus::unreadable;
+  if (!may_replace(target)) return StoreStatus::replace_failed;
+  OpenedTemp temp = open_temp(place, temp_mode_for(data.fd.get()));
+  if (!temp.fd.valid()) return temp.status;
+  DosTextReader reader(data.fd.get());
+  DosTextWriter writer(temp.fd.get());
   transform(reader, writer);
   if (reader.failed()) return StoreStatus::unreadable;
   if (!writer.flush()) return StoreStatus::temp_failed;
-  if (!platform::replace_file_contents(target, temp.get())) return StoreStatus::replace_failed;
+  if (!platform::replace_file_contents(target, temp.fd.get())) return StoreStatus::replace_failed;
   return StoreStatus::ok;
 }
 
 }  // namespace
 
 StoreStatus sorted_insert(const std::filesystem::path& data_file, std::string_view record,
-                          const std::filesystem::path& temp_file) {
+                          const RewritePlace& place) {
   const std::string clean = clean_record(record);
-  return rewrite(data_file, temp_file, [&](DosTextReader& reader, DosTextWriter& writer) {
+  return rewrite(data_file, place, [&](DosTextReader& reader, DosTextWriter& writer) {
     insert_into(reader, writer, clean);
   });
 }
 
 StoreStatus sorted_insert(const std::filesystem::path& data_file, std::string_view record) {
-  return sorted_insert(data_file, record, kTempFileName);
+  return sorted_insert(data_file, record, RewritePlace());
 }
 
 StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
                              const std::function<bool(std::string_view piece)>& keep,
-                             const std::filesystem::path& temp_file) {
-  return rewrite(data_file, temp_file, [&](DosTextReader& reader, DosTextWriter& writer) {
+                             const RewritePlace& place) {
+  return rewrite(data_file, place, [&](DosTextReader& reader, DosTextWriter& writer) {
     filter_into(reader, writer, keep);
   });
 }
 
 StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
                              const std::function<bool(std::string_view piece)>& keep) {
-  return rewrite_filtered(data_file, keep, kTempFileName);
+  return rewrite_filtered(data_file, keep, RewritePlace());
 }
 
 bool copy_file(const std::filesystem::path& source, const std::filesystem::path& destination) {

@@ -7,16 +7,25 @@
 //
 // Each read-modify-write holds an exclusive lock on the data file from before it is read until
 // it has been replaced, and one on $TEMP.KMX while that is in use, since every calendar started
-// in the same directory writes that one name. A data file that is a symlink is rewritten where
-// the link points, so the link stays.
+// in the same directory writes that one name. A lock that another program keeps for longer than
+// the patience makes the change fail without writing anything. A data file that is a symlink is
+// rewritten where the link points, so the link stays.
+//
+// $TEMP.KMX holds a whole copy of the data, so it is used only when it is a regular file of this
+// user with no other name (never through a symlink, never a FIFO or device) and is given no more
+// permissions than 0600 and the data file's own allow. Once made, it is registered so that a
+// signal ending the program removes it.
 //
 // Lines are handled as the readers see them (platform::DosTextReader): pieces of at most 78
 // characters, CR dropped, the file ending at a Ctrl-Z. What follows a Ctrl-Z is gone after the
 // first rewrite, and every line end is written as CR LF.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string_view>
+
+#include "platform/file_lock.hpp"
 
 namespace calendar {
 
@@ -28,6 +37,17 @@ enum class StoreStatus {
   temp_failed,     // $TEMP.KMX cannot be created or written (read-only directory, disk full, a
                    // symlink or another kind of file in its place); the data file is unchanged
   replace_failed,  // the new content cannot be put in the data file's place; unchanged too
+  locked,          // another program kept the data file locked for the whole patience; unchanged
+  temp_locked,     // the same for $TEMP.KMX
+};
+
+// Where a rewrite keeps its temporary file, and how long it waits for a lock.
+struct RewritePlace {
+  RewritePlace(std::filesystem::path temp = kTempFileName,
+               std::chrono::milliseconds patience = platform::kLockPatience)
+      : temp_file(std::move(temp)), lock_patience(patience) {}
+  std::filesystem::path temp_file;
+  std::chrono::milliseconds lock_patience;
 };
 
 // Inserts record (no line end) at its sorted place in data_file: before the first line that
@@ -42,12 +62,13 @@ StoreStatus sorted_insert(const std::filesystem::path& data_file, std::string_vi
 StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
                              const std::function<bool(std::string_view piece)>& keep);
 
-// The same two with the temporary file at another place than $TEMP.KMX in the current directory.
+// The same two with the temporary file at another place than $TEMP.KMX in the current directory,
+// or another patience.
 StoreStatus sorted_insert(const std::filesystem::path& data_file, std::string_view record,
-                          const std::filesystem::path& temp_file);
+                          const RewritePlace& place);
 StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
                              const std::function<bool(std::string_view piece)>& keep,
-                             const std::filesystem::path& temp_file);
+                             const RewritePlace& place);
 
 // File copy: true on success (text copy: CR dropped, LF written as CR LF, Ctrl-Z ends).
 // A source that cannot be opened gives false and creates no destination.

@@ -114,7 +114,7 @@ class CursesTerminal final : public Terminal {
     }
     if (want_mouse) has_mouse_ = mousemask(ALL_MOUSE_EVENTS, nullptr) != 0;
     curs_set(0);
-    tty::guard_terminal();
+    tty::guard_terminal(fileno(tty_));
   }
 
   ~CursesTerminal() override {
@@ -337,6 +337,7 @@ std::unique_ptr<Terminal> open_terminal(const TerminalOptions& options) {
     return nullptr;
   }
   use_utf8_characters();
+  tty::note_shell_modes(fileno(tty));
   SCREEN* screen = newterm(nullptr, tty, tty);
   if (!screen) {
     const char* term = std::getenv("TERM");

@@ -5,13 +5,19 @@
 
 namespace platform::tty {
 
-// Called once curses runs: from now on normal exit, the error exit (std::exit) and fatal
-// signals restore the terminal first. While curses runs, what the program writes to standard
-// error (when that is the terminal) is kept and written out after the terminal is restored,
-// so that an error message is not lost on the alternate screen.
-void guard_terminal();
+// Called once curses runs on tty_fd: from now on normal exit, the error exit (std::exit) and
+// the signals that end the program restore the terminal first. While curses runs, what the
+// program writes to standard error (when that is the terminal) is kept and written out after the
+// terminal is restored, so that an error message is not lost on the alternate screen.
+//
+// A signal cannot end curses safely: its restore writes the bytes curses would write at its end
+// (prepared here) and sets the terminal modes noted before curses started, nothing more.
+void guard_terminal(int tty_fd);
 
-// Ends curses and writes out what standard error kept. Safe to call more than once and from a
+// Called before curses starts on tty_fd: the terminal modes that a signal's restore sets again.
+void note_shell_modes(int tty_fd);
+
+// Ends curses and writes out what standard error kept. Safe to call more than once; not from a
 // signal handler.
 void restore_terminal();
 

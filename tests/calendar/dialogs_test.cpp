@@ -1,8 +1,13 @@
 #include "calendar/dialogs.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "calendar/store.hpp"
@@ -84,6 +89,42 @@ TEST_F(Dialogs, TemporaryFileCleanupWithAndWithoutAFile) {
   testsupport::write_file(dir / calendar::kTempFileName, "Reste");
   calendar::temp_file_cleanup();
   EXPECT_FALSE(temp_exists());
+}
+
+TEST_F(Dialogs, TemporaryFileCleanupLeavesWhatIsNotAPlainFileOfTheUsersAlone) {
+  const fs::path temp = dir / calendar::kTempFileName;
+  const fs::path victim = dir / "victim";
+  struct Case {
+    const char* what;
+    std::function<bool()> plant;  // false: cannot be set up here
+  };
+  const Case cases[] = {
+      {"symlink to a file", [&] { fs::create_symlink(victim, temp); return true; }},
+      {"dangling symlink", [&] { fs::create_symlink(dir / "nowhere", temp); return true; }},
+      {"FIFO", [&] { return ::mkfifo(temp.c_str(), 0600) == 0; }},
+      {"directory", [&] { return fs::create_directory(temp); }},
+      {"another user's file", [&] {
+         testsupport::write_file(temp, "fremd");
+         return ::geteuid() == 0 && ::chown(temp.c_str(), 65534, 65534) == 0;
+       }},
+  };
+  for (const auto& c : cases) {
+    testsupport::write_file(victim, "kostbar");
+    ::chmod(victim.c_str(), 0600);
+    fs::remove_all(temp);
+    if (!c.plant()) {
+      std::printf("skipped: %s cannot be planted here\n", c.what);
+      continue;
+    }
+    const fs::file_status before = fs::symlink_status(temp);
+    calendar::temp_file_cleanup();  // returns at once, also for a FIFO nobody writes to
+    EXPECT_EQ(fs::symlink_status(temp).type(), before.type()) << c.what;
+    EXPECT_EQ(testsupport::read_file(victim), "kostbar") << c.what;
+    EXPECT_FALSE(fs::exists(dir / "nowhere")) << c.what;
+    if (fs::is_regular_file(fs::symlink_status(temp))) {
+      EXPECT_EQ(testsupport::read_file(temp), "fremd") << c.what;
+    }
+  }
 }
 
 TEST_F(Dialogs, ScreenSaveClearsAndScreenRestorePutsEverythingBack) {
