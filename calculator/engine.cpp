@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/cp437_literal.hpp"
+#include "platform/text_format.hpp"
 
 namespace calculator {
 
@@ -168,9 +169,7 @@ KeyOutcome process_key(Calculator& calc, int key, platform::Speaker& speaker) {
 
 std::string format_number(double value) {
   if (std::isfinite(value)) {
-    char text[400];  // the largest double takes 309 digits before the point
-    std::snprintf(text, sizeof text, "%22.7f", value);
-    return text;
+    return platform::format("%22.7f", value);
   }
   std::string word = std::isnan(value) ? std::string(kNotANumber) : (value < 0 ? "-" : "") + std::string(kInfinite);
   return std::string(kNumberWidth - word.size(), ' ') + word;

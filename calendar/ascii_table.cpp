@@ -5,6 +5,7 @@
 #include "calendar/dialogs.hpp"
 #include "kit/kit.hpp"
 #include "platform/cp437_literal.hpp"
+#include "platform/text_format.hpp"
 
 namespace calendar {
 
@@ -24,13 +25,10 @@ bool shown_bare(int code) {
 }
 
 std::string cell(int code) {
-  char text[8];
-  if (shown_bare(code)) {
-    std::snprintf(text, sizeof text, "%3d  ", code);
-  } else {
-    std::snprintf(text, sizeof text, "%3d %c", code, static_cast<char>(code));
-  }
-  return text;
+  if (shown_bare(code)) return platform::format("%3d  ", code);
+  // The cell of code 0 ends at that NUL, as a C string does.
+  const std::string text = platform::format("%3d %c", code, static_cast<char>(code));
+  return text.substr(0, text.find('\0'));
 }
 
 }  // namespace

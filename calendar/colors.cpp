@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "calendar/text_input.hpp"
+#include "platform/text_format.hpp"
 
 namespace calendar {
 namespace {
@@ -44,9 +45,7 @@ ColorSet color_set(int n) {
 std::string color_file_text(const ColorSet& colors) {
   std::string text;
   for (const auto value : colors.slots) {
-    char number[16];
-    std::snprintf(number, sizeof number, "\r\n%3d", value);
-    text += number;
+    text += platform::format("\r\n%3d", value);
   }
   return text;
 }

@@ -1,4 +1,5 @@
 #include "calendar/dates.hpp"
+#include "platform/text_format.hpp"
 
 #include <array>
 #include <cstdio>
@@ -53,9 +54,7 @@ int calendar_week(int year, int day_of_year) {
 }
 
 std::string date_key(const Date& date) {
-  char key[16];
-  std::snprintf(key, sizeof key, "%02d%02d%02d", ((date.year % 100) + 100) % 100, date.month % 100, date.day % 100);
-  return key;
+  return platform::format("%02d%02d%02d", ((date.year % 100) + 100) % 100, date.month % 100, date.day % 100);
 }
 
 Date today(const platform::Clock& clock) {

@@ -14,6 +14,7 @@
 #include "kit/datetext.hpp"
 #include "platform/ascii.hpp"
 #include "platform/cp437_literal.hpp"
+#include "platform/text_format.hpp"
 
 namespace calendar {
 
@@ -238,9 +239,8 @@ class Startup {
         return kContinue;
       }
       case Integrity::different: {
-        char value[32];
-        std::snprintf(value, sizeof value, " (%08X)!\a", static_cast<unsigned>(check.computed));
-        out_.write(std::string(kChecksumDiffers) + value);
+        out_.write(std::string(kChecksumDiffers) +
+                   platform::format(" (%08X)!\a", static_cast<unsigned>(check.computed)));
         out_.write(kStartWithoutC);
         return kExitSelfTestFailed;
       }

@@ -137,6 +137,7 @@ struct MouseState {
 class Desk {
  public:
   Desk(platform::Terminal& terminal, platform::Clock& clock, platform::Speaker& speaker);
+  ~Desk() = default;
   Desk(const Desk&) = delete;
   Desk& operator=(const Desk&) = delete;
 

@@ -16,16 +16,13 @@ char ask_yes_no(Desk& desk, char default_letter) {
   const bool default_yes = upper(static_cast<std::uint8_t>(default_letter)) != kNoLetter;
   for (;;) {
     const Key key = get_key(desk);
-    bool yes;
+    const char letter = upper(platform::keys::char_of(key));
+    bool yes = false;
     if (key == platform::keys::kEnter) {
       yes = default_yes;
-    } else if (key == platform::keys::kEsc) {
-      yes = false;
-    } else if (upper(platform::keys::char_of(key)) == kYesLetter) {
+    } else if (letter == kYesLetter) {
       yes = true;
-    } else if (upper(platform::keys::char_of(key)) == kNoLetter) {
-      yes = false;
-    } else {
+    } else if (key != platform::keys::kEsc && letter != kNoLetter) {
       continue;
     }
     if (desk.active()) print(desk, std::string_view(yes ? "J" : "N", 1));

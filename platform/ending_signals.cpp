@@ -45,7 +45,7 @@ void on_ending_signal(int sig) {
   ::sigaction(sig, &fallback, nullptr);
   // Blocked while this handler runs: the signal ends the program as soon as it returns (a fault
   // comes again from the same instruction).
-  ::raise(sig);
+  (void)::raise(sig);
   errno = saved_errno;
 }
 

@@ -49,7 +49,7 @@ sigset_t borrowing_signals() {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  signal(SIGPIPE, SIG_DFL);
+  (void)signal(SIGPIPE, SIG_DFL);  // nothing to do about a failure between fork and exec
   execvp(args[0], args.data());
   _exit(127);
 }

@@ -35,8 +35,8 @@ constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 void restore_and_end(int signal_number) {
   ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
+  (void)::signal(signal_number, SIG_DFL);  // inside the handler a failure has no one to go to
+  (void)::raise(signal_number);
 }
 
 // Raw, unechoed input for the lifetime of the object; Ctrl+C and the like still end the

@@ -144,7 +144,7 @@ bool Residence::process_alive(int pid) {
 }
 
 void Residence::set_resident_signals() {
-  for (int s : {SIGINT, SIGQUIT, SIGTSTP, SIGHUP, SIGTTIN, SIGTTOU, SIGPIPE}) signal(s, SIG_IGN);
+  for (int s : {SIGINT, SIGQUIT, SIGTSTP, SIGHUP, SIGTTIN, SIGTTOU, SIGPIPE}) (void)signal(s, SIG_IGN);
   struct sigaction action {};
   action.sa_handler = on_end_request;
   sigemptyset(&action.sa_mask);
@@ -179,7 +179,7 @@ int Residence::install(int mode, const std::function<void()>& check) {
   if (!lock.valid()) return kNoLockFile;
   if (flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? kAlreadyLoaded : kNoLockFile;
   std::cout.flush();
-  std::fflush(nullptr);
+  (void)std::fflush(nullptr);  // only so that no buffered text is written twice
   const pid_t pid = fork();
   if (pid < 0) return kCannotFork;
   if (pid == 0) run_resident(std::move(lock), check);

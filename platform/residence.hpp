@@ -36,6 +36,7 @@ class Residence {
   static constexpr int kCannotRemove = 3;
 
   explicit Residence(std::string identification) : id_(std::move(identification)) {}
+  ~Residence() = default;
   Residence(const Residence&) = delete;
   Residence& operator=(const Residence&) = delete;
 

@@ -11,7 +11,7 @@ std::optional<std::string> try_vformat(const char* format, va_list args) {
   va_end(measuring);
   if (length < 0) return std::nullopt;
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::vsnprintf(text.data(), text.size(), format, args);
+  if (std::vsnprintf(text.data(), text.size(), format, args) != length) return std::nullopt;
   text.resize(static_cast<std::size_t>(length));
   return text;
 }

@@ -8,6 +8,7 @@
 #include "platform/regular_file.hpp"
 #include "platform/terminal_text.hpp"
 #include "reminder/search.hpp"
+#include "platform/text_format.hpp"
 
 namespace reminder {
 
@@ -76,24 +77,13 @@ constexpr int kExitNoFile = 1;
 constexpr int kExitNotInstalled = 99;
 constexpr int kInstallAlreadyLoaded = 1;
 
-// printf formatting of one of the texts above.
-template <typename... Args>
-std::string format(std::string_view text, Args... args) {
-  const std::string pattern(text);
-  const int length = std::snprintf(nullptr, 0, pattern.c_str(), args...);
-  std::string result(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-  std::snprintf(result.data(), result.size(), pattern.c_str(), args...);
-  result.resize(result.size() - 1);
-  return result;
-}
-
 bool starts_with_either(const std::vector<std::string>& args, std::string_view a, std::string_view b) {
   return !args.empty() && (args[0].starts_with(a) || args[0].starts_with(b));
 }
 
 int help(const StartEnvironment& env, std::ostream& out) {
   const std::string version(kVersion);
-  out << '\n' << format(kHelpBanner, version.c_str()) << kHelpNoticeGap << kBannerNotice;
+  out << '\n' << platform::format(kHelpBanner.data(), version.c_str()) << kHelpNoticeGap << kBannerNotice;
   if (env.dos_major < 3) {
     out << "\n\n" << kOldDosLine1 << kBell << '\n' << kOldDosLine2 << "\n\n";
     return kExitOldDos;
@@ -113,7 +103,7 @@ int remove_by_hand(Package& package, std::ostream& out) {
 
 int invalid_call(std::ostream& out) {
   const std::string version(kVersion);
-  out << '\n' << format(kInvalidBanner, version.c_str()) << kInvalidNoticeGap << kBannerNotice << '\n'
+  out << '\n' << platform::format(kInvalidBanner.data(), version.c_str()) << kInvalidNoticeGap << kBannerNotice << '\n'
       << '\n' << kInvalidLine1 << '\n' << kInvalidLine2 << "\n\n";
   return kExitUsage;
 }
@@ -125,7 +115,7 @@ int go_resident(const ResidentImage& image, Package& package, std::ostream& out)
   if (result == kInstallAlreadyLoaded) {
     out << kBell << '\n' << kAlreadyLoaded << '\n';
   } else {
-    out << '\n' << format(kInstallFailed, result) << '\n';
+    out << '\n' << platform::format(kInstallFailed.data(), result) << '\n';
   }
   return kExitNotInstalled;
 }
@@ -142,7 +132,7 @@ int appointment_mode(const StartEnvironment& env, Package& package, std::ostream
   // A directory or a FIFO in the file's place is no appointment file either.
   platform::UniqueFd fd = platform::open_regular_for_reading(file);
   if (!fd.valid()) {
-    out << kBell << '\n' << format(kFileNotFound, file.c_str()) << '\n' << kFileNotFoundHint << '\n';
+    out << kBell << '\n' << platform::format(kFileNotFound.data(), file.c_str()) << '\n' << kFileNotFoundHint << '\n';
     return kExitNoFile;
   }
   const std::optional<Appointment> found = search_file(fd.get(), env.now);
@@ -154,8 +144,8 @@ int appointment_mode(const StartEnvironment& env, Package& package, std::ostream
   image.alarm = {found->hour, found->minute};
   image.window.line = found->line;
   const std::string version(kVersion);
-  out << '\n' << format(kInstalled, version.c_str()) << '\n'
-      << format(kRemindAt, found->hour_field.c_str(), found->minute_field.c_str()) << '\n'
+  out << '\n' << platform::format(kInstalled.data(), version.c_str()) << '\n'
+      << platform::format(kRemindAt.data(), found->hour_field.c_str(), found->minute_field.c_str()) << '\n'
       << platform::cp437_to_utf8(platform::terminal_safe_text(std::string_view(found->line).substr(10))) << '\n';
   return go_resident(image, package, out);
 }
@@ -166,7 +156,7 @@ int remainder_of(const std::string& arg, int divisor) { return static_cast<int>(
 int time_mode(const std::vector<std::string>& args, Package& package, std::ostream& out) {
   ResidentImage image;
   image.alarm = {remainder_of(args[0], 24), remainder_of(args[1], 60)};
-  out << '\n' << format(kTimeAnnouncement, image.alarm.hour, image.alarm.minute) << '\n';
+  out << '\n' << platform::format(kTimeAnnouncement.data(), image.alarm.hour, image.alarm.minute) << '\n';
   return go_resident(image, package, out);
 }
 

@@ -3,8 +3,8 @@
 // later.
 // Usage: stamp_integrity PROGRAM_FILE
 
-#include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -13,14 +13,14 @@
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: stamp_integrity PROGRAM_FILE\n");
+    std::cerr << "usage: stamp_integrity PROGRAM_FILE\n";
     return 2;
   }
   std::string bytes;
   {
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) {
-      std::fprintf(stderr, "stamp_integrity: cannot read %s\n", argv[1]);
+      std::cerr << "stamp_integrity: cannot read " << argv[1] << '\n';
       return 1;
     }
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   const auto at = bytes.find(marker);
   if (at == std::string::npos || bytes.find(marker, at + 1) != std::string::npos ||
       at + marker.size() + 4 > bytes.size()) {
-    std::fprintf(stderr, "stamp_integrity: %s has no single integrity slot\n", argv[1]);
+    std::cerr << "stamp_integrity: " << argv[1] << " has no single integrity slot\n";
     return 1;
   }
   const std::size_t slot = at + marker.size();
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   out.write(value, 4);
   out.close();
   if (!out) {
-    std::fprintf(stderr, "stamp_integrity: cannot write %s\n", argv[1]);
+    std::cerr << "stamp_integrity: cannot write " << argv[1] << '\n';
     return 1;
   }
   return 0;

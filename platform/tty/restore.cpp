@@ -52,10 +52,10 @@ void keep_stderr() {
   FILE* kept = std::tmpfile();
   if (!kept) return;
   g_kept_stderr = dup(fileno(kept));
-  std::fclose(kept);
+  (void)std::fclose(kept);  // a read-only temporary file: nothing is lost
   g_saved_stderr = dup(STDERR_FILENO);
   if (g_kept_stderr < 0 || g_saved_stderr < 0) return;
-  std::fflush(stderr);
+  (void)std::fflush(stderr);
   dup2(g_kept_stderr, STDERR_FILENO);
 }
 
@@ -154,14 +154,14 @@ void guard_terminal(int tty_fd) {
   static bool registered = false;
   if (!registered) {
     registered = true;
-    std::atexit(restore_terminal);
+    (void)std::atexit(restore_terminal);  // fails only past 32 handlers; signals still restore
     if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_pipe[0] = g_pipe[1] = -1;
   }
   prepare_signal_restore(tty_fd);
   platform::at_ending_signal(restore_from_signal);
   install(SIGWINCH, on_resize);
   install(SIGHUP, on_hangup);
-  std::signal(SIGPIPE, SIG_IGN);
+  (void)std::signal(SIGPIPE, SIG_IGN);  // a broken pipe is then a failed write, never the end
   g_hangup = 0;
   keep_stderr();
   g_active = 1;
@@ -175,7 +175,7 @@ void restore_terminal() {
     g_main_screen_fd = -1;
   }
   endwin();
-  fflush(stderr);
+  (void)fflush(stderr);
   release_stderr();
 }
 

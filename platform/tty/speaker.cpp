@@ -50,6 +50,8 @@ class AlsaSpeaker final : public Speaker {
     snd_pcm_drain(pcm_);
     snd_pcm_close(pcm_);
   }
+  AlsaSpeaker(const AlsaSpeaker&) = delete;
+  AlsaSpeaker& operator=(const AlsaSpeaker&) = delete;
 
   // The tone is queued right behind the one before, so a sequence plays without pauses;
   // the call returns when the device has taken it, a few hundredths before it has sounded.

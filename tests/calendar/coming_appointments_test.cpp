@@ -14,6 +14,7 @@
 #include "calendar/records.hpp"
 #include "platform/dos_text.hpp"
 #include "tests/support/run_program.hpp"
+#include "platform/text_format.hpp"
 
 namespace {
 
@@ -53,8 +54,7 @@ std::string random_line(std::mt19937& rng) {
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   std::string line;
   const int year = pick(100), month = 1 + pick(12), day = 1 + pick(31);
-  char key[64];
-  std::snprintf(key, sizeof key, "%02d%02d%02d%02d%02d", year, month, day, pick(24), pick(60));
+  const std::string key = platform::format("%02d%02d%02d%02d%02d", year, month, day, pick(24), pick(60));
   line = pick(8) ? key : "Notiz ";
   const int length = pick(4) ? 66 + pick(4) : pick(120);
   static const char kOdd[] = {'\r', '\t', '\x1a', '\xff', '\x81', ' ', 'a', '\0', '5'};

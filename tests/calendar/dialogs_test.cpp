@@ -38,6 +38,8 @@ class Dialogs : public ::testing::Test {
     terminal.set_idle_limit(50);
     fs::current_path(dir.path());
   }
+  Dialogs(const Dialogs&) = delete;
+  Dialogs& operator=(const Dialogs&) = delete;
   ~Dialogs() override { fs::current_path(cwd); }
 
   bool temp_exists() const { return fs::exists(dir / calendar::kTempFileName); }

@@ -119,6 +119,8 @@ class FullScreenTest : public ::testing::Test {
     std::filesystem::current_path(dir.path());
   }
   ~FullScreenTest() override { std::filesystem::current_path(old_cwd_); }
+  FullScreenTest(const FullScreenTest&) = delete;
+  FullScreenTest& operator=(const FullScreenTest&) = delete;
 
   // A new terminal (nothing shown, no script yet) over the same files, clock and session: each
   // case of a table starts the program again from the beginning. With a clock, waiting for

@@ -7,6 +7,7 @@
 #include "calendar/selftest.hpp"
 #include "calendar/startup.hpp"
 #include "tests/calendar/calendar_files.hpp"
+#include "platform/text_format.hpp"
 
 namespace {
 
@@ -19,9 +20,7 @@ std::string version_line(const fs::path& program) {
 }
 
 std::string hex(std::uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08X", value);
-  return text;
+  return platform::format("%08X", value);
 }
 
 // Changes one byte of the program file at the first place where `near` occurs.

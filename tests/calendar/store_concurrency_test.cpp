@@ -62,6 +62,8 @@ class MemoryDir {
     path_ = fallback_.path() / "w";
     fs::create_directory(path_);
   }
+  MemoryDir(const MemoryDir&) = delete;
+  MemoryDir& operator=(const MemoryDir&) = delete;
   ~MemoryDir() {
     std::error_code ec;
     fs::remove_all(path_, ec);

@@ -98,7 +98,7 @@ class TracedRewrite {
     if (pid_ == 0) {
       ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
       if (unprivileged) drop_privileges();
-      ::raise(SIGSTOP);
+      (void)::raise(SIGSTOP);
       ::_exit(body());
     }
     int status = 0;
@@ -149,7 +149,7 @@ class TracedRewrite {
     if (!running_) return;
     int status = 0;
     while (::waitpid(pid_, &status, 0) == pid_ && !WIFEXITED(status) && !WIFSIGNALED(status)) {
-      ::ptrace(PTRACE_CONT, pid_, nullptr, WIFSTOPPED(status) ? 0 : 0);
+      ::ptrace(PTRACE_CONT, pid_, nullptr, 0);
     }
     running_ = false;
     exit_code_ = exit_code_of(status);

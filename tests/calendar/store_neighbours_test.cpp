@@ -168,7 +168,7 @@ TEST_F(StoreNeighbours, ASignalEndingTheProgramRemovesTheTempFileItMade) {
         fs::rename(temp(), dir_ / "other");
         fs::create_symlink("other", temp());
       }
-      ::raise(c.signal);
+      (void)::raise(c.signal);
       ::_exit(2);
     }
     const int status = wait_for(child);

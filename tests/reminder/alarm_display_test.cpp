@@ -24,6 +24,7 @@
 #include "reminder/popup.hpp"
 #include "reminder/resident.hpp"
 #include "tests/support/run_program.hpp"
+#include "platform/text_format.hpp"
 
 namespace {
 
@@ -35,9 +36,7 @@ using Owner = platform::HomeTerminal::Owner;
 DateTime at(int hour, int minute, int second = 0, int day = 15) { return DateTime{1995, 3, day, hour, minute, second}; }
 
 std::string clock_text(const DateTime& t) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-  return buf;
+  return platform::format("%02d:%02d:%02d", t.hour, t.minute, t.second);
 }
 
 class ScriptedHome final : public HomeTerminal {
@@ -285,9 +284,7 @@ TEST(AlarmDisplay, WithoutItsPrivateDirectoryThePopUpIsNotStartedAndTheTonesSoun
 std::string hex(std::string_view bytes) {
   std::string out;
   for (const char c : bytes) {
-    char two[3];
-    std::snprintf(two, sizeof two, "%02x", static_cast<unsigned char>(c));
-    out += two;
+    out += platform::format("%02x", static_cast<unsigned char>(c));
   }
   return out;
 }

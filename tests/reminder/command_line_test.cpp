@@ -161,7 +161,7 @@ class Kmxmemo : public ::testing::Test {
 
   int copy_pid() const {
     const std::string text = testsupport::read_file(lock_file());
-    return text.empty() ? 0 : std::atoi(text.c_str());
+    return text.empty() ? 0 : std::stoi(text);
   }
 
   bool copy_waiting() const {
@@ -424,6 +424,9 @@ TEST_F(Kmxmemo, AForeignDirectoryWhereOlderVersionsKeptTheLockDoesNoHarm) {
   struct ForeignDir {
     fs::path path = "/tmp/kmxmemo-" + std::to_string(getuid());
     bool made = fs::create_directory(path);
+    ForeignDir() = default;
+    ForeignDir(const ForeignDir&) = delete;
+    ForeignDir& operator=(const ForeignDir&) = delete;
     ~ForeignDir() {
       if (made) fs::remove(path);
     }
@@ -452,7 +455,7 @@ TEST_F(Kmxmemo, ACopyThatDoesNotAnswerCannotBeRemoved) {
   ASSERT_GE(holder, 0);
   if (holder == 0) {
     // Holds the lock like a resident copy but ignores the request to end.
-    signal(SIGTERM, SIG_IGN);
+    (void)signal(SIGTERM, SIG_IGN);
     const int fd = ::open(lock_file().c_str(), O_RDWR | O_CREAT, 0600);
     flock(fd, LOCK_EX);
     const std::string pid = std::to_string(getpid()) + "\n";

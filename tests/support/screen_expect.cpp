@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/cp437.hpp"
+#include "platform/text_format.hpp"
 
 namespace testsupport {
 namespace {
@@ -24,9 +25,7 @@ std::u32string decode(const std::string& utf8) {
 std::string show_rows(const platform::Screen& screen, int first, int count) {
   std::string out;
   for (int r = first; r < first + count && r < platform::kScreenRows; ++r) {
-    char label[16];
-    std::snprintf(label, sizeof label, "%2d|", r);
-    out += label + screen.row_text(r) + "|\n";
+    out += platform::format("%2d|", r) + screen.row_text(r) + "|\n";
   }
   return out;
 }
@@ -35,11 +34,7 @@ std::string show_rows(const platform::Screen& screen, int first, int count) {
 
 std::string attr_row_hex(const platform::Screen& screen, int row) {
   std::string out;
-  char hex[3];
-  for (int c = 0; c < platform::kScreenCols; ++c) {
-    std::snprintf(hex, sizeof hex, "%02X", screen.at(row, c).attr);
-    out += hex;
-  }
+  for (int c = 0; c < platform::kScreenCols; ++c) out += platform::format("%02X", screen.at(row, c).attr);
   return out;
 }
 
@@ -55,9 +50,7 @@ std::string attr_row_hex(const platform::Screen& screen, int row) {
     if (want != have) {
       std::string expected_row;
       for (char32_t cp : want) platform::append_utf8(expected_row, cp);
-      char label[16];
-      std::snprintf(label, sizeof label, "%2d", r);
-      diff += std::string("row ") + label + " want |" + expected_row + "|\n       have |" + screen.row_text(r) + "|\n";
+      diff += "row " + platform::format("%2d", r) + " want |" + expected_row + "|\n       have |" + screen.row_text(r) + "|\n";
     }
   }
   if (diff.empty()) return ::testing::AssertionSuccess();
@@ -79,9 +72,7 @@ std::string attr_row_hex(const platform::Screen& screen, int row) {
       if (it == legend.end()) return ::testing::AssertionFailure() << "no legend entry for '" << letter << "'";
       const auto have = screen.at(r, static_cast<int>(c)).attr;
       if (have != it->second) {
-        char msg[96];
-        std::snprintf(msg, sizeof msg, "row %d col %zu: want %02X ('%c'), have %02X\n", r, c, it->second, letter, have);
-        diff += msg;
+        diff += platform::format("row %d col %zu: want %02X ('%c'), have %02X\n", r, c, it->second, letter, have);
       }
     }
   }

@@ -22,6 +22,7 @@
 #include "platform/keys.hpp"
 #include "platform/screen.hpp"
 #include "platform/tty/tty.hpp"
+#include "platform/text_format.hpp"
 
 namespace {
 
@@ -105,22 +106,19 @@ class EventLog {
 };
 
 std::string hex4(unsigned value) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "%04X", value & 0xFFFF);
-  return buffer;
+  return platform::format("%04X", value & 0xFFFF);
 }
 
 int dump() {
   platform::HeadlessTerminal headless;
   headless.present(known_screen());
   const Screen& shown = headless.shown();
-  std::fputs(shown.text().c_str(), stdout);
+  (void)std::fputs(shown.text().c_str(), stdout);
   for (int row = 0; row < platform::kScreenRows; ++row) {
     std::string line;
     for (int col = 0; col < platform::kScreenCols; ++col) {
       const auto& cell = shown.at(row, col);
-      char buffer[4];
-      std::snprintf(buffer, sizeof buffer, "%02X", cell.attr);
+      const std::string buffer = platform::format("%02X", cell.attr);
       const bool blank = platform::cp437_glyph(cell.ch) == U' ';
       line += buffer[0];
       line += blank ? '.' : buffer[1];
@@ -144,7 +142,7 @@ int main(int argc, char** argv) {
   EventLog log;
   terminal->present(screen);
   if (argc > 1 && std::strcmp(argv[1], "--fail") == 0) {
-    std::fputs("Probe: Fehler beim Zeichnen!\n", stderr);
+    (void)std::fputs("Probe: Fehler beim Zeichnen!\n", stderr);
     std::exit(255);
   }
   for (;;) {
@@ -169,6 +167,6 @@ int main(int argc, char** argv) {
     terminal->present(screen);
   }
   terminal.reset();
-  std::fputs("Probe beendet.\n", stdout);
+  (void)std::fputs("Probe beendet.\n", stdout);
   return 0;
 }

@@ -42,7 +42,7 @@ void note(const char* what, const char* first = nullptr, const char* second = nu
 
 extern "C" int fsync(int fd) {
   char link[64];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  (void)std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);  // always fits
   char path[4096];
   const ssize_t size = ::readlink(link, path, sizeof path - 1);
   path[size > 0 ? size : 0] = '\0';

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -63,7 +64,7 @@ void apply_sgr(Pen& pen, const std::vector<int>& p) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "attrs";
-  const int width = argc > 2 ? std::atoi(argv[2]) : 80;
+  const int width = argc > 2 ? std::stoi(argv[2]) : 80;
   std::vector<std::string> like;
   if (argc > 3) {
     std::ifstream in(argv[3]);
@@ -90,10 +91,9 @@ int main(int argc, char** argv) {
         continue;
       }
       const std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%02X", pen.attr());
-      attrs += hex[0];
-      attrs += c == ' ' ? '.' : hex[1];
+      constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+      attrs += kHexDigits[(pen.attr() >> 4) & 0xF];
+      attrs += c == ' ' ? '.' : kHexDigits[pen.attr() & 0xF];
       text.append(line, i, length);
       ++cells;
       i += length;
