@@ -15,17 +15,18 @@ constexpr std::size_t kBirthdayTextFrom = 4;
 // The bytes window print would act on rather than draw.
 constexpr std::string_view kPrintControls("\n\r\b\t\a\x1A\x1B", 7);
 
-// A character of a piece without its newline; places past its end read as blanks.
-char at(std::string_view piece, std::size_t i) {
-  const std::string_view line = without_newline(piece);
-  return i < line.size() ? line[i] : ' ';
-}
-
 bool dropped_from_text(unsigned char c, std::size_t index) {
   return c <= 14 || c == 255 || (c == ' ' && index + 1 >= kTrailingBlanksFrom);
 }
 
+char at(std::string_view piece, std::size_t i) { return piece_char(piece, i); }
+
 }  // namespace
+
+char piece_char(std::string_view piece, std::size_t i) {
+  const std::string_view line = without_newline(piece);
+  return i < line.size() ? line[i] : ' ';
+}
 
 std::string_view entry_weekday(std::string_view piece) {
   for (std::size_t i = 0; i < 6; ++i)

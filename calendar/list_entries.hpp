@@ -14,6 +14,9 @@
 
 namespace calendar {
 
+// The character at index i (from 0) of a piece without its newline; a blank past its end.
+char piece_char(std::string_view piece, std::size_t i);
+
 // "Mo".."So" for the date at the start of an appointment piece; "??" when its six key characters
 // are not digits or name no real day (month 13, 32 December, 29 February of a common year).
 std::string_view entry_weekday(std::string_view piece);
