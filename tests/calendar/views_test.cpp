@@ -189,13 +189,37 @@ class OneDate : public Views {
   }
 };
 
+// Rows 1 to 24 as the terminal test reads them from its pane, and the attributes in its form:
+// two hex digits a cell, '.' for the foreground of a blank.
+std::string pane_text(const platform::Screen& screen) {
+  std::string text;
+  for (int r = 1; r < platform::kScreenRows; ++r) text += screen.row_text(r) + "\n";
+  return text;
+}
+std::string pane_attrs(const platform::Screen& screen) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  for (int r = 0; r < platform::kScreenRows; ++r) {
+    for (int c = 0; c < platform::kScreenCols; ++c) {
+      const platform::Cell& cell = screen.at(r, c);
+      text += kHex[cell.attr >> 4];
+      text += cell.ch == ' ' ? '.' : kHex[cell.attr & 0x0F];
+    }
+    text += "\n";
+  }
+  return text;
+}
+
 TEST_F(OneDate, ListsTheDatesAppointmentsThenThatDaysBirthdaysInTheirColour) {
   one_date("241295");
   Picture p = view("┤ Termin ├", kOneDate241295);
   p.text(23, 6, "[ESC]=Abbruch").attr_run(4, 15, 8, 'F').attr_run(9, 1, 73, 'G');
   const platform::Screen& screen = screen_when_waiting();
-  EXPECT_TRUE(ViewIs(screen, p));
+  ASSERT_TRUE(ViewIs(screen, p));
   EXPECT_FALSE(screen.cursor().visible);
+  const std::filesystem::path expected = std::filesystem::path(KMX_TEST_DATA_DIR) / "views";
+  EXPECT_EQ(pane_text(screen), testsupport::read_file(expected / "one_date_24_12_95.text"));
+  EXPECT_EQ(pane_attrs(screen), testsupport::read_file(expected / "one_date_24_12_95.attrs"));
 }
 
 TEST_F(OneDate, KeepsTheDateForTheRunWhenTheFieldIsLeftAsItIs) {
