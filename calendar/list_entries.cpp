@@ -40,8 +40,8 @@ std::string_view entry_weekday(std::string_view piece) {
 
 std::string appointment_entry_head(std::string_view piece) {
   std::string head(entry_weekday(piece));
-  head += {' ', at(piece, 4), at(piece, 5), '.', at(piece, 2), at(piece, 3), '.', at(piece, 0), at(piece, 1),
-           ',', ' ', at(piece, 6), at(piece, 7), ':', at(piece, 8), at(piece, 9)};
+  head += {' ', at(piece, 4), at(piece, 5), '.', at(piece, 2), at(piece, 3), '.', at(piece, 0), at(piece, 1), ',',
+           ' ', at(piece, 6), at(piece, 7), ':', at(piece, 8), at(piece, 9)};
   head += " h: ";
   return head;
 }
@@ -54,8 +54,8 @@ std::string appointment_entry_text(std::string_view piece) {
 }
 
 std::string birthday_entry_head(std::string_view piece) {
-  return {at(piece, 2), at(piece, 3), '.', at(piece, 0), at(piece, 1), '.', ' ', 'G', 'e', 'b', 'u', 'r', 't',
-          's', 't', 'a', 'g', ':', ' '};
+  return {at(piece, 2), at(piece, 3), '.', at(piece, 0), at(piece, 1), '.', ' ', 'G', 'e', 'b',
+          'u',          'r',          't', 's',          't',          'a', 'g', ':', ' '};
 }
 
 std::string_view birthday_entry_text(std::string_view piece) {

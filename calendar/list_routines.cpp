@@ -71,8 +71,8 @@ class MergedList {
     for (; next_ < table_.lines.size(); ++next_) {
       const std::string_view line = table_.lines[next_];
       if (!is_birthday_to_show(line)) continue;
-      const bool due = month_of(line) < month || (month_of(line) == month && day_of(line) <= day) ||
-                       year_ != previous_year;
+      const bool due =
+          month_of(line) < month || (month_of(line) == month && day_of(line) <= day) || year_ != previous_year;
       if (!due) break;
       if (!birthday(line)) return false;
     }

@@ -35,7 +35,9 @@ std::map<char, std::uint8_t> legend() {
   return testsupport::ScreenAttrsAre(screen, 0, picture.attr_rows(), legend());
 }
 
-std::string line_of(std::string_view piece, int n) { return calendar_test::repeated(piece, static_cast<std::size_t>(n)); }
+std::string line_of(std::string_view piece, int n) {
+  return calendar_test::repeated(piece, static_cast<std::size_t>(n));
+}
 
 std::size_t glyphs(std::string_view utf8) {
   std::size_t n = 0;
@@ -77,7 +79,9 @@ std::string inside_text(const platform::Screen& screen) {
 }
 
 // An appointment entry as a row shows it: the text padded to line position 62.
-std::string entry(std::string_view head, std::string_view text) { return " " + std::string(head) + " h: " + padded(text, 52); }
+std::string entry(std::string_view head, std::string_view text) {
+  return " " + std::string(head) + " h: " + padded(text, 52);
+}
 std::string entry_trimmed(std::string_view head, std::string_view text) {
   return " " + std::string(head) + " h: " + std::string(text);
 }
@@ -111,8 +115,7 @@ class Views : public screentest::FullScreenTest {
     script(fresh);
     try {
       calendar::run_full_screen(session, fresh, clock, speaker);
-    } catch (const platform::ScriptExhausted&) {
-    }
+    } catch (const platform::ScriptExhausted&) {}
     return fresh.shown();
   }
   platform::Screen run_view(char hot_letter, std::string_view date = {}) {
@@ -140,6 +143,14 @@ TEST_F(Views, CurrentAppointmentsAreTheFirstFifteenFromTodayOnWithoutABreak) {
   EXPECT_FALSE(screen.cursor().visible);
 }
 
+TEST_F(Views, AHotKeyDuringTheFinalWaitComesBackToTheSameView) {
+  appointments_file(dos_lines({appointment("9503151000", "Zahnarzt")}));
+  open('t');
+  keys({keys::alt('k'), keys::kEsc, keys::ctrl('v'), keys::kEnter});
+  EXPECT_TRUE(
+      ViewIs(screen_when_waiting(), view("┤ Aktuelle Termine ├", {"", entry("Mi 15.03.95, 10:00", "Zahnarzt")})));
+}
+
 // Current means dated today or later, the two-digit years read as 1951..2050; file order stays.
 TEST_F(Views, CurrentAppointmentsReadTheYearsThroughTheYearWindow) {
   appointments_file(dos_lines({appointment("0503201000", "Zweitausendfuenf"), appointment("2603201000", "Neu"),
@@ -165,7 +176,8 @@ TEST_F(Views, TodayWithoutAMatchSaysSoAndLeavesOutTodaysBirthdays) {
   appointments_file(dos_lines({appointment("9503141000", "Gestern"), appointment("9503161000", "Morgen")}));
   birthdays_file(dos_lines({birthday("0315", "Heute Geburtstag")}));
   open('h');
-  EXPECT_TRUE(ViewIs(screen_when_waiting(), view("┤ Heute ├", {"", "", "", "", "   * Es wurden keine Termine gefunden *"})));
+  EXPECT_TRUE(
+      ViewIs(screen_when_waiting(), view("┤ Heute ├", {"", "", "", "", "   * Es wurden keine Termine gefunden *"})));
 }
 
 // The screen the terminal test expects too (tests/e2e/views_test.sh).
@@ -225,9 +237,9 @@ TEST_F(OneDate, ListsTheDatesAppointmentsThenThatDaysBirthdaysInTheirColour) {
 TEST_F(OneDate, KeepsTheDateForTheRunWhenTheFieldIsLeftAsItIs) {
   one_date("241295");
   keys({keys::kEnter, keys::from_char('e'), keys::kEnter});
-  EXPECT_EQ(inside(screen_when_waiting(), 8), (Rows{"", "", "    Datum:      .  .", "", "", entry_trimmed("So 24.12.95, 09:00", "Zahnarzt Dr. Müller"),
-                                                   entry_trimmed("So 24.12.95, 18:00", "Bescherung"),
-                                                   "    24.12. Geburtstag: Christkind"}));
+  EXPECT_EQ(inside(screen_when_waiting(), 8),
+            (Rows{"", "", "    Datum:      .  .", "", "", entry_trimmed("So 24.12.95, 09:00", "Zahnarzt Dr. Müller"),
+                  entry_trimmed("So 24.12.95, 18:00", "Bescherung"), "    24.12. Geburtstag: Christkind"}));
 }
 
 TEST_F(OneDate, HotKeysAreOffInTheViewAndWorkAgainOnEveryWayOut) {
@@ -266,7 +278,8 @@ TEST_F(OneDate, EighteenBirthdaysFillAPageWithAPlainHint) {
   birthdays_file(nineteen);
   one_date("241295");
   const platform::Screen& screen = screen_when_waiting();
-  EXPECT_TRUE(testsupport::ScreenRowsAre(screen, 23, {"└─────[ESC]=Abbruch" + line_of("─", 38) + "Weiter mit Return" + line_of("─", 5) + "┘"}));
+  EXPECT_TRUE(testsupport::ScreenRowsAre(
+      screen, 23, {"└─────[ESC]=Abbruch" + line_of("─", 38) + "Weiter mit Return" + line_of("─", 5) + "┘"}));
   EXPECT_TRUE(testsupport::ScreenAttrsAre(screen, 23, {line_of("T", 80)}, legend()));
   EXPECT_FALSE(screen.cursor().visible);
   EXPECT_EQ(inside(screen, 21).back(), birthday_trimmed("24.12", "Kind 17"));
@@ -311,7 +324,8 @@ TEST_F(Views, AllBirthdaysShowsEveryLineOfTheFile) {
   const Case cases[] = {
       {"the empty line of a new file", "\r\n", {"", "", ""}},
       {"an empty file", "", {"", "", "   * Es wurden keine eingetragenen Geburtstage gefunden *", ""}},
-      {"short and unshown lines, a last line without line end", "0401Eva\r\n12\r\nKeine Ziffer\r\n1224Christkind",
+      {"short and unshown lines, a last line without line end",
+       "0401Eva\r\n12\r\nKeine Ziffer\r\n1224Christkind",
        {"", "    01.04.: Eva", "", "", "    24.12.: Christkind", ""}},
   };
   for (const Case& c : cases) {
@@ -332,16 +346,16 @@ TEST_F(Views, AllBirthdaysBreakAfterEighteenLinesWithABlinkingHint) {
 }
 
 TEST_F(Views, TheMergedListPlacesBirthdaysByMonthAndDayInTheFirstYear) {
-  appointments_file(dos_lines({appointment("9503101000", "Maerz"), appointment("9503151000", "Heute"),
-                               appointment("9601051000", "Januar")}));
+  appointments_file(dos_lines(
+      {appointment("9503101000", "Maerz"), appointment("9503151000", "Heute"), appointment("9601051000", "Januar")}));
   birthdays_file(dos_lines({birthday("0101", "Neujahr"), birthday("0315", "Gleicher Tag"), birthday("0401", "April"),
                             birthday("1231", "Silvester")}));
   open('u');
-  Picture p = view("┤ Alle Termine und Geburtstage ├",
-                   {"", birthday_entry("01.01", "Neujahr"), entry("Fr 10.03.95, 10:00", "Maerz"),
-                    birthday_entry("15.03", "Gleicher Tag"), entry("Mi 15.03.95, 10:00", "Heute"),
-                    birthday_entry("01.04", "April"), birthday_entry("31.12", "Silvester"),
-                    entry("Fr 05.01.96, 10:00", "Januar")});
+  Picture p = view(
+      "┤ Alle Termine und Geburtstage ├",
+      {"", birthday_entry("01.01", "Neujahr"), entry("Fr 10.03.95, 10:00", "Maerz"),
+       birthday_entry("15.03", "Gleicher Tag"), entry("Mi 15.03.95, 10:00", "Heute"), birthday_entry("01.04", "April"),
+       birthday_entry("31.12", "Silvester"), entry("Fr 05.01.96, 10:00", "Januar")});
   for (const int row : {3, 5, 7, 8}) p.attr_run(row, 1, 73, 'G');
   EXPECT_TRUE(ViewIs(screen_when_waiting(), p));
 }
@@ -350,9 +364,10 @@ TEST_F(Views, TheMergedListPlacesBirthdaysByMonthAndDayInTheFirstYear) {
 TEST_F(Views, TheMergedListOnAnEmptyFirstLineWritesEveryBirthdayFirst) {
   appointments_file("\r\n" + dos_lines({appointment("9501011000", "Neujahr"), appointment("9512311000", "Silvester")}));
   birthdays_file(dos_lines({birthday("0601", "Juni"), birthday("1231", "Dezember")}));
-  EXPECT_EQ(inside(run_view('u'), 7),
-            (Rows{"", birthday_trimmed("01.06", "Juni"), birthday_trimmed("31.12", "Dezember"),
-                  entry_trimmed("So 01.01.95, 10:00", "Neujahr"), entry_trimmed("So 31.12.95, 10:00", "Silvester"), "", ""}));
+  EXPECT_EQ(
+      inside(run_view('u'), 7),
+      (Rows{"", birthday_trimmed("01.06", "Juni"), birthday_trimmed("31.12", "Dezember"),
+            entry_trimmed("So 01.01.95, 10:00", "Neujahr"), entry_trimmed("So 31.12.95, 10:00", "Silvester"), "", ""}));
 }
 
 // Sixteen rows before a line, eighteen before a birthday: fifteen lines of January, then one of
@@ -363,7 +378,8 @@ TEST_F(Views, TheMergedListBreaksAtSixteenBeforeALineAndAtEighteenBeforeABirthda
   appointments_file(ter + dos_lines({appointment("9512011000", "Dezember")}));
   birthdays_file(dos_lines({birthday("1101", "A"), birthday("1102", "B"), birthday("1103", "C")}));
   const platform::Screen screen = run_view('u');
-  EXPECT_TRUE(testsupport::ScreenRowsAre(screen, 23, {"└" + line_of("─", 56) + "Weiter mit Return" + line_of("─", 5) + "┘"}));
+  EXPECT_TRUE(
+      testsupport::ScreenRowsAre(screen, 23, {"└" + line_of("─", 56) + "Weiter mit Return" + line_of("─", 5) + "┘"}));
   EXPECT_TRUE(testsupport::ScreenAttrsAre(screen, 23, {line_of("T", 80)}, legend()));
   EXPECT_FALSE(screen.cursor().visible);
   const Rows rows = inside(screen, 18);
@@ -381,7 +397,8 @@ TEST_F(Views, TheMergedListBreaksAtSixteenBeforeALineAndAtEighteenBeforeABirthda
   const platform::Screen lines = run_view('u');
   EXPECT_EQ(inside(lines, 18).back(), "");
   EXPECT_EQ(inside(lines, 17).back(), entry_trimmed("Mo 09.01.95, 10:00", "Sechzehn"));
-  EXPECT_TRUE(testsupport::ScreenRowsAre(lines, 23, {"└" + line_of("─", 56) + "Weiter mit Return" + line_of("─", 5) + "┘"}));
+  EXPECT_TRUE(
+      testsupport::ScreenRowsAre(lines, 23, {"└" + line_of("─", 56) + "Weiter mit Return" + line_of("─", 5) + "┘"}));
 }
 
 // A last line that ends without a line end is an entry like every other.
@@ -420,8 +437,11 @@ TEST_F(Views, AFileThatCannotBeReadGivesTheViewsNumberedMessage) {
     bool birthday_file;
     int number;
   };
-  const Case cases[] = {{'u', "", false, 208}, {'g', "", true, 209}, {'h', "", false, 210},
-                        {'e', "150395", false, 210}, {'t', "", false, 211}};
+  const Case cases[] = {{'u', "", false, 208},
+                        {'g', "", true, 209},
+                        {'h', "", false, 210},
+                        {'e', "150395", false, 210},
+                        {'t', "", false, 211}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     for (const auto& path : {session.files.appointments, session.files.birthdays}) {
@@ -431,8 +451,8 @@ TEST_F(Views, AFileThatCannotBeReadGivesTheViewsNumberedMessage) {
     const auto& unreadable = c.birthday_file ? session.files.birthdays : session.files.appointments;
     std::filesystem::remove(unreadable);
     std::filesystem::create_directory(unreadable);
-    const std::string message = platform::format("  Fehler %d: Datei %s kann nicht gelesen werden! ", c.number,
-                                                 unreadable.string().c_str());
+    const std::string message =
+        platform::format("  Fehler %d: Datei %s kann nicht gelesen werden! ", c.number, unreadable.string().c_str());
     EXPECT_NE(inside_text(run_view(c.letter, c.date)).find(message), std::string::npos);
   }
 }
@@ -440,15 +460,20 @@ TEST_F(Views, AFileThatCannotBeReadGivesTheViewsNumberedMessage) {
 // Lines edited by hand: dates that name no day, an ESC "A" and other control bytes in the text,
 // lines too short for their fields.
 TEST_F(Views, HandEditedLinesShowAsTheyStandWithoutSwitchingTheColour) {
-  appointments_file(dos_lines({"9513011000Monat 13", "9502291000Kein Schaltjahr", "9x03151000Keine Ziffer",
-                               "9503321000Tag 32"}) +
-                    "9503151000Esc\x1b" "A\x4e" "bleibt\r\n");
-  birthdays_file("1\r\n0315Bell\a Tab\t Esc\x1b" "A\x4e\r\n");
+  appointments_file(
+      dos_lines({"9513011000Monat 13", "9502291000Kein Schaltjahr", "9x03151000Keine Ziffer", "9503321000Tag 32"}) +
+      "9503151000Esc\x1b"
+      "A\x4e"
+      "bleibt\r\n");
+  birthdays_file(
+      "1\r\n0315Bell\a Tab\t Esc\x1b"
+      "A\x4e\r\n");
   const platform::Screen merged = run_view('u');
   EXPECT_EQ(inside(merged, 9),
             (Rows{"", "    15.03. Geburtstag: Bell• Tab○ Esc←AN", entry_trimmed("?? 01.13.95, 10:00", "Monat 13"),
-                  entry_trimmed("?? 29.02.95, 10:00", "Kein Schaltjahr"), entry_trimmed("?? 15.03.9x, 10:00", "Keine Ziffer"),
-                  entry_trimmed("?? 32.03.95, 10:00", "Tag 32"), entry_trimmed("Mi 15.03.95, 10:00", "Esc←ANbleibt"), "", ""}));
+                  entry_trimmed("?? 29.02.95, 10:00", "Kein Schaltjahr"),
+                  entry_trimmed("?? 15.03.9x, 10:00", "Keine Ziffer"), entry_trimmed("?? 32.03.95, 10:00", "Tag 32"),
+                  entry_trimmed("Mi 15.03.95, 10:00", "Esc←ANbleibt"), "", ""}));
   EXPECT_TRUE(testsupport::ScreenAttrsAre(merged, 8, {"T" + line_of("T", 78) + "T"}, legend()));
   const Rows date = inside(run_view('e', "150395"), 8);
   EXPECT_EQ(date[5], entry_trimmed("Mi 15.03.95, 10:00", "Esc←ANbleibt"));
@@ -458,8 +483,8 @@ TEST_F(Views, HandEditedLinesShowAsTheyStandWithoutSwitchingTheColour) {
   // The rest of the birthdays follows the last line without the shape test.
   appointments_file(dos_lines({appointment("9501011000", "Neujahr")}));
   birthdays_file("0601Juni\r\n1\r\n");
-  EXPECT_EQ(inside(run_view('u'), 4),
-            (Rows{"", entry_trimmed("So 01.01.95, 10:00", "Neujahr"), "    01.06. Geburtstag: Juni", "      .1 . Geburtstag:"}));
+  EXPECT_EQ(inside(run_view('u'), 4), (Rows{"", entry_trimmed("So 01.01.95, 10:00", "Neujahr"),
+                                            "    01.06. Geburtstag: Juni", "      .1 . Geburtstag:"}));
 }
 
 }  // namespace
