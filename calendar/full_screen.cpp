@@ -1,5 +1,7 @@
 #include "calendar/full_screen.hpp"
 
+#include <memory>
+
 #include "calendar/about_box.hpp"
 #include "calendar/ascii_table.hpp"
 #include "calendar/dialogs.hpp"
@@ -7,6 +9,7 @@
 #include "calendar/main_screen.hpp"
 #include "calendar/menu_tree.hpp"
 #include "calendar/month_window.hpp"
+#include "calendar/views.hpp"
 #include "kit/kit.hpp"
 
 namespace calendar {
@@ -38,6 +41,21 @@ std::function<void()> menu_function(FullScreen& screen, MenuFunction function) {
       return [&desk, &colors, &files] { appointment_entry(desk, colors, files.appointments); };
     case MenuFunction::birthday_entry:
       return [&desk, &colors, &files] { birthday_entry(desk, colors, files.birthdays); };
+    case MenuFunction::current_appointments:
+      return [&desk, &colors, &files] { current_appointments_view(desk, colors, {files.appointments, files.birthdays}); };
+    case MenuFunction::today_only:
+      return [&desk, &colors, &files] { today_view(desk, colors, {files.appointments, files.birthdays}); };
+    case MenuFunction::appointments_and_birthdays:
+      return [&desk, &colors, &files] {
+        appointments_and_birthdays_view(desk, colors, {files.appointments, files.birthdays});
+      };
+    case MenuFunction::all_birthdays:
+      return [&desk, &colors, &files] { all_birthdays_view(desk, colors, {files.appointments, files.birthdays}); };
+    case MenuFunction::one_date:
+      // The typed date lasts for the program run: the menu keeps this function as long.
+      return [&desk, &colors, &files, date = std::make_shared<DateField>()] {
+        one_date_view(desk, colors, {files.appointments, files.birthdays}, *date);
+      };
     case MenuFunction::month_calendar: return [&desk, &colors] { month_dialog(desk, colors); };
     case MenuFunction::ascii_table: return [&desk, &colors] { ascii_table(desk, colors); };
     case MenuFunction::quit: return [&screen] { quit_confirmation(screen); };

@@ -185,7 +185,7 @@ BirthdayTable load_birthdays(const std::filesystem::path& path) {
   if (!file.is_open()) return table;
   platform::DosTextReader reader(file.fd());
   std::string_view line;
-  while (table.lines.size() < kBirthdayTableSize && reader.next(line)) {
+  while (reader.next(line)) {
     if (is_birthday_to_load(line)) table.lines.emplace_back(line);
   }
   return table;

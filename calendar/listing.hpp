@@ -12,10 +12,8 @@
 
 namespace calendar {
 
-inline constexpr std::size_t kBirthdayTableSize = 500;
-
-// The birthday file in memory: the lines that begin with a digit, in file order, each as read
-// (at most 78 characters, newline included), at most 500 of them.
+// The birthday file in memory: every line that begins with a digit, in file order, each as read
+// (at most 78 characters, newline included; the last line may lack it).
 struct BirthdayTable {
   std::vector<std::string> lines;
 };

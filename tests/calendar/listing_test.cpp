@@ -202,12 +202,13 @@ TEST_F(Listing, ShortBirthdayLinesShowBlanksForWhatTheyLack) {
                             kClosing);
 }
 
-TEST_F(Listing, KeepsTheFirst500Birthdays) {
+TEST_F(Listing, KeepsBirthdaysBeyondThe500th) {
   std::string geb;
   for (int i = 0; i < 500; ++i) geb += birthday("0101", "Neujahr") + "\r\n";
-  calendar.write("KALMERIX.GEB", geb + birthday("0320", "Zu viel") + "\r\n");
+  calendar.write("KALMERIX.GEB", geb + birthday("0320", "Danach") + "\r\n");
   calendar.write("KALMERIX.TER", "");
-  EXPECT_EQ(list().out, heading("Mi 15.03.95") + repeated(listed_birthday("01.01", "Neujahr"), 4) + kClosing);
+  EXPECT_EQ(list().out, heading("Mi 15.03.95") + listed_birthday("20.03", "Danach") +
+                            repeated(listed_birthday("01.01", "Neujahr"), 3) + kClosing);
 }
 
 TEST_F(Listing, EndsTheFileAtCtrlZ) {

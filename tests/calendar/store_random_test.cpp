@@ -191,7 +191,6 @@ TEST(StoreRandom, ListingAndBirthdayLoaderOnRandomFiles) {
     calendar::StringTextOut out;
     EXPECT_TRUE(calendar::batch_listing(files, today, static_cast<int>(1 + random.engine()() % 12), 4, out));
     const auto table = calendar::load_birthdays(files.birthdays);
-    EXPECT_LE(table.lines.size(), calendar::kBirthdayTableSize);
     for (const auto& line : table.lines) EXPECT_TRUE(calendar::is_birthday_to_load(line));
     EXPECT_EQ(read_file(files.appointments), appointments);
     EXPECT_EQ(read_file(files.birthdays), birthdays);
