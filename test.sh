@@ -16,4 +16,12 @@ status=0
 (cd build && ctest --output-on-failure -j "$jobs") || status=1
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure -j "$jobs" -LE 'e2e|slow') || status=1
+
+# Fuzzing: every parser's target for a few seconds on its seed corpus (clang only), in a tree of
+# its own with coverage hooks in the libraries; a crash fails the run.
+if command -v clang++ >/dev/null 2>&1; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKMX_SANITIZE=ON \
+    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+  { cmake --build build-fuzz -j "$jobs" --target fuzz_targets && tests/fuzz/run.sh all 5 1 build-fuzz; } || status=1
+fi
 exit $status
