@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Runs fuzz targets for a while: run.sh TARGET|all SECONDS CORES [BUILD_DIR]
 # Each target runs in turn on CORES processes (libFuzzer's fork mode) with its seed corpus from
-# the tree; new inputs and crashes go to a scratch directory, never into the tree. Prints per
-# target the executions, the coverage (cov: edges, ft: features) and any crash. Exits 1 when a
-# target crashed.
+# the tree; new inputs, crashes and the targets' own temporary files go to a scratch directory,
+# never into the tree. Prints per target the executions, the coverage (cov: edges, ft: features;
+# fork mode counts them over all workers) and any crash. Exits 1 when a target crashed.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 target=${1:?usage: run.sh TARGET|all SECONDS CORES [BUILD_DIR]}
 seconds=${2:?seconds}
 cores=${3:?cores}
 build=${4:-$here/../../build-fuzz}
-bin="$build/tests/fuzz"
+bin="$(cd "$build" 2>/dev/null && pwd)/tests/fuzz"
 
 if [ "$target" = all ]; then
   targets=()
@@ -29,12 +29,12 @@ for name in "${targets[@]}"; do
     status=1
     continue
   fi
-  mkdir -p "$scratch/$name/corpus" "$scratch/$name/artifacts"
+  mkdir -p "$scratch/$name/corpus" "$scratch/$name/artifacts" "$scratch/$name/tmp"
   log="$scratch/$name/log"
   mode=()
   [ "$cores" -gt 1 ] && mode=(-fork="$cores" -ignore_crashes=0)
   (cd "$scratch/$name" &&
-   ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 UBSAN_OPTIONS=print_stacktrace=1 \
+   TMPDIR="$scratch/$name/tmp" ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 UBSAN_OPTIONS=print_stacktrace=1 \
      "$program" "${mode[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$scratch/$name/artifacts/" "$scratch/$name/corpus" "$here/corpus/$name" >"$log" 2>&1)
   rc=$?
