@@ -9,7 +9,8 @@ cd "$(dirname "$0")"
 scripts/setup-deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DKMX_BUILD_TESTS=ON -DKMX_WERROR=ON -DKMX_BUILD_BENCH=ON >/dev/null
+cmake -S . -B build -G Ninja -DKMX_BUILD_TESTS=ON -DKMX_WERROR=ON -DKMX_BUILD_BENCH=ON \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build -j "$jobs"
 cmake -S . -B build-asan -G Ninja -DKMX_BUILD_TESTS=ON -DKMX_WERROR=ON -DKMX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-asan -j "$jobs"
@@ -17,4 +18,15 @@ cmake --build build-asan -j "$jobs"
 status=0
 (cd build && ctest --output-on-failure --no-tests=error -j "$jobs") || status=1
 (cd build-asan && ctest --output-on-failure --no-tests=error -j "$jobs" -LE 'e2e|slow') || status=1
+
+# Fuzzing: every parser's target for a few seconds on its seed corpus (clang only), in a tree of
+# its own with coverage hooks in the libraries; a crash fails the run.
+if command -v clang++ >/dev/null 2>&1; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKMX_SANITIZE=ON \
+    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+  { cmake --build build-fuzz -j "$jobs" --target fuzz_targets && tests/fuzz/run.sh all 5 1 build-fuzz; } || status=1
+fi
+
+# Lint: clang-tidy's checks (.clang-tidy) over the whole tree; a finding fails the run.
+scripts/clang-tidy.sh build || status=1
 exit $status

@@ -307,8 +307,9 @@ std::optional<DecodedInput> KeyDecoder::decode(std::string_view bytes, bool more
         longer_possible = true;
       }
     }
-    if (best) return key_event(best->second, best->first.size());
+    // A sequence that is the beginning of a longer one is only taken once the longer one is ruled out.
     if (longer_possible && more_may_follow) return std::nullopt;
+    if (best) return key_event(best->second, best->first.size());
   }
   if (first == kEscByte) return escape(bytes, more_may_follow);
   if (first < 0x80) return ascii(first);

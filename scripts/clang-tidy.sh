@@ -10,9 +10,12 @@ if [ -z "$runner" ]; then
   echo "clang-tidy: run-clang-tidy not found" >&2
   exit 1
 fi
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DKMX_BUILD_TESTS=ON \
-  -DKMX_BUILD_BENCH=ON >/dev/null
-# The generated sources (help file, stamps) need no build; clang-tidy only needs the commands.
+# clang-tidy needs only the compile commands, no build; a build directory that has them is used as
+# it stands.
+if [ ! -f "$build_dir/compile_commands.json" ]; then
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DKMX_BUILD_TESTS=ON \
+    -DKMX_BUILD_BENCH=ON >/dev/null
+fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0

@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libasound2-dev
-          libgtest-dev libgmock-dev libbenchmark-dev faketime libfaketime tmux)
+          libgtest-dev libgmock-dev libbenchmark-dev faketime libfaketime tmux
+          clang libclang-rt-dev clang-tidy)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -161,6 +161,17 @@ TEST(KeyDecoder, SequencesOfTheTerminalDescriptionComeFirst) {
   EXPECT_EQ(decoder.decode("\x1b[11", true), std::nullopt);
 }
 
+TEST(KeyDecoder, ASequenceThatBeginsALongerOneWaitsForTheRest) {
+  KeyDecoder decoder;
+  decoder.add_sequence("\x1b[", keys::kF9);
+  decoder.add_sequence("\x1b[[A", keys::kF1);
+  EXPECT_EQ(decoder.decode("\x1b[", true), std::nullopt);
+  EXPECT_EQ(decoder.decode("\x1b[[", true), std::nullopt);
+  EXPECT_EQ(keys_of(decode_all(decoder, "\x1b[[A")), (std::vector<keys::Key>{keys::kF1}));
+  EXPECT_EQ(keys_of(decode_all(decoder, "\x1b[x")), (std::vector<keys::Key>{keys::kF9, keys::from_char('x')}));
+  EXPECT_EQ(decoder.decode("\x1b[", false)->key, keys::kF9);
+}
+
 struct MouseCase {
   const char* name;
   std::string bytes;
