@@ -7,6 +7,7 @@
 #include "calendar/main_screen.hpp"
 #include "calendar/menu_tree.hpp"
 #include "calendar/month_window.hpp"
+#include "calendar/viewer.hpp"
 #include "kit/kit.hpp"
 
 namespace calendar {
@@ -39,6 +40,8 @@ std::function<void()> menu_function(FullScreen& screen, MenuFunction function) {
     case MenuFunction::birthday_entry:
       return [&desk, &colors, &files] { birthday_entry(desk, colors, files.birthdays); };
     case MenuFunction::month_calendar: return [&desk, &colors] { month_dialog(desk, colors); };
+    case MenuFunction::all_appointments:
+      return [&desk, &colors, &files] { all_appointments(desk, colors, files.appointments); };
     case MenuFunction::ascii_table: return [&desk, &colors] { ascii_table(desk, colors); };
     case MenuFunction::quit: return [&screen] { quit_confirmation(screen); };
     default: return [] {};
