@@ -1,5 +1,7 @@
 #include "calendar/full_screen.hpp"
 
+#include <memory>
+
 #include "calendar/about_box.hpp"
 #include "calendar/ascii_table.hpp"
 #include "calendar/dialogs.hpp"
@@ -7,6 +9,7 @@
 #include "calendar/main_screen.hpp"
 #include "calendar/menu_tree.hpp"
 #include "calendar/month_window.hpp"
+#include "calendar/search.hpp"
 #include "calendar/viewer.hpp"
 #include "kit/kit.hpp"
 
@@ -42,6 +45,10 @@ std::function<void()> menu_function(FullScreen& screen, MenuFunction function) {
     case MenuFunction::month_calendar: return [&desk, &colors] { month_dialog(desk, colors); };
     case MenuFunction::all_appointments:
       return [&desk, &colors, &files] { all_appointments(desk, colors, files.appointments); };
+    case MenuFunction::search:
+      return [&desk, &colors, &files, field = std::make_shared<SearchField>()] {
+        search(desk, colors, files.appointments, *field);
+      };
     case MenuFunction::ascii_table: return [&desk, &colors] { ascii_table(desk, colors); };
     case MenuFunction::quit: return [&screen] { quit_confirmation(screen); };
     default: return [] {};

@@ -185,14 +185,20 @@ TEST_F(Viewer, CtrlZEndsTheFile) {
   EXPECT_TRUE(ScreenIs(screen_when_waiting(), viewer_picture(entries(1, 2), "──2  von 2", kOnePage[0], kOnePage[1])));
 }
 
-TEST_F(Viewer, EscClosesTheWindowAndAHotKeyComesBackToThePage) {
+TEST_F(Viewer, AHotKeyComesBackToThePage) {
   testsupport::write_file(session.files.appointments, file_of(19));
   open_viewer();
   keys({keys::ctrl('v'), keys::kEnter});
   EXPECT_TRUE(ScreenIs(screen_when_waiting(), viewer_picture(entries(1, 18), "──18 von 19", kFirst[0], kFirst[1])));
-  keys({keys::kEsc});
+}
+
+TEST_F(Viewer, EscClosesTheWindow) {
+  testsupport::write_file(session.files.appointments, file_of(19));
+  open_viewer();
+  keys({keys::kPgDn, keys::kEsc});
   const platform::Screen& screen = screen_when_waiting();
-  EXPECT_TRUE(testsupport::ScreenRowsAre(screen, 0, screentest::main_screen_15_march_1995().rows()));
+  EXPECT_TRUE(testsupport::ScreenRowsAre(screen, 3, {"░░░░░░░░░░░░░░░░░░│  Alle Termine             │░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░"}));
+  EXPECT_TRUE(testsupport::ScreenRowsAre(screen, 23, {screentest::main_screen_15_march_1995().rows()[23]}));
   EXPECT_FALSE(screen.cursor().visible);
 }
 
