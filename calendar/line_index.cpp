@@ -1,10 +1,13 @@
 #include "calendar/line_index.hpp"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "calendar/text_input.hpp"
 #include "platform/ascii.hpp"
@@ -15,55 +18,95 @@ namespace {
 
 constexpr std::size_t kMaxPiece = platform::DosTextReader::kMaxPiece;
 constexpr char kCtrlZ = 0x1A;
-
-// Reads the whole file; a read error keeps what came before it, as the line readers do.
-std::size_t read_all(int fd, std::unique_ptr<char[]>& bytes) {
-  struct stat st {};
-  std::size_t capacity = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096;
-  bytes.reset(new char[capacity]);
-  std::size_t size = 0;
-  for (;;) {
-    if (size == capacity) {
-      std::unique_ptr<char[]> larger(new char[capacity * 2]);
-      std::memcpy(larger.get(), bytes.get(), size);
-      bytes = std::move(larger);
-      capacity *= 2;
-    }
-    const ssize_t got = ::read(fd, bytes.get() + size, capacity - size);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return size;
-    size += static_cast<std::size_t>(got);
-  }
-}
+// Read in pieces that stay in the cache while they are indexed.
+constexpr std::size_t kReadChunk = 1 << 20;
+// Blocks this large are mapped with their pages in place at once: one call instead of a page
+// fault for every 4 kB the file fills.
+constexpr std::size_t kPopulatedBlock = 1 << 20;
 
 }  // namespace
 
-DigitLedLines::DigitLedLines(std::unique_ptr<char[]> bytes, std::size_t size) : bytes_(std::move(bytes)), size_(size) {
-  if (const void* ctrl_z = std::memchr(bytes_.get(), kCtrlZ, size_)) size_ = static_cast<const char*>(ctrl_z) - bytes_.get();
-  index_pieces();
+DigitLedLines::Block::Block(std::size_t capacity) : capacity_(capacity) {
+  if (capacity >= kPopulatedBlock) {
+    void* mapped = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<char*>(mapped);
+    mapped_ = true;
+  } else {
+    data_ = new char[capacity];
+  }
+}
+
+DigitLedLines::Block::~Block() {
+  if (mapped_) {
+    ::munmap(data_, capacity_);
+  } else {
+    delete[] data_;
+  }
+}
+
+DigitLedLines::Block& DigitLedLines::Block::operator=(Block&& other) noexcept {
+  std::swap(data_, other.data_);
+  std::swap(capacity_, other.capacity_);
+  std::swap(mapped_, other.mapped_);
+  return *this;
 }
 
 std::optional<DigitLedLines> DigitLedLines::load(const std::filesystem::path& path) {
   InputFile file(path);
   if (!file.is_open()) return std::nullopt;
-  std::unique_ptr<char[]> bytes;
-  const std::size_t size = read_all(file.fd(), bytes);
-  return DigitLedLines(std::move(bytes), size);
+  struct stat st {};
+  DigitLedLines lines;
+  lines.read_all(file.fd(), ::fstat(file.fd(), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+  return lines;
 }
 
 DigitLedLines DigitLedLines::of_bytes(std::string_view bytes) {
-  std::unique_ptr<char[]> copy(new char[bytes.size() + 1]);
-  std::memcpy(copy.get(), bytes.data(), bytes.size());
-  return DigitLedLines(std::move(copy), bytes.size());
+  DigitLedLines lines;
+  lines.reserve(bytes.size() + 1);
+  std::memcpy(lines.bytes_.data(), bytes.data(), bytes.size());
+  lines.take(bytes.size());
+  lines.index_lines(0, true);
+  return lines;
+}
+
+void DigitLedLines::reserve(std::size_t capacity) {
+  Block grown(capacity);
+  if (size_ > 0) std::memcpy(grown.data(), bytes_.data(), size_);
+  bytes_ = std::move(grown);
+}
+
+// A read error keeps what came before it, as the line readers do.
+void DigitLedLines::read_all(int fd, std::size_t expected_size) {
+  reserve(expected_size + 1);
+  std::size_t indexed = 0;
+  for (;;) {
+    if (size_ == bytes_.capacity()) reserve(bytes_.capacity() * 2);
+    const ssize_t got = ::read(fd, bytes_.data() + size_, std::min(bytes_.capacity() - size_, kReadChunk));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || !take(static_cast<std::size_t>(got))) break;
+    indexed = index_lines(indexed, false);
+  }
+  index_lines(indexed, true);
+}
+
+bool DigitLedLines::take(std::size_t count) {
+  const void* ctrl_z = std::memchr(bytes_.data() + size_, kCtrlZ, count);
+  size_ += ctrl_z ? static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - (bytes_.data() + size_)) : count;
+  return ctrl_z == nullptr;
 }
 
 // A line of at most 78 bytes is one piece whatever CRs it holds; longer ones are cut by hand.
-void DigitLedLines::index_pieces() {
-  const char* data = bytes_.get();
-  std::size_t from = 0;
+std::size_t DigitLedLines::index_lines(std::size_t from, bool at_end) {
+  const char* data = bytes_.data();
   while (from < size_) {
-    const void* newline = std::memchr(data + from, '\n', size_ - from);
-    const std::size_t line_end = newline ? static_cast<const char*>(newline) - data + 1 : size_;
+    const std::size_t search_from = std::max(from, searched_to_);
+    const void* newline = std::memchr(data + search_from, '\n', size_ - search_from);
+    if (!newline && !at_end) {
+      searched_to_ = size_;
+      return from;
+    }
+    const std::size_t line_end = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - data) + 1 : size_;
     if (line_end - from > kMaxPiece) {
       from = index_long_line(from, line_end);
       continue;
@@ -71,11 +114,12 @@ void DigitLedLines::index_pieces() {
     if (starts_with_two_digits(from, line_end)) starts_.push_back(from);
     from = line_end;
   }
+  return from;
 }
 
 // Cuts pieces of 78 characters (CRs not counted) from a long line; returns where the line ends.
 std::size_t DigitLedLines::index_long_line(std::size_t from, std::size_t line_end) {
-  const char* data = bytes_.get();
+  const char* data = bytes_.data();
   while (from < line_end) {
     std::size_t end = from;
     std::size_t characters = 0;
@@ -92,8 +136,8 @@ std::size_t DigitLedLines::index_long_line(std::size_t from, std::size_t line_en
 bool DigitLedLines::starts_with_two_digits(std::size_t from, std::size_t end) const {
   int digits = 0;
   for (std::size_t i = from; i < end && digits < 2; ++i) {
-    if (bytes_[i] == '\r') continue;
-    if (!platform::is_digit(bytes_[i])) return false;
+    if (bytes_.data()[i] == '\r') continue;
+    if (!platform::is_digit(bytes_.data()[i])) return false;
     ++digits;
   }
   return digits == 2;
@@ -102,9 +146,9 @@ bool DigitLedLines::starts_with_two_digits(std::size_t from, std::size_t end) co
 std::string DigitLedLines::piece(std::size_t index) const {
   std::string out;
   for (std::size_t i = starts_[index]; i < size_ && out.size() < kMaxPiece; ++i) {
-    if (bytes_[i] == '\r') continue;
-    out += bytes_[i];
-    if (bytes_[i] == '\n') break;
+    if (bytes_.data()[i] == '\r') continue;
+    out += bytes_.data()[i];
+    if (bytes_.data()[i] == '\n') break;
   }
   return out;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace calendar {
 
@@ -27,13 +28,37 @@ class DigitLedLines {
   std::string piece(std::size_t index) const;
 
  private:
-  DigitLedLines(std::unique_ptr<char[]> bytes, std::size_t size);
-  void index_pieces();
+  // The file's bytes: one block of memory, mapped directly when it is large.
+  class Block {
+   public:
+    Block() = default;
+    explicit Block(std::size_t capacity);
+    ~Block();
+    Block(Block&& other) noexcept { *this = std::move(other); }
+    Block& operator=(Block&& other) noexcept;
+    char* data() const { return data_; }
+    std::size_t capacity() const { return capacity_; }
+
+   private:
+    char* data_ = nullptr;
+    std::size_t capacity_ = 0;
+    bool mapped_ = false;
+  };
+
+  DigitLedLines() = default;
+  void read_all(int fd, std::size_t expected_size);
+  void reserve(std::size_t capacity);
+  // Takes in the bytes [size_, size_ + count) just read; false once a Ctrl-Z ended the data.
+  bool take(std::size_t count);
+  // Indexes the lines from `from` that end before size_ (all of them at the end of the data);
+  // returns where the first line not indexed starts.
+  std::size_t index_lines(std::size_t from, bool at_end);
   std::size_t index_long_line(std::size_t from, std::size_t line_end);
   bool starts_with_two_digits(std::size_t from, std::size_t end) const;
 
-  std::unique_ptr<char[]> bytes_;
+  Block bytes_;
   std::size_t size_ = 0;
+  std::size_t searched_to_ = 0;  // no line end lies between the first line not indexed and here
   // Blocks of starts: growing never copies the index, so loading needs no second one.
   std::deque<std::uint64_t> starts_;
 };
