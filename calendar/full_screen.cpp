@@ -9,6 +9,8 @@
 #include "calendar/main_screen.hpp"
 #include "calendar/menu_tree.hpp"
 #include "calendar/month_window.hpp"
+#include "calendar/search.hpp"
+#include "calendar/viewer.hpp"
 #include "calendar/views.hpp"
 #include "kit/kit.hpp"
 
@@ -57,6 +59,12 @@ std::function<void()> menu_function(FullScreen& screen, MenuFunction function) {
         one_date_view(desk, colors, {files.appointments, files.birthdays}, *date);
       };
     case MenuFunction::month_calendar: return [&desk, &colors] { month_dialog(desk, colors); };
+    case MenuFunction::all_appointments:
+      return [&desk, &colors, &files] { all_appointments(desk, colors, files.appointments); };
+    case MenuFunction::search:
+      return [&desk, &colors, &files, field = std::make_shared<SearchField>()] {
+        search(desk, colors, files.appointments, *field);
+      };
     case MenuFunction::ascii_table: return [&desk, &colors] { ascii_table(desk, colors); };
     case MenuFunction::quit: return [&screen] { quit_confirmation(screen); };
     default: return [] {};

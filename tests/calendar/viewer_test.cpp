@@ -1,0 +1,227 @@
+// "Alle Termine": the pages of the file, the counter and key hints on the bottom border, the
+// keys that move between pages, and what a file without appointments or a missing file shows.
+
+#include "calendar/viewer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "calendar/line_index.hpp"
+#include "calendar/records.hpp"
+#include "tests/support/dos_reference.hpp"
+#include "platform/ascii.hpp"
+#include "platform/text_format.hpp"
+#include "tests/calendar/full_screen_fixture.hpp"
+
+namespace {
+
+using screentest::Picture;
+using screentest::ScreenIs;
+namespace keys = platform::keys;
+
+// Appointment number i (from 1): 15.03.95, a minute apart from 00:01 on.
+std::string line(int i) { return calendar::appointment_line(95, 3, 15, i / 60, i % 60, "Termin " + std::to_string(i)); }
+std::string entry(int i) { return platform::format(" Mi 15.03.95, %02d:%02d h: Termin %d", i / 60, i % 60, i); }
+std::string file_of(int count) {
+  std::string text = "\r\n";
+  for (int i = 1; i <= count; ++i) text += line(i) + "\r\n";
+  return text;
+}
+
+std::string dashes(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "─";
+  return s;
+}
+
+const std::string kTop = "┌" + dashes(31) + "┤ Alle Termine ├" + dashes(31) + "┐";
+
+// The viewer's window over the main screen: inside rows as given, the bottom border with the
+// counter text from column 1 and the hints at columns 42 and 57.
+Picture viewer_picture(const std::vector<std::string>& inside, const std::string& counter, const std::string& left,
+                       const std::string& right) {
+  Picture p = screentest::main_screen_15_march_1995();
+  p.attr_run(0, 1, 7, 'M').attrs(0, 2, "H").attrs(0, 9, "H").attr_run(0, 19, 7, 'S');
+  p.text(1, 0, kTop, 'T');
+  for (int r = 2; r <= 22; ++r) {
+    const auto index = static_cast<std::size_t>(r - 2);
+    p.text(r, 0, "│" + std::string(78, ' ') + "│", 'T').text(r, 1, index < inside.size() ? inside[index] : "");
+  }
+  p.text(23, 0, "└" + dashes(78) + "┘", 'T').text(23, 1, counter).text(23, 42, left).text(23, 57, right);
+  return p;
+}
+
+// Rows for appointments first..last, after the empty row that the first line end leaves.
+std::vector<std::string> entries(int first, int last) {
+  std::vector<std::string> rows = {""};
+  for (int i = first; i <= last; ++i) rows.push_back(entry(i));
+  return rows;
+}
+
+const std::string kOnePage[] = {"", "────────────────[ESC]─"};
+const std::string kFirst[] = {"────────[Ende]─", "────────[Bild↓]─[ESC]─"};
+const std::string kMiddle[] = {"─[Pos1]─[Ende]─", "[Bild↑]─[Bild↓]─[ESC]─"};
+const std::string kLast[] = {"─[Pos1]────────", "[Bild↑]─────────[ESC]─"};
+
+class Viewer : public screentest::FullScreenTest {
+ protected:
+  // From the welcome box into " Lesen " / " Alle Termine ".
+  void open_viewer() { keys({keys::kEnter, keys::from_char('l'), keys::from_char('a')}); }
+};
+
+TEST_F(Viewer, PagesAndHints) {
+  struct Case {
+    const char* what;
+    int count;
+    std::vector<keys::Key> keys;
+    int first, last;  // appointments on the page
+    const char* counter;
+    const std::string* hints;
+  };
+  const Case cases[] = {
+      {"18: every key but Esc shows the page again", 18, {keys::kPgDn, keys::kEnd, keys::kHome, keys::kUp, keys::kEnter},
+       1, 18, "──18 von 18", kOnePage},
+      {"19: the first page", 19, {}, 1, 18, "──18 von 19", kFirst},
+      {"19: Ende", 19, {keys::kEnd}, 19, 19, "──19 von 19", kLast},
+      {"19: Bild↓", 19, {keys::kPgDn}, 19, 19, "──19 von 19", kLast},
+      {"19: ↑ on the first page", 19, {keys::kUp}, 1, 18, "──18 von 19", kFirst},
+      {"36: Ende corrected to the second page", 36, {keys::kEnd}, 19, 36, "──36 von 36", kLast},
+      {"37: page 2 still offers Bild↓", 37, {keys::kPgDn}, 19, 36, "──36 von 37", kMiddle},
+      {"37: the last page", 37, {keys::kPgDn, keys::kPgDn}, 37, 37, "──37 von 37", kLast},
+      {"37: Bild↑ from the last page", 37, {keys::kPgDn, keys::kPgDn, keys::kPgUp}, 2, 19, "──19 von 37", kMiddle},
+      {"120: Pos1 leaves no digit of 108", 120, {keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kHome},
+       1, 18, "──18 von 120", kFirst},
+      {"120: three digits from column 2", 120, {keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kPgDn}, 91, 108,
+       "─108 von 120", kMiddle},
+      {"520 and Ende: every line kept", 520, {keys::kEnd}, 505, 520, "─520 von 520", kLast},
+      {"1000 and Ende", 1000, {keys::kEnd}, 991, 1000, "1000 von 1000", kLast},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::write_file(session.files.appointments, file_of(c.count));
+    platform::HeadlessTerminal fresh{nullptr};
+    fresh.set_idle_limit(3);
+    fresh.push_keys({keys::kEnter, keys::from_char('l'), keys::from_char('a')});
+    for (keys::Key k : c.keys) fresh.push_key(k);
+    try {
+      calendar::run_full_screen(session, fresh, clock, speaker);
+    } catch (const platform::ScriptExhausted&) {
+    }
+    EXPECT_TRUE(ScreenIs(fresh.shown(), viewer_picture(entries(c.first, c.last), c.counter, c.hints[0], c.hints[1])));
+    EXPECT_FALSE(fresh.shown().cursor().visible);
+  }
+}
+
+const std::vector<std::string> kNothingFound = {"", "", "   * Es wurden keine Termine gefunden *"};
+
+TEST_F(Viewer, WhenNothingCanBeShown) {
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* counter;
+  };
+  const Case cases[] = {
+      {"an empty file", "", "──────────"},
+      {"no digit-led line", "\r\nZahnarzt 9503150930\r\n 9503150930 Termin\r\n", "──────────"},
+      {"digit-led lines that are no appointments", "95031\r\n9503x50930Termin\r\n", "──0  von 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::write_file(session.files.appointments, c.file);
+    platform::HeadlessTerminal fresh{nullptr};
+    fresh.set_idle_limit(3);
+    fresh.push_keys({keys::kEnter, keys::from_char('l'), keys::from_char('a')});
+    try {
+      calendar::run_full_screen(session, fresh, clock, speaker);
+    } catch (const platform::ScriptExhausted&) {
+    }
+    EXPECT_TRUE(ScreenIs(fresh.shown(), viewer_picture(kNothingFound, c.counter, "", "")));
+  }
+}
+
+TEST_F(Viewer, AFailingFirstLineStillUsesItsRowAndTheEntriesFollow) {
+  testsupport::write_file(session.files.appointments, "95031\r\n" + line(1) + "\r\n" + line(2) + "\r\n");
+  open_viewer();
+  EXPECT_TRUE(ScreenIs(screen_when_waiting(), viewer_picture(entries(1, 2), "──3  von 3", kOnePage[0], kOnePage[1])));
+}
+
+TEST_F(Viewer, AMissingFileShowsError207) {
+  std::filesystem::remove(session.files.appointments);
+  open_viewer();
+  const std::string message = "  Fehler 207: Datei " + session.files.appointments.string() + " kann nicht gelesen werden! ";
+  std::vector<std::string> inside = {""};
+  for (std::size_t at = 0; at < message.size(); at += 78) inside.push_back(message.substr(at, 78));
+  EXPECT_TRUE(ScreenIs(screen_when_waiting(), viewer_picture(inside, "──────────", "", "")));
+  EXPECT_EQ(terminal.bells(), 1);
+}
+
+// Hand-edited lines: bytes are characters (ESC "A" switches nothing), impossible dates get
+// "??", an overlong line comes in 78-character pieces, the last line needs no line end, and a
+// Ctrl-Z ends the file.
+TEST_F(Viewer, HandEditedLines) {
+  const std::string overlong = "9503150800" + std::string(68, 'x') + "9503150900Fortsetzung";
+  testsupport::write_file(session.files.appointments,
+                          "9503150900Rot \x1B" "AN und \x01\xFF weiter\r\n"
+                          "9502311000Kein Tag\r\n"
+                          "95\x1B" "3151100Monat ESC\r\n" +
+                              overlong + "\r\n"
+                              "9512241800ohne Zeilenende");
+  open_viewer();
+  std::vector<std::string> rows = {"",
+                                   " Mi 15.03.95, 09:00 h: Rot ←AN und  weiter",
+                                   " ?? 31.02.95, 10:00 h: Kein Tag",
+                                   " ?? 15.←3.95, 11:00 h: Monat ESC",
+                                   " Mi 15.03.95, 08:00 h: " + std::string(55, 'x'),
+                                   std::string(13, 'x'),
+                                   " Mi 15.03.95, 09:00 h: Fortsetzung",
+                                   " So 24.12.95, 18:00 h: ohne Zeilenende"};
+  EXPECT_TRUE(ScreenIs(screen_when_waiting(), viewer_picture(rows, "──6  von 6", kOnePage[0], kOnePage[1])));
+}
+
+TEST_F(Viewer, CtrlZEndsTheFile) {
+  testsupport::write_file(session.files.appointments, line(1) + "\r\n" + line(2) + "\x1A\r\n" + line(3) + "\r\n");
+  open_viewer();
+  EXPECT_TRUE(ScreenIs(screen_when_waiting(), viewer_picture(entries(1, 2), "──2  von 2", kOnePage[0], kOnePage[1])));
+}
+
+TEST_F(Viewer, AHotKeyComesBackToThePage) {
+  testsupport::write_file(session.files.appointments, file_of(19));
+  open_viewer();
+  keys({keys::ctrl('v'), keys::kEnter});
+  EXPECT_TRUE(ScreenIs(screen_when_waiting(), viewer_picture(entries(1, 18), "──18 von 19", kFirst[0], kFirst[1])));
+}
+
+TEST_F(Viewer, EscClosesTheWindow) {
+  testsupport::write_file(session.files.appointments, file_of(19));
+  open_viewer();
+  keys({keys::kPgDn, keys::kEsc});
+  const platform::Screen& screen = screen_when_waiting();
+  EXPECT_TRUE(testsupport::ScreenRowsAre(screen, 3, {"░░░░░░░░░░░░░░░░░░│  Alle Termine             │░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░"}));
+  EXPECT_TRUE(testsupport::ScreenRowsAre(screen, 23, {screentest::main_screen_15_march_1995().rows()[23]}));
+  EXPECT_FALSE(screen.cursor().visible);
+}
+
+// The loaded lines are the digit-led pieces the DOS reading rule cuts, CRs, long lines and
+// Ctrl-Z anywhere.
+TEST(ViewerLoading, KeepsTheDigitLedPiecesOfTheReadingRule) {
+  std::mt19937 random(11);
+  const std::string alphabet = "0123456789a\r\r\n\n ";
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 600);
+    for (int i = 0; i < length; ++i) {
+      bytes += random() % 97 == 0 ? '\x1A' : alphabet[random() % alphabet.size()];
+      if (random() % 3 == 0) bytes += std::string(random() % 90, '7');
+    }
+    std::vector<std::string> expected;
+    for (const auto& piece : testsupport::reference_pieces(bytes))
+      if (piece.size() >= 2 && platform::is_digit(piece[0]) && platform::is_digit(piece[1])) expected.push_back(piece);
+    const calendar::DigitLedLines lines = calendar::DigitLedLines::of_bytes(bytes);
+    std::vector<std::string> loaded;
+    for (std::size_t i = 0; i < lines.size(); ++i) loaded.push_back(lines.piece(i));
+    ASSERT_EQ(loaded, expected) << "round " << round;
+  }
+}
+
+}  // namespace
