@@ -36,6 +36,8 @@ class DigitLedLines {
     ~Block();
     Block(Block&& other) noexcept { *this = std::move(other); }
     Block& operator=(Block&& other) noexcept;
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
     char* data() const { return data_; }
     std::size_t capacity() const { return capacity_; }
 

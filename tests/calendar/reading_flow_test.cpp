@@ -11,6 +11,7 @@
 
 #include "calendar/records.hpp"
 #include "tests/calendar/full_screen_fixture.hpp"
+#include "platform/text_format.hpp"
 
 namespace {
 
@@ -25,8 +26,7 @@ std::string dump(const platform::Screen& screen) {
   for (int row = 0; row < platform::kScreenRows; ++row) {
     for (int col = 0; col < platform::kScreenCols; ++col) {
       const auto& cell = screen.at(row, col);
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%02X", cell.attr);
+      const std::string hex = platform::format("%02X", cell.attr);
       out += hex[0];
       out += platform::cp437_glyph(cell.ch) == U' ' ? '.' : hex[1];
     }
