@@ -126,7 +126,6 @@ class DosInputBuffer {
 
  private:
   static constexpr std::size_t kWord = 64;
-  static constexpr std::size_t kLinesPerWord = 3;
 
   struct LineBytes {
     std::uint64_t lf = 0;
@@ -137,15 +136,13 @@ class DosInputBuffer {
   static LineBytes line_bytes(const char* block) {
     LineBytes found;
 #if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    for (int i = 0; i < 4; ++i) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-      const auto lf_bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
-      const auto cr_bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
-      found.lf |= std::uint64_t{lf_bits} << (16 * i);
-      found.cr |= std::uint64_t{cr_bits} << (16 * i);
-    }
+    const auto bits = [block](int quarter, char c) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * quarter));
+      const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+      return std::uint64_t{mask} << (16 * quarter);
+    };
+    found.lf = bits(0, '\n') | bits(1, '\n') | bits(2, '\n') | bits(3, '\n');
+    found.cr = bits(0, '\r') | bits(1, '\r') | bits(2, '\r') | bits(3, '\r');
 #else
     for (int i = 0; i < 64; ++i) {
       found.lf |= std::uint64_t{block[i] == '\n'} << i;
@@ -156,8 +153,8 @@ class DosInputBuffer {
   }
 
   // Moves the read position over whole words in which every line ends, is no longer than
-  // max_piece with its CR and LF, and is passed over; each word's lines (up to kLinesPerWord)
-  // are tested together. Stops before the first word that needs a look line by line, and two
+  // max_piece with its CR and LF, and is passed over; each word's lines (up to four) are
+  // tested together. Stops before the first word that needs a look line by line, and two
   // words before the end of the data.
   template <typename PassOver>
   void pass_over_words(std::size_t max_piece, PassOver& pass_over) {
@@ -174,14 +171,19 @@ class DosInputBuffer {
       if (lf == 0 && (word + 1) * kWord > pos + max_piece) break;
       bool all_passed = true;
       std::size_t start = pos;
-      for (std::size_t i = 0; i < kLinesPerWord; ++i) {
-        const bool none = lf == 0;
-        const std::size_t stop = word * kWord + static_cast<std::size_t>(std::countr_zero(lf));
-        lf &= lf - 1;
-        const std::size_t raw = stop + 1 - start;
-        all_passed &= none | ((raw <= max_piece) & pass_over(data + start, raw));
-        start = none ? start : stop + 1;
-      }
+      const auto test_lines = [&](std::size_t lines) {
+        for (std::size_t i = 0; i < lines; ++i) {
+          const bool none = lf == 0;
+          const std::size_t stop = word * kWord + static_cast<std::size_t>(std::countr_zero(lf));
+          lf &= lf - 1;
+          const std::size_t raw = stop + 1 - start;
+          all_passed &= none | ((raw <= max_piece) & pass_over(data + start, raw));
+          start = none ? start : stop + 1;
+        }
+      };
+      // Two lines fill a word of the entry form's lines; shorter lines take a second round.
+      test_lines(2);
+      if (lf != 0) test_lines(2);
       if (!all_passed || lf != 0) break;
       pos = start;
       ends = line_ends_in(data, end, ++word);
