@@ -10,7 +10,7 @@ bin_dir=$(cd "${1:-$(dirname "$0")/../build/bin}" && pwd)
 command -v tmux >/dev/null && command -v strace >/dev/null || { echo "needs tmux and strace" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/kmx-writes.XXXXXX")
 socket="kmx-writes-$$"
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$bin_dir/KALMERIX.EXE" "$bin_dir/KALMERIX.HLP" "$work/"
 
 tmux -L "$socket" -f /dev/null new-session -d -s w -x 80 -y 25 \
