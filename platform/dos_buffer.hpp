@@ -166,6 +166,8 @@ class DosInputBuffer {
     LineEnds ends = line_ends_in(data, end, word);
     ends.lf &= from_pos;
     ends.lone_cr &= from_pos;
+    std::size_t last = 0;         // raw lengths of the last two lines passed over
+    std::size_t before_last = 1;
     while ((word + 2) * kWord <= end && ends.lone_cr == 0) {
       std::uint64_t lf = ends.lf;
       if (lf == 0 && (word + 1) * kWord > pos + max_piece) break;
@@ -179,6 +181,8 @@ class DosInputBuffer {
           const std::size_t raw = stop + 1 - start;
           all_passed &= none | ((raw <= max_piece) & pass_over(data + start, raw));
           start = none ? start : stop + 1;
+          before_last = none ? before_last : last;
+          last = none ? last : raw;
         }
       };
       // Two lines fill a word of the entry form's lines; shorter lines take a second round.
@@ -186,9 +190,57 @@ class DosInputBuffer {
       if (lf != 0) test_lines(2);
       if (!all_passed || lf != 0) break;
       pos = start;
+      // Two lines of one length in a row: most likely a file as the entry form writes it.
+      if (last == before_last && last >= kShortestRun && last <= max_piece + 1) {
+        const std::size_t after_run = pass_over_run(data, end, pos, last, pass_over);
+        if (after_run != pos) {
+          pos = after_run;
+          word = pos / kWord;
+          ends = line_ends_in(data, end, word);
+          ends.lf &= ~std::uint64_t{0} << (pos % kWord);
+          ends.lone_cr &= ~std::uint64_t{0} << (pos % kWord);
+          continue;
+        }
+      }
       ends = line_ends_in(data, end, ++word);
     }
     pos_ = pos;
+  }
+
+  // A run needs lines long enough for one whole block of the search before their CR LF.
+  static constexpr std::size_t kShortestRun = 18;
+
+  // Passes over the lines of raw bytes each that end in CR LF, hold no other CR or LF and are
+  // passed over, from pos on; returns where the run ends. Each line costs a few block compares
+  // and no search for its end. Keeps the word scan's margin before the end of the data.
+  template <typename PassOver>
+  static std::size_t pass_over_run(const char* data, std::size_t end, std::size_t pos, std::size_t raw,
+                                   PassOver& pass_over) {
+    while (pos + raw + 2 * kWord <= end && data[pos + raw - 1] == '\n' && data[pos + raw - 2] == '\r' &&
+           !has_line_byte(data + pos, raw - 2) && pass_over(data + pos, raw)) {
+      pos += raw;
+    }
+    return pos;
+  }
+
+  // Whether one of the n bytes at p (16 <= n) is a CR or a '\n'; the last block overlaps.
+  static bool has_line_byte(const char* p, std::size_t n) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const auto hits = [&](std::size_t at) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      return _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr));
+    };
+    __m128i found = hits(n - 16);
+    for (std::size_t at = 0; at + 16 < n; at += 16) found = _mm_or_si128(found, hits(at));
+    return _mm_movemask_epi8(found) != 0;
+#else
+    for (std::size_t i = 0; i < n; ++i) {
+      if (p[i] == '\n' || p[i] == '\r') return true;
+    }
+    return false;
+#endif
   }
 
   // One bit per byte of the word: every '\n', and every CR not followed by '\n'. Bytes past the
