@@ -64,6 +64,33 @@ std::string random_line(std::mt19937& rng) {
   }
 }
 
+// Files as the entry form writes them, many old lines of one length, with one stretch of that
+// length that is not one plain line: it must not pass as one of the run.
+TEST(ComingAppointments, AStretchOfTheRunsLengthIsReadByTheRule) {
+  const std::string old_line = "9001011200" + std::string(66, 'a') + "\r\n";  // 78 bytes
+  struct Case {
+    const char* what;
+    std::string stretch;
+  };
+  const Case cases[] = {
+      {"two lines, the second coming", "9001010000" + std::string(16, 'b') + "\r\n" + "2701010000" + std::string(38, 'c') + "\r\n"},
+      {"a CR inside the date key", "2701\r010000" + std::string(65, 'd') + "\r\n"},
+  };
+  testsupport::ScratchDir dir;
+  const auto file = dir / "KALMERIX.TER";
+  for (const auto& c : cases) {
+    ASSERT_EQ(c.stretch.size(), old_line.size()) << c.what;
+    std::string bytes;
+    for (int i = 0; i < 200; ++i) bytes += old_line;
+    bytes += c.stretch;
+    for (int i = 0; i < 200; ++i) bytes += old_line;
+    testsupport::write_file(file, bytes);
+    const auto expected = by_reading_rule(bytes, "260101");
+    ASSERT_EQ(expected.size(), 1u) << c.what;
+    EXPECT_EQ(by_stream(file, "260101", 1 << 16), expected) << c.what;
+  }
+}
+
 TEST(ComingAppointments, SeesTheSameAppointmentsAsTheDosReader) {
   testsupport::ScratchDir dir;
   const auto file = dir / "KALMERIX.TER";
