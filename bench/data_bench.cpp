@@ -206,6 +206,9 @@ BENCHMARK(Insert) KMX_SIZES;
 // prints each benchmark's median against the median of its floor.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only for a terminal, so that the table can go into a file.
+  RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
