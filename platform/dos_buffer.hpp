@@ -74,8 +74,9 @@ class DosInputBuffer {
   //
   // pass_over(first, raw) may tell cheaply, for a plain piece starting at first whose line is
   // raw bytes long with its CR and LF (the piece is as long or one shorter; six bytes readable),
-  // that keep would reject it; it is then never given to keep. Words of 64 bytes whose lines are all passed over go by
-  // without a branch per line.
+  // that keep would reject it; it is then never given to keep. Words of 64 bytes whose lines
+  // are all passed over go by without a branch per line, and runs of lines of one length with
+  // a few block compares a line.
   template <typename Keep, typename PassOver = PassOverNone>
   bool plain_piece(std::string_view& piece, std::size_t max_piece, Keep&& keep, PassOver&& pass_over = {}) {
     for (;;) {
