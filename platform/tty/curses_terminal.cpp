@@ -160,8 +160,15 @@ class CursesTerminal final : public Terminal {
     for (int row = 0; row < kScreenRows; ++row) append_changes(row);
     drawn_ = wanted_;
     drawn_valid_ = true;
+    // Nothing to send when no cell changed and the cursor stays where it is (or unseen).
     const Cursor& cursor = wanted_.cursor();
-    if (cursor_shape_ != 0) append_string(tiparm(strings_.cup, cursor.row, cursor.col));
+    const std::pair<int, int> cursor_at{cursor.row, cursor.col};
+    if (out_.empty() && (cursor_shape_ == 0 || cursor_at == cursor_at_)) return;
+    cursor_at_ = kCursorUnknown;
+    if (cursor_shape_ != 0) {
+      append_string(tiparm(strings_.cup, cursor.row, cursor.col));
+      cursor_at_ = cursor_at;
+    }
     append_string(strings_.sgr0);
     write_out();
   }
@@ -438,6 +445,8 @@ class CursesTerminal final : public Terminal {
   bool drawn_valid_ = false;
   int cursor_shape_ = 0;
   DrawStrings strings_;
+  static constexpr std::pair<int, int> kCursorUnknown{-1, -1};
+  std::pair<int, int> cursor_at_ = kCursorUnknown;  // where the terminal's cursor was left
   std::string out_;
   TextStyle sent_style_;
   bool style_known_ = false;
