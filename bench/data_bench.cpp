@@ -1,7 +1,10 @@
-// The data files at size: the /L listing of the real program against `cat FILE > /dev/null`,
-// one sorted insert against `cp FILE copy`, and the piece reader alone, on appointment files of
-// 10,000 and 1,000,000 lines with a birthday file of 500 lines. Prints the ratios to the floors
-// and the peak memory of each run after the table.
+// The data files at size: the /L listing of the real program and the reminder's search (a run
+// of KMXMEMO that finds nothing for today) against `cat FILE > /dev/null`, one sorted insert
+// against `cp FILE copy`, and the piece reader alone, on appointment files of 10,000 and
+// 1,000,000 lines, all of one length as the entry form writes them or of varying lengths as a
+// hand-edited file holds them, with a birthday file of 500 lines. After Google Benchmark's own
+// table it prints a table of the medians of the repetitions (--benchmark_repetitions=N), each
+// against its floor, with the peak memory of the runs.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +35,21 @@ namespace fs = std::filesystem;
 constexpr int kBirthdays = 500;
 constexpr int kListingExitCode = 105;
 
+// The two layouts of the appointment file.
+enum Layout : long { kFixed = 0, kVarying = 1 };
+const char* layout_name(long layout) { return layout == kVarying ? "varying" : "fixed"; }
+
+// The text of appointment n: as the entry form pads it to 66 characters, or cut to a length
+// of its own without trailing blanks, as a hand-edited file holds it.
+std::string appointment_text(long n, long layout) {
+  std::string text = "Termin Nummer " + std::to_string(n);
+  if (layout == kFixed) return text;
+  text += " mit einem Text von wechselnder Laenge bis zum Zeilenende";
+  text.resize(static_cast<std::size_t>(n * 7919 % 67));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 fs::path bench_dir() {
   static const fs::path dir = [] {
     const char* base = std::getenv("KMX_BENCH_DIR");
@@ -44,11 +63,12 @@ fs::path bench_dir() {
 // A program directory of its own per size: KALMERIX.EXE with its appointment and birthday file.
 // Every appointment lies in the past (2000..2020, then 1990..1999 as the file orders them), so
 // the listing reads the whole file before it finds that nothing is due.
-fs::path program_dir(long lines) {
-  const fs::path dir = bench_dir() / std::to_string(lines);
+fs::path program_dir(long lines, long layout) {
+  const fs::path dir = bench_dir() / (std::to_string(lines) + layout_name(layout));
   if (fs::exists(dir / "KALMERIX.TER")) return dir;
   fs::create_directories(dir);
   fs::copy_file(KMX_CALENDAR_PROGRAM, dir / "KALMERIX.EXE", fs::copy_options::overwrite_existing);
+  fs::copy_file(KMX_REMINDER_PROGRAM, dir / "KMXMEMO.EXE", fs::copy_options::overwrite_existing);
   platform::UniqueFd ter(::open((dir / "KALMERIX.TER").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
   platform::DosTextWriter writer(ter.get());
   const int years[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
@@ -59,9 +79,11 @@ fs::path program_dir(long lines) {
     for (long i = 0; i < per_year && written < lines; ++i, ++written) {
       const long minute_of_year = i * (365L * 24 * 60 / per_year);
       const long day = minute_of_year / (24 * 60);
-      writer.write(calendar::appointment_line(year, static_cast<int>(1 + day / 31 % 12), static_cast<int>(1 + day % 28),
-                                              static_cast<int>(minute_of_year / 60 % 24), static_cast<int>(minute_of_year % 60),
-                                              "Termin Nummer " + std::to_string(written)));
+      std::string line = calendar::appointment_line(year, static_cast<int>(1 + day / 31 % 12), static_cast<int>(1 + day % 28),
+                                                    static_cast<int>(minute_of_year / 60 % 24), static_cast<int>(minute_of_year % 60),
+                                                    appointment_text(written, layout));
+      if (layout == kVarying) line.resize(10 + appointment_text(written, layout).size());
+      writer.write(line);
       writer.write("\n");
     }
   }
@@ -116,24 +138,29 @@ void measure_runs(benchmark::State& state, const std::vector<std::string>& argv,
 }
 
 void Listing(benchmark::State& state) {
-  const fs::path dir = program_dir(state.range(0));
+  const fs::path dir = program_dir(state.range(0), state.range(1));
   measure_runs(state, {(dir / "KALMERIX.EXE").string(), "/L"}, kListingExitCode);
 }
 
+void Search(benchmark::State& state) {
+  const fs::path dir = program_dir(state.range(0), state.range(1));
+  measure_runs(state, {(dir / "KMXMEMO.EXE").string()});
+}
+
 void Cat(benchmark::State& state) {
-  const fs::path dir = program_dir(state.range(0));
+  const fs::path dir = program_dir(state.range(0), state.range(1));
   measure_runs(state, {"cat", (dir / "KALMERIX.TER").string()});
 }
 
 void Copy(benchmark::State& state) {
-  const fs::path dir = program_dir(state.range(0));
+  const fs::path dir = program_dir(state.range(0), state.range(1));
   measure_runs(state, {"cp", (dir / "KALMERIX.TER").string(), (dir / "copy").string()});
 }
 
 // One insert into the middle of the file (it grows by a line per iteration), run in a child so
 // that its peak memory is its own.
 void Insert(benchmark::State& state) {
-  const fs::path dir = program_dir(state.range(0));
+  const fs::path dir = program_dir(state.range(0), state.range(1));
   const std::string record = calendar::appointment_line(10, 6, 15, 12, 0, "Neuer Termin");
   long rss = 0;
   for (auto _ : state) {
@@ -155,7 +182,7 @@ void Insert(benchmark::State& state) {
 }
 
 void Reader(benchmark::State& state) {
-  const fs::path dir = program_dir(state.range(0));
+  const fs::path dir = program_dir(state.range(0), state.range(1));
   long appointments = 0;
   for (auto _ : state) {
     platform::UniqueFd fd(::open((dir / "KALMERIX.TER").c_str(), O_RDONLY));
@@ -167,42 +194,79 @@ void Reader(benchmark::State& state) {
   benchmark::DoNotOptimize(appointments);
 }
 
-#define KMX_SIZES ->Arg(10000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond)
+#define KMX_SIZES ->ArgsProduct({{10000, 1000000}, {kFixed, kVarying}})->UseRealTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(Cat) KMX_SIZES;
 BENCHMARK(Listing) KMX_SIZES;
+BENCHMARK(Search) KMX_SIZES;
 BENCHMARK(Reader) KMX_SIZES;
 BENCHMARK(Copy) KMX_SIZES;
 BENCHMARK(Insert) KMX_SIZES;
 
-// Keeps the real time per iteration of every run, by name, for the ratios.
+// Keeps the real time per iteration and the peak memory of every repetition, by name, and
+// prints each benchmark's median against the median of its floor.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only for a terminal, so that the table can go into a file.
+  RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
-      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      // Only the aggregates come when the repetitions are not shown; their median is the one.
+      const bool median_of_all = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median_of_all)) continue;
+      Samples& samples = samples_[run.run_name.str()];
+      if (median_of_all) samples.median = run.GetAdjustedRealTime();
+      samples.times.push_back(run.GetAdjustedRealTime());
+      const auto rss = run.counters.find("max_rss_kB");
+      if (rss != run.counters.end()) samples.max_rss_kb = std::max(samples.max_rss_kb, static_cast<double>(rss->second));
     }
   }
 
   void print_ratios() const {
-    std::printf("\nRatios to the floors (real time):\n");
+    std::printf("\nMedians of the repetitions, real time:\n\n");
+    std::printf("| what | lines | layout | ms | floor | floor ms | ratio | peak memory |\n");
+    std::printf("|---|---:|---|---:|---|---:|---:|---:|\n");
     for (const char* size : {"10000", "1000000"}) {
-      print_ratio("Listing", "Cat", size, 2.0);
-      print_ratio("Reader", "Cat", size, 2.0);
-      print_ratio("Insert", "Copy", size, 3.0);
+      for (const char* layout : {"0", "1"}) {
+        print_ratio("Listing", "Cat", size, layout);
+        print_ratio("Search", "Cat", size, layout);
+        print_ratio("Reader", "Cat", size, layout);
+        print_ratio("Insert", "Copy", size, layout);
+      }
     }
   }
 
  private:
-  void print_ratio(const std::string& what, const std::string& floor, const std::string& size, double aim) const {
-    const auto a = times_.find(what + "/" + size + "/real_time");
-    const auto b = times_.find(floor + "/" + size + "/real_time");
-    if (a == times_.end() || b == times_.end() || b->second <= 0) return;
-    std::printf("  %-8s / %-5s %8s lines: %5.2fx (aim: within %.0fx)\n", what.c_str(), floor.c_str(), size.c_str(),
-                a->second / b->second, aim);
+  struct Samples {
+    std::vector<double> times;
+    double median = -1;
+    double max_rss_kb = 0;
+  };
+
+  static double median(const Samples& samples) {
+    if (samples.median >= 0) return samples.median;
+    std::vector<double> times = samples.times;
+    std::sort(times.begin(), times.end());
+    const std::size_t n = times.size();
+    return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
   }
 
-  std::map<std::string, double> times_;
+  void print_ratio(const std::string& what, const std::string& floor, const std::string& size,
+                   const std::string& layout) const {
+    const std::string suffix = "/" + size + "/" + layout + "/real_time";
+    const auto a = samples_.find(what + suffix);
+    const auto b = samples_.find(floor + suffix);
+    if (a == samples_.end() || b == samples_.end() || a->second.times.empty() || b->second.times.empty()) return;
+    const double ms = median(a->second);
+    const double floor_ms = median(b->second);
+    char memory[32] = "";
+    if (a->second.max_rss_kb > 0) std::snprintf(memory, sizeof memory, "%.1f MB", a->second.max_rss_kb / 1024);
+    std::printf("| %s | %s | %s | %.1f | %s | %.1f | %.2fx | %s |\n", what.c_str(), size.c_str(),
+                layout_name(std::stol(layout)), ms, floor == "Cat" ? "cat" : "cp", floor_ms, ms / floor_ms, memory);
+  }
+
+  std::map<std::string, Samples> samples_;
 };
 
 }  // namespace

@@ -1,43 +1,36 @@
 #pragma once
 // Streams the appointment file for the readers that want the appointments from a date on. The
-// file is cut into the same pieces as platform::DosTextReader cuts it (CR dropped, Ctrl-Z ends
-// the file, at most 78 characters a piece), but the common lines that plainly are no such
-// appointment (dated before the date, or no appointment at all) are passed over in the buffer
-// without being copied. This keeps a listing of a file of a million old lines close to the speed
-// of reading the file.
+// file is cut into the same pieces as every DOS text reader cuts it (CR dropped, Ctrl-Z ends the
+// file, at most 78 characters a piece); the pieces that are no appointment from the date on are
+// passed over inside the read buffer, looking at nothing but their length, their fifth
+// character and their year. This keeps a listing of a file of a million old lines close to
+// the speed of reading the file.
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-#include "platform/dos_buffer.hpp"
+#include "platform/dos_text.hpp"
 
 namespace calendar {
 
 class ComingAppointments {
  public:
   // Reads from an open file descriptor, which it does not close; from_key is a date key yymmdd.
-  ComingAppointments(int fd, std::string_view from_key, std::size_t buffer_size = 256 * 1024);
+  ComingAppointments(int fd, std::string_view from_key,
+                     std::size_t buffer_size = platform::DosTextReader::kBufferSize);
 
-  // The next piece that may be an appointment from the date on; it stays valid until the next
-  // call. Every piece that is one comes, in file order; some that are not may come too, so the
-  // caller still tests each. False at the end of the file.
+  // The next appointment piece dated from the date on, in file order; it stays valid until the
+  // next call. False at the end of the file.
   bool next(std::string_view& piece);
 
   // Whether reading stopped at a read error rather than at the end of the file.
-  bool failed() const { return buffer_.failed(); }
+  bool failed() const { return reader_.failed(); }
 
  private:
-  bool plainly_not_coming(const char* line) const;
-  void skip_run();
-  void take_one_piece(std::size_t raw, std::string_view& piece);
-  bool next_slow(std::string_view& piece);
-
   std::int64_t from_rank_;
-  platform::DosInputBuffer buffer_;
-  std::size_t last_raw_ = 0;  // raw length of the last line found by searching
-  std::string scratch_;
+  platform::BytePairSet earlier_years_;  // two-digit years wholly before the date
+  platform::DosTextReader reader_;
 };
 
 }  // namespace calendar

@@ -97,7 +97,7 @@ void run_full_screen(Session& session, platform::Terminal& terminal, platform::C
     kit::mouse_off(desk);
   }
   draw_main_screen(screen);
-  kit::set_idle(desk, [&screen] { clock_tick(screen); });
+  kit::set_idle(desk, [&screen] { return clock_tick(screen); });
   welcome_box(screen);
   kit::MenuBuilder menu(desk);
   build_menu_tree(menu, desk, screen.colors(),

@@ -63,11 +63,12 @@ void draw_main_screen(FullScreen& screen) {
   main_screen_calendar(desk, screen.colors());
 }
 
-void clock_tick(FullScreen& screen) {
+int clock_tick(FullScreen& screen) {
   const platform::DateTime now = screen.desk.clock().now();
-  if (!screen.clock_timer.due(platform::ticks_of(now))) return;
-  if (screen.clock_on)
+  const std::uint32_t ticks = platform::ticks_of(now);
+  if (screen.clock_timer.due(ticks) && screen.clock_on)
     kit::print_screen(screen.desk, 0, kClockColumn, screen.color(ColorSlot::menu), kit::time_text(now, 1));
+  return platform::ms_of_ticks(screen.clock_timer.ticks_left(ticks));
 }
 
 void welcome_box(FullScreen& screen) {

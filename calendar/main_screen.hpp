@@ -48,8 +48,9 @@ void draw_status_line(FullScreen& screen);
 // The background, the title row, the bottom row and the calendar window, which stays open.
 void draw_main_screen(FullScreen& screen);
 
-// The idle function: writes the time at row 0, column 71 about once a second.
-void clock_tick(FullScreen& screen);
+// The idle function: writes the time at row 0, column 71 about once a second; returns the
+// milliseconds until it is due again.
+int clock_tick(FullScreen& screen);
 
 // The welcome box over the main screen until a key comes.
 void welcome_box(FullScreen& screen);

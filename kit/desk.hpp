@@ -43,8 +43,9 @@ struct Colors {
 
 // Maps an attribute just before a cell is written (the black-and-white mode); empty: identity.
 using AttrMap = std::function<std::uint8_t(std::uint8_t)>;
-// Runs again and again while the kit waits for a key (the main screen's clock).
-using IdleFunction = std::function<void()>;
+// Runs again and again while the kit waits for a key (the main screen's clock); returns how
+// many milliseconds the wait may sleep before it runs again, unless input comes first.
+using IdleFunction = std::function<int()>;
 // The key source of a form: called whenever the form needs a key (see form.hpp).
 using KeyFunction = std::function<Key(Desk&)>;
 

@@ -34,16 +34,21 @@ bool mouse_key(Desk& desk, const platform::MouseReport& report, Key& key) {
   return false;
 }
 
-// The next key from the terminal, running the idle function while none comes.
+// Until input comes: a poll's timeout for waiting as long as the terminal allows.
+constexpr int kUntilInput = -1;
+
+// The next key from the terminal, running the idle function while none comes. The terminal
+// sleeps until input comes or the idle function is due again, whichever is first.
 Key terminal_key(Desk& desk) {
   for (;;) {
     if (desk.keys().hung_up) return platform::keys::kEsc;
+    int sleep_ms = kUntilInput;
     if (desk.keys().idle) {
       const IdleFunction idle = desk.keys().idle;
-      idle();
+      sleep_ms = std::max(idle(), 0);
     }
     desk.present();
-    const InputEvent event = desk.terminal().poll(kIdlePollMs);
+    const InputEvent event = desk.terminal().poll(sleep_ms);
     Key key = 0;
     switch (event.kind) {
       case InputEvent::Kind::key: return event.key;

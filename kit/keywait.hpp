@@ -8,12 +8,14 @@
 // When the terminal goes away, every wait returns Esc, so that every dialog comes to its end.
 
 #include <string_view>
+#include <type_traits>
 
 #include "kit/desk.hpp"
 
 namespace kit {
 
-// How long one poll of the terminal waits before the idle function runs again.
+// How long one poll of the terminal waits before an idle function that names no time of its
+// own runs again.
 inline constexpr int kIdlePollMs = 50;
 
 // The next key: typed keys first, then the terminal; hot keys and help handled.
@@ -28,8 +30,17 @@ void type_keys(Desk& desk, std::string_view cp437);
 // Queues one key code as if typed.
 void type_key(Desk& desk, Key key);
 
-// The function run while waiting (null: none).
+// The function run while waiting (null: none). Without one a wait sleeps until input comes.
 void set_idle(Desk& desk, IdleFunction idle);
+// The same for a function that names no time: it runs every kIdlePollMs.
+template <typename Idle>
+  requires std::is_void_v<std::invoke_result_t<Idle&>>
+void set_idle(Desk& desk, Idle idle) {
+  set_idle(desk, IdleFunction([idle]() mutable {
+             idle();
+             return kIdlePollMs;
+           }));
+}
 
 // Binds a hot key: during any wait for a key, the function runs and the key is dropped. A key
 // bound again gets the new function.

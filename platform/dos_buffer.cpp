@@ -6,8 +6,15 @@
 #include <cstring>
 
 namespace platform {
+namespace {
+std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
-DosInputBuffer::DosInputBuffer(int fd, std::size_t size) : fd_(fd), data_(size) {}
+}  // namespace
+
+// Room behind the data for a whole last word of the scan, and for a look at the six bytes
+// after the last line end of a word.
+DosInputBuffer::DosInputBuffer(int fd, std::size_t size)
+    : fd_(fd), data_(round_up(size, kWord) + 2 * kWord), capacity_(size) {}
 
 bool DosInputBuffer::fill() {
   if (ended_) return false;
@@ -17,7 +24,7 @@ bool DosInputBuffer::fill() {
     pos_ = 0;
   }
   for (;;) {
-    const ssize_t n = ::read(fd_, data_.data() + end_, data_.size() - end_);
+    const ssize_t n = ::read(fd_, data_.data() + end_, capacity_ - end_);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n < 0) failed_ = true;

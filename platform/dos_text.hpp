@@ -16,9 +16,11 @@ namespace platform {
 class DosTextReader {
  public:
   static constexpr std::size_t kMaxPiece = 78;
+  static constexpr std::size_t kBufferSize = 128 * 1024;
 
-  // Reads from an open file descriptor; the reader does not close it.
-  explicit DosTextReader(int fd, std::size_t max_piece = kMaxPiece);
+  // Reads from an open file descriptor; the reader does not close it. The buffer grows to hold
+  // a few pieces whatever buffer_size asks for.
+  explicit DosTextReader(int fd, std::size_t max_piece = kMaxPiece, std::size_t buffer_size = kBufferSize);
 
   // The next piece: up to and including '\n', or up to max_piece characters, or the rest of the
   // file. False at the end of the file (or at a Ctrl-Z); after a read error, once the bytes read
@@ -26,11 +28,32 @@ class DosTextReader {
   bool next(std::string& piece);
 
   // The same without a copy: the view stays valid until the next call.
-  bool next(std::string_view& piece);
+  bool next(std::string_view& piece) {
+    if (buffer_.plain_piece(piece, max_piece_, [](std::string_view) { return true; })) return true;
+    return next_slow(piece);
+  }
+
+  // The next piece for which keep(piece) holds; false at the end of the file. pass_over is the
+  // cheap test of DosInputBuffer::plain_piece: it may pass over plain pieces that keep would
+  // reject, without a call or a branch per piece.
+  template <typename Keep, typename PassOver = DosInputBuffer::PassOverNone>
+  bool next_where(std::string_view& piece, Keep&& keep, PassOver&& pass_over = {}) {
+    for (;;) {
+      if (buffer_.plain_piece(piece, max_piece_, keep, pass_over)) return true;
+      if (!next_slow(piece)) return false;
+      if (keep(piece)) return true;
+    }
+  }
 
   bool failed() const { return buffer_.failed(); }
 
  private:
+  bool next_slow(std::string_view& piece) {
+    const bool got = buffer_.slow_piece(scratch_, max_piece_);
+    piece = scratch_;
+    return got;
+  }
+
   std::size_t max_piece_;
   DosInputBuffer buffer_;
   std::string scratch_;

@@ -34,7 +34,8 @@ class Terminal {
   virtual ~Terminal() = default;
   // Makes the terminal show the screen, cursor included; only changed cells need to be sent.
   virtual void present(const Screen& screen) = 0;
-  // Waits up to timeout_ms (0: do not wait) for one input event; Kind::none when nothing came.
+  // Waits up to timeout_ms (0: do not wait; negative: until an event comes) for one input
+  // event; Kind::none when nothing came.
   virtual InputEvent poll(int timeout_ms) = 0;
   // Whether mouse reports can come at all ("no mouse driver" otherwise).
   virtual bool has_mouse() const = 0;

@@ -17,6 +17,14 @@ constexpr std::uint32_t ticks_between(std::uint32_t from, std::uint32_t to) {
   return to >= from ? to - from : kTicksPerDay - from + to;
 }
 
+// Milliseconds that the ticks take at least, rounded up: a tick is 65,536 periods of the
+// 1,193,182 Hz timer, as ticks_of counts them.
+constexpr int ms_of_ticks(std::uint32_t ticks) {
+  constexpr std::uint64_t kTimerHz = 1193182;
+  constexpr std::uint64_t kPeriodsPerTick = 65536;
+  return static_cast<int>((std::uint64_t{ticks} * kPeriodsPerTick * 1000 + kTimerHz - 1) / kTimerHz);
+}
+
 // Comes due every interval ticks: for the clock of a screen that refreshes now and then.
 class TickTimer {
  public:
@@ -29,6 +37,12 @@ class TickTimer {
     started_ = true;
     last_ = now;
     return true;
+  }
+  // Ticks from now until due() will be true (0: it is already).
+  constexpr std::uint32_t ticks_left(std::uint32_t now) const {
+    if (!started_) return 0;
+    const std::uint32_t passed = ticks_between(last_, now);
+    return passed >= interval_ ? 0 : interval_ - passed;
   }
   // Starts counting again from now, so that the next due() waits a whole interval.
   constexpr void restart(std::uint32_t now) {

@@ -9,15 +9,15 @@ namespace {
 // Shorter lines (their line end counted) or lines not starting with a digit are not appointments.
 constexpr std::size_t kMinAppointmentLine = 10;
 
-bool is_appointment_line(const std::string& line) {
+bool is_appointment_line(std::string_view line) {
   return line.size() >= kMinAppointmentLine && line[0] >= '0' && line[0] <= '9';
 }
 
-int two_digit_field(const std::string& line, std::size_t pos) {
-  return static_cast<int>(field_value(std::string_view(line).substr(pos, 2)));
+int two_digit_field(std::string_view line, std::size_t pos) {
+  return static_cast<int>(field_value(line.substr(pos, 2)));
 }
 
-bool is_today(const std::string& line, const platform::DateTime& now) {
+bool is_today(std::string_view line, const platform::DateTime& now) {
   return two_digit_field(line, 0) == now.year % 100 && two_digit_field(line, 2) == now.month &&
          two_digit_field(line, 4) == now.day;
 }
@@ -41,13 +41,24 @@ long long field_value(std::string_view text) {
   return negative ? -value : value;
 }
 
+// Today's lines come to the full test; the cheap one passes over lines too short, not starting
+// with a digit, or starting with two digits of another year.
 std::optional<Appointment> next_appointment(platform::DosTextReader& reader, const platform::DateTime& now) {
-  std::string line;
-  while (reader.next(line)) {
-    if (!is_appointment_line(line) || !is_today(line, now)) continue;
+  platform::BytePairSet other_years;
+  for (int year = 0; year < 100; ++year) {
+    if (year != now.year % 100) other_years.insert(static_cast<char>('0' + year / 10), static_cast<char>('0' + year % 10));
+  }
+  const auto keep = [&now](std::string_view piece) { return is_appointment_line(piece) && is_today(piece, now); };
+  const auto pass_over = [&other_years](const char* first, std::size_t raw) {
+    return (raw < kMinAppointmentLine) | (first[0] < '0') | (first[0] > '9') | other_years.contains(first);
+  };
+  std::string_view line;
+  while (reader.next_where(line, keep, pass_over)) {
     const int hour = two_digit_field(line, 6);
     const int minute = two_digit_field(line, 8);
-    if (is_later_today(hour, minute, now)) return Appointment{line, line.substr(6, 2), line.substr(8, 2), hour, minute};
+    if (is_later_today(hour, minute, now)) {
+      return Appointment{std::string(line), std::string(line.substr(6, 2)), std::string(line.substr(8, 2)), hour, minute};
+    }
   }
   return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/cp437.hpp"
 #include "platform/key_decoder.hpp"
@@ -24,6 +26,10 @@
 #include "platform/text_style.hpp"
 #include "platform/tty/restore.hpp"
 #include "platform/tty/tty.hpp"
+
+// From the terminal library's term.h, which is not included: its macros name terminal
+// capabilities after common words (bell, lines, columns).
+extern "C" int tputs(const char* string, int lines_affected, int (*put_char)(int));
 
 namespace platform {
 namespace {
@@ -51,6 +57,14 @@ constexpr NamedKey kDescribedKeys[] = {
 
 // Curses runs once per process at a time.
 bool g_open = false;
+
+// Where terminal strings go while a screen is put together by hand (tputs takes no context).
+std::string* g_draw_output = nullptr;
+
+int append_to_draw_output(int c) {
+  g_draw_output->push_back(static_cast<char>(c));
+  return c;
+}
 
 long long now_ms() {
   using namespace std::chrono;
@@ -114,6 +128,7 @@ class CursesTerminal final : public Terminal {
     }
     if (want_mouse) has_mouse_ = mousemask(ALL_MOUSE_EVENTS, nullptr) != 0;
     curs_set(0);
+    strings_ = draw_strings(palette_);
     tty::guard_terminal(fileno(tty_));
   }
 
@@ -131,15 +146,31 @@ class CursesTerminal final : public Terminal {
       show_size_notice();
       return;
     }
-    if (!drawn_valid_) {
-      werase(stdscr);
-      clearok(curscr, TRUE);
+    if (!strings_.complete) {
+      present_through_curses();
+      return;
     }
-    for (int row = 0; row < kScreenRows; ++row) draw_changes(row);
+    set_cursor_shape();
+    out_.clear();
+    if (!drawn_valid_) {
+      append_string(strings_.sgr0);
+      append_string(strings_.clear);
+    }
+    style_known_ = false;
+    for (int row = 0; row < kScreenRows; ++row) append_changes(row);
     drawn_ = wanted_;
     drawn_valid_ = true;
-    place_cursor();
-    wrefresh(stdscr);
+    // Nothing to send when no cell changed and the cursor stays where it is (or unseen).
+    const Cursor& cursor = wanted_.cursor();
+    const std::pair<int, int> cursor_at{cursor.row, cursor.col};
+    if (out_.empty() && (cursor_shape_ == 0 || cursor_at == cursor_at_)) return;
+    cursor_at_ = kCursorUnknown;
+    if (cursor_shape_ != 0) {
+      append_string(tiparm(strings_.cup, cursor.row, cursor.col));
+      cursor_at_ = cursor_at;
+    }
+    append_string(strings_.sgr0);
+    write_out();
   }
 
   InputEvent poll(int timeout_ms) override {
@@ -178,7 +209,112 @@ class CursesTerminal final : public Terminal {
  private:
   enum class Wait { nothing, bytes, resized, hangup };
 
+  // The terminal's strings for drawing a screen by hand. Curses sends its output in pieces,
+  // one at every cursor jump, which shows as tearing over a slow line; the screen drawn by hand
+  // goes out in one write per update. Terminals that lack a string, or whose last cell would
+  // scroll the screen, are drawn through curses.
+  struct DrawStrings {
+    bool complete = false;
+    const char* cup = nullptr;
+    const char* sgr0 = nullptr;
+    const char* clear = nullptr;
+    const char* bold = "";
+    const char* blink = "";
+    const char* reverse = "";
+    const char* setaf = nullptr;
+    const char* setab = nullptr;
+  };
+
+  static DrawStrings draw_strings(Palette palette) {
+    DrawStrings strings;
+    strings.cup = capability("cup");
+    strings.sgr0 = capability("sgr0");
+    strings.clear = capability("clear");
+    for (auto [name, field] : {std::pair{"bold", &strings.bold}, {"blink", &strings.blink}, {"rev", &strings.reverse}}) {
+      if (const char* value = capability(name)) *field = value;
+    }
+    strings.setaf = capability("setaf");
+    strings.setab = capability("setab");
+    const bool colours = palette == Palette::mono || (strings.setaf && strings.setab);
+    const bool last_cell_safe = tigetflag("am") <= 0 || tigetflag("xenl") > 0;
+    strings.complete = strings.cup && strings.sgr0 && strings.clear && colours && last_cell_safe;
+    return strings;
+  }
+
   bool large_enough() const { return LINES >= kScreenRows && COLS >= kScreenCols; }
+
+  void present_through_curses() {
+    if (!drawn_valid_) {
+      werase(stdscr);
+      clearok(curscr, TRUE);
+    }
+    for (int row = 0; row < kScreenRows; ++row) draw_changes(row);
+    drawn_ = wanted_;
+    drawn_valid_ = true;
+    place_cursor();
+    wrefresh(stdscr);
+  }
+
+  // The changed stretch of a row, as terminal output.
+  void append_changes(int row) {
+    int first = 0;
+    int last = kScreenCols - 1;
+    if (drawn_valid_) {
+      while (first < kScreenCols && drawn_.at(row, first) == wanted_.at(row, first)) ++first;
+      if (first == kScreenCols) return;
+      while (drawn_.at(row, last) == wanted_.at(row, last)) --last;
+    }
+    append_string(tiparm(strings_.cup, row, first));
+    for (int col = first; col <= last; ++col) {
+      const Cell& cell = wanted_.at(row, col);
+      const TextStyle style = text_style(cell.attr, palette_);
+      if (!style_known_ || style != sent_style_) append_style(style);
+      append_utf8(out_, cp437_glyph(cell.ch));
+    }
+  }
+
+  void append_style(const TextStyle& style) {
+    append_string(strings_.sgr0);
+    if (style.bold) append_string(strings_.bold);
+    if (style.blink) append_string(strings_.blink);
+    if (style.reverse) append_string(strings_.reverse);
+    if (style.pair != 0 && palette_ != Palette::mono) {
+      const PairColours colours = pair_colours(style.pair, palette_);
+      append_string(tiparm(strings_.setaf, colours.foreground));
+      append_string(tiparm(strings_.setab, colours.background));
+    }
+    sent_style_ = style;
+    style_known_ = true;
+  }
+
+  // A terminal string as tputs sends it: its padding turned into delays or fill characters.
+  void append_string(const char* string) {
+    g_draw_output = &out_;
+    tputs(string, 1, append_to_draw_output);
+    g_draw_output = nullptr;
+  }
+
+  // Curses keeps the cursor's visibility and restores it at the end; it is told the shape.
+  void set_cursor_shape() {
+    const Cursor& cursor = wanted_.cursor();
+    const bool visible = cursor.visible && cursor.start_line <= cursor.end_line && cursor.start_line < 32 &&
+                         Screen::contains(cursor.row, cursor.col);
+    const int shape = !visible ? 0 : (cursor.end_line - cursor.start_line >= 3 ? 2 : 1);
+    if (shape != cursor_shape_) {
+      if (curs_set(shape) == ERR && shape == 2) curs_set(1);
+      cursor_shape_ = shape;
+    }
+  }
+
+  void write_out() {
+    std::size_t sent = 0;
+    while (sent < out_.size()) {
+      const ssize_t n = ::write(fileno(tty_), out_.data() + sent, out_.size() - sent);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      sent += static_cast<std::size_t>(n);
+    }
+  }
 
   void draw_changes(int row) {
     int first = 0;
@@ -236,6 +372,7 @@ class CursesTerminal final : public Terminal {
       col += width;
     }
     leaveok(stdscr, TRUE);
+    clearok(curscr, TRUE);  // the screen drawn by hand is not what curses believes is shown
     wrefresh(stdscr);
   }
 
@@ -307,6 +444,12 @@ class CursesTerminal final : public Terminal {
   Screen drawn_;
   bool drawn_valid_ = false;
   int cursor_shape_ = 0;
+  DrawStrings strings_;
+  static constexpr std::pair<int, int> kCursorUnknown{-1, -1};
+  std::pair<int, int> cursor_at_ = kCursorUnknown;  // where the terminal's cursor was left
+  std::string out_;
+  TextStyle sent_style_;
+  bool style_known_ = false;
   KeyDecoder decoder_;
   std::string input_;
   MouseReport mouse_;

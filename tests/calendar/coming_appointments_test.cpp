@@ -1,5 +1,5 @@
 // The appointment stream for "from a date on" readers must see exactly the appointments that the
-// plain DOS reader sees, whatever the file holds.
+// DOS reading rule, applied one character at a time, gives, whatever the file holds.
 
 #include "calendar/coming_appointments.hpp"
 
@@ -12,7 +12,7 @@
 
 #include "calendar/dates.hpp"
 #include "calendar/records.hpp"
-#include "platform/dos_text.hpp"
+#include "tests/support/dos_reference.hpp"
 #include "tests/support/run_program.hpp"
 #include "platform/text_format.hpp"
 
@@ -24,15 +24,11 @@ bool coming(std::string_view piece, std::string_view key) {
   return calendar::is_appointment_line(piece) && calendar::compare_date_keys(piece, key) >= 0;
 }
 
-Pieces by_dos_reader(const std::filesystem::path& file, std::string_view key) {
-  const int fd = ::open(file.c_str(), O_RDONLY);
-  platform::DosTextReader reader(fd);
+Pieces by_reading_rule(const std::string& bytes, std::string_view key) {
   Pieces out;
-  std::string_view piece;
-  while (reader.next(piece)) {
-    if (coming(piece, key)) out.emplace_back(piece);
+  for (const auto& piece : testsupport::reference_pieces(bytes)) {
+    if (coming(piece, key)) out.push_back(piece);
   }
-  ::close(fd);
   return out;
 }
 
@@ -53,7 +49,9 @@ Pieces by_stream(const std::filesystem::path& file, std::string_view key, std::s
 std::string random_line(std::mt19937& rng) {
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   std::string line;
-  const int year = pick(100), month = 1 + pick(12), day = 1 + pick(31);
+  // Half of the years are those of the test's dates, so that lines of the date's own year come often.
+  static const int kYears[] = {0, 26, 50, 95, 99};
+  const int year = pick(2) ? kYears[pick(5)] : pick(100), month = 1 + pick(12), day = 1 + pick(31);
   const std::string key = platform::format("%02d%02d%02d%02d%02d", year, month, day, pick(24), pick(60));
   line = pick(8) ? key : "Notiz ";
   const int length = pick(4) ? 66 + pick(4) : pick(120);
@@ -66,6 +64,33 @@ std::string random_line(std::mt19937& rng) {
   }
 }
 
+// Files as the entry form writes them, many old lines of one length, with one stretch of that
+// length that is not one plain line: it must not pass as one of the run.
+TEST(ComingAppointments, AStretchOfTheRunsLengthIsReadByTheRule) {
+  const std::string old_line = "9001011200" + std::string(66, 'a') + "\r\n";  // 78 bytes
+  struct Case {
+    const char* what;
+    std::string stretch;
+  };
+  const Case cases[] = {
+      {"two lines, the second coming", "9001010000" + std::string(16, 'b') + "\r\n" + "2701010000" + std::string(38, 'c') + "\r\n"},
+      {"a CR inside the date key", "2701\r010000" + std::string(65, 'd') + "\r\n"},
+  };
+  testsupport::ScratchDir dir;
+  const auto file = dir / "KALMERIX.TER";
+  for (const auto& c : cases) {
+    ASSERT_EQ(c.stretch.size(), old_line.size()) << c.what;
+    std::string bytes;
+    for (int i = 0; i < 200; ++i) bytes += old_line;
+    bytes += c.stretch;
+    for (int i = 0; i < 200; ++i) bytes += old_line;
+    testsupport::write_file(file, bytes);
+    const auto expected = by_reading_rule(bytes, "260101");
+    ASSERT_EQ(expected.size(), 1u) << c.what;
+    EXPECT_EQ(by_stream(file, "260101", 1 << 16), expected) << c.what;
+  }
+}
+
 TEST(ComingAppointments, SeesTheSameAppointmentsAsTheDosReader) {
   testsupport::ScratchDir dir;
   const auto file = dir / "KALMERIX.TER";
@@ -73,12 +98,12 @@ TEST(ComingAppointments, SeesTheSameAppointmentsAsTheDosReader) {
   const char* keys[] = {"000000", "950315", "260101", "501231", "991231"};
   for (int round = 0; round < 300; ++round) {
     std::string bytes;
-    const int lines = 1 + static_cast<int>(rng() % 60);
+    const int lines = 1 + static_cast<int>(rng() % 200);
     for (int i = 0; i < lines; ++i) bytes += random_line(rng);
     if (rng() % 5 == 0) bytes.insert(rng() % bytes.size(), "\x1a");
     testsupport::write_file(file, bytes);
     for (const char* key : keys) {
-      const auto expected = by_dos_reader(file, key);
+      const auto expected = by_reading_rule(bytes, key);
       for (const std::size_t buffer : {std::size_t{0}, std::size_t{331}, std::size_t{1 << 16}})
         ASSERT_EQ(by_stream(file, key, buffer), expected) << "round " << round << " key " << key << " buffer " << buffer;
     }

@@ -59,6 +59,18 @@ TEST_F(KeyWait, TheIdleFunctionRunsUntilAKeyComesAndTheScreenIsShownFirst) {
   EXPECT_EQ(terminal.shown().cursor().col, 14);
 }
 
+TEST_F(KeyWait, TheWaitSleepsAsLongAsTheIdleFunctionAsks) {
+  int idles = 0;
+  kit::set_idle(desk, [&] {
+    ++idles;
+    return 1000;
+  });
+  terminal.push_idle(3000);
+  terminal.push_key('q');
+  EXPECT_EQ(kit::wait_key(desk), 'q');
+  EXPECT_EQ(idles, 4);  // at the start and after each second
+}
+
 TEST_F(KeyWait, TypedKeysComeFirstAndFlushDropsThem) {
   terminal.push_key('z');
   kit::type_keys(desk, "ab");

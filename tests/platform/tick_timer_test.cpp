@@ -31,6 +31,22 @@ TEST(TickTimer, KeepsRefreshingOncePerSecondAcrossMidnight) {
   EXPECT_LE(refreshes, 21);
 }
 
+TEST(TickTimer, SleepingForTheTicksLeftWakesWhenItIsDueAcrossMidnight) {
+  // The tick count of a day ends a few ticks short of a whole one, so the wake after midnight
+  // may come a little early once; no other wake is in vain.
+  ManualClock clock({1995, 3, 14, 23, 59, 50, 0});
+  TickTimer timer(19);
+  int wakes = 0;
+  int refreshes = 0;
+  while (clock.now().day == 14 || clock.now().second < 10) {
+    ++wakes;
+    if (timer.due(clock.ticks())) ++refreshes;
+    clock.advance_ms(platform::ms_of_ticks(timer.ticks_left(clock.ticks())));
+  }
+  EXPECT_EQ(refreshes, 20);  // at once, then every 19 of the 364 ticks of 20 s
+  EXPECT_LE(wakes, refreshes + 1);
+}
+
 TEST(TickTimer, ComesDueAtOnceFirstAndAfterTheClockWasSetBack) {
   TickTimer timer(18);
   EXPECT_TRUE(timer.due(1000));

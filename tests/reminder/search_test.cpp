@@ -1,0 +1,80 @@
+// The reminder's search must choose exactly the line that the DOS reading rule, applied one
+// character at a time, and the field rules of the search give, whatever the file holds.
+
+#include "reminder/search.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/dos_file.hpp"
+#include "tests/support/dos_reference.hpp"
+#include "tests/support/run_program.hpp"
+
+namespace {
+
+int field(const std::string& line, std::size_t pos) { return static_cast<int>(reminder::field_value(line.substr(pos, 2))); }
+
+// The search written out plainly on the pieces of the reading rule.
+std::optional<std::string> chosen_by_rule(const std::string& bytes, const platform::DateTime& now) {
+  for (const auto& line : testsupport::reference_pieces(bytes)) {
+    if (line.size() < 10 || line[0] < '0' || line[0] > '9') continue;
+    if (field(line, 0) != now.year % 100 || field(line, 2) != now.month || field(line, 4) != now.day) continue;
+    const int hour = field(line, 6);
+    if (hour > now.hour || (hour == now.hour && field(line, 8) > now.minute)) return line;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> chosen_by_search(const std::filesystem::path& file, const platform::DateTime& now,
+                                            std::size_t buffer) {
+  platform::UniqueFd fd(::open(file.c_str(), O_RDONLY));
+  platform::DosTextReader reader(fd.get(), platform::DosTextReader::kMaxPiece, buffer);
+  const auto found = reminder::next_appointment(reader, now);
+  if (!found) return std::nullopt;
+  return found->line;
+}
+
+// Mostly lines of today's year, some of today itself; fields in the odd forms the number
+// conversion reads (blanks, signs, one digit), lengths around the piece limit, and stray CRs,
+// Ctrl-Z and short garbage between them.
+std::string random_line(std::mt19937& rng, const platform::DateTime& now) {
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  auto two = [&](int value) {
+    static const char* kForms[] = {"%02d", "%2d", "%-2d", "+%d"};
+    char text[16];
+    std::snprintf(text, sizeof text, kForms[pick(6) < 4 ? 0 : pick(4)], value);
+    return std::string(text).substr(0, 2);
+  };
+  const int year = pick(3) ? now.year % 100 : pick(100);
+  const int month = pick(3) ? now.month : 1 + pick(12);
+  const int day = pick(3) ? now.day : 1 + pick(31);
+  std::string line = pick(10) ? two(year) + two(month) + two(day) + two(pick(24)) + two(pick(60)) : "Notiz";
+  const int length = pick(4) ? 60 + pick(12) : (pick(2) ? pick(3) : pick(100));
+  static const char kOdd[] = {'\r', '\t', '\x1a', ' ', '7', '\0'};
+  for (int i = 0; i < length; ++i) line += pick(60) ? static_cast<char>('a' + pick(26)) : kOdd[pick(sizeof kOdd)];
+  if (pick(8) == 0) line.resize(std::min<std::size_t>(line.size(), 8 + pick(4)));
+  return line + (pick(8) ? "\r\n" : "\n");
+}
+
+TEST(ReminderSearch, ChoosesTheLineTheReadingRuleGivesOnRandomFiles) {
+  testsupport::ScratchDir dir;
+  const auto file = dir / "KALMERIX.TER";
+  std::mt19937 rng(1107);
+  const platform::DateTime days[] = {{2024, 3, 15, 9, 0, 0}, {2000, 1, 1, 0, 0, 0}, {1999, 12, 31, 23, 58, 0}};
+  for (int round = 0; round < 300; ++round) {
+    const platform::DateTime& now = days[round % 3];
+    std::string bytes;
+    const int lines = 1 + static_cast<int>(rng() % 200);
+    for (int i = 0; i < lines; ++i) bytes += random_line(rng, now);
+    testsupport::write_file(file, bytes);
+    const auto expected = chosen_by_rule(bytes, now);
+    for (const std::size_t buffer : {std::size_t{0}, std::size_t{331}, std::size_t{1} << 16})
+      ASSERT_EQ(chosen_by_search(file, now, buffer), expected) << "round " << round << " buffer " << buffer;
+  }
+}
+
+}  // namespace
