@@ -64,7 +64,8 @@ Picture colors_window(std::string_view prompt, const Rows& notes) {
     const int col = 8 + 4 * (attr % 16);
     for (int i = 0; i < 4; ++i) {
       if (screen.at(row, col + i).attr != attr)
-        return ::testing::AssertionFailure() << "number " << attr << " is drawn in " << int{screen.at(row, col + i).attr};
+        return ::testing::AssertionFailure()
+               << "number " << attr << " is drawn in " << int{screen.at(row, col + i).attr};
     }
   }
   return ::testing::AssertionSuccess();
@@ -107,8 +108,8 @@ TEST_F(ColorSettings, TheWindowShowsEveryAttributeInItselfAndAsksForTheBackgroun
 struct ScriptCase {
   const char* what;
   std::vector<std::string_view> answers;
-  ColorSet expected;                    // the running program's colours afterwards
-  std::optional<std::string> file;      // nullopt: the file as it was before
+  ColorSet expected;                // the running program's colours afterwards
+  std::optional<std::string> file;  // nullopt: the file as it was before
 };
 
 ColorSet with(std::initializer_list<std::pair<ColorSlot, int>> changes) {
@@ -121,15 +122,17 @@ TEST_F(ColorSettings, KeyScripts) {
   const std::string before = calendar::color_file_text(calendar::color_set(3));
   const std::vector<std::string_view> twelve_returns(12, "");
   const ScriptCase cases[] = {
-      {"Return twelve times keeps every value and still writes the file", twelve_returns,
-       calendar::default_colors(), std::string(kDefaultFile)},
+      {"Return twelve times keeps every value and still writes the file", twelve_returns, calendar::default_colors(),
+       std::string(kDefaultFile)},
       {"multiples of 17 and values above 255 keep the slot, 16 is taken",
        {"17", "34", "255", "256", "999", "16", "0", "", "", "", "", ""},
-       with({{ColorSlot::menu, 16}}), calendar::color_file_text(with({{ColorSlot::menu, 16}}))},
+       with({{ColorSlot::menu, 16}}),
+       calendar::color_file_text(with({{ColorSlot::menu, 16}}))},
       {"the last question counts too",
        {"", "", "", "", "", "", "", "", "", "", "1", "127"},
        with({{ColorSlot::welcome, 1}, {ColorSlot::error, 127}}),
-       "\r\n  1\r\n  7\r\n112\r\n116\r\n113\r\n 31\r\n127\r\n 23\r\n 27\r\n 79\r\n 31\r\n 48\r\n 62\r\n 14\r\n112\r\n 59"},
+       "\r\n  1\r\n  7\r\n112\r\n116\r\n113\r\n 31\r\n127\r\n 23\r\n 27\r\n 79\r\n 31\r\n 48\r\n 62\r\n 14\r\n112\r\n "
+       "59"},
       {"Esc at the fifth keeps the four answers for the run and writes nothing",
        {"1", "2", "3", "4", kEsc},
        with({{ColorSlot::background, 1}, {ColorSlot::text, 2}, {ColorSlot::birthday, 3}, {ColorSlot::message, 4}}),
@@ -196,7 +199,8 @@ TEST_F(ColorSettings, AfterEscTheNextWindowShowsTheNewValues) {
     keys({keys::from_char('f')});
     returns(i);
     const platform::Screen& screen = screen_when_waiting();
-    EXPECT_TRUE(testsupport::ScreenRowsAre(screen, 15, {"│       " + std::string(prompts[i]) + std::string(26, ' ') + "│"}));
+    EXPECT_TRUE(
+        testsupport::ScreenRowsAre(screen, 15, {"│       " + std::string(prompts[i]) + std::string(26, ' ') + "│"}));
     EXPECT_EQ(screen.at(1, 0).attr, 31);
     EXPECT_EQ(screen.at(15, 8).attr, 31);
     EXPECT_EQ(color_file(), before);
@@ -256,9 +260,18 @@ TEST(ChosenColor, TakesAnAttributeWhoseForegroundDiffersFromItsBackground) {
     const char* answer;
     std::optional<int> value;
   } cases[] = {
-      {"", std::nullopt},   {"0", std::nullopt},   {"17", std::nullopt}, {"34", std::nullopt},
-      {"255", std::nullopt}, {"256", std::nullopt}, {"999", std::nullopt}, {"1", 1},
-      {"16", 16},           {"18", 18},           {"254", 254},         {"007", 7},
+      {"", std::nullopt},
+      {"0", std::nullopt},
+      {"17", std::nullopt},
+      {"34", std::nullopt},
+      {"255", std::nullopt},
+      {"256", std::nullopt},
+      {"999", std::nullopt},
+      {"1", 1},
+      {"16", 16},
+      {"18", 18},
+      {"254", 254},
+      {"007", 7},
   };
   for (const auto& c : cases) EXPECT_EQ(calendar::chosen_color(c.answer), c.value) << '"' << c.answer << '"';
 }

@@ -122,7 +122,7 @@ TEST(Colors, AFullDiskLeavesTheOldFileWholeAndNoSideFile) {
   for (rlim_t limit = 0; limit <= new_text.size() + 1; ++limit) {
     testsupport::write_file(file, old_text);
     const int code = in_child([&] {
-      std::signal(SIGXFSZ, SIG_IGN);
+      (void)std::signal(SIGXFSZ, SIG_IGN);
       const rlimit fsize{limit, limit};
       ::setrlimit(RLIMIT_FSIZE, &fsize);
       return calendar::write_color_file(file, calendar::color_set(1)) ? 0 : 1;
