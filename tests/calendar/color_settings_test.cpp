@@ -180,6 +180,20 @@ TEST_F(ColorSettings, AfterTheTwelfthAnswerTheFileIsNamedCentredUntilAKey) {
   EXPECT_NE(screen.row_text(6).find(" Farben           "), std::string::npos);
 }
 
+TEST_F(ColorSettings, APathTooLongForItsRowShowsItsEnd) {
+  const auto deep = dir / std::string(40, 'a') / std::string(40, 'b');
+  std::filesystem::create_directories(deep);
+  session.files.colors = deep / "KALMERIX.FAR";
+  open_colors();
+  returns(12);
+  const platform::Screen& screen = screen_when_waiting();
+  std::string inside;
+  for (int col = 1; col <= 78; ++col) inside += static_cast<char>(screen.at(20, col).ch);
+  const std::string path = session.files.colors.string();
+  EXPECT_EQ(inside, "..." + path.substr(path.size() - 75));
+  EXPECT_EQ(testsupport::read_file(session.files.colors), kDefaultFile);
+}
+
 // The next colour window opens in the new text colour and offers the four new values.
 TEST_F(ColorSettings, AfterEscTheNextWindowShowsTheNewValues) {
   const std::string before = calendar::color_file_text(calendar::color_set(2));
