@@ -163,7 +163,8 @@ void color_settings(kit::Desk& desk, ColorSet& colors, const std::filesystem::pa
     return;
   }
   const bool stored = save_color_file(color_file, colors, desk.speaker());
-  show_closing(desk, stored ? kStored : kNotStored, color_file, text);
+  // In the text colour as chosen just now; the window keeps the one it opened with.
+  show_closing(desk, stored ? kStored : kNotStored, color_file, colors.attribute(ColorSlot::text));
   kit::wait_key(desk);
   kit::close_window(desk);
 }

@@ -252,7 +252,7 @@ TEST_F(ColorSettings, ANewMenuColourShowsInTheStatusLineAtItsNextRedrawButNotInT
 TEST_F(ColorSettings, AFileThatCannotBeWrittenSoundsTheToneAndSaysTheValuesHoldForThisRun) {
   session.files.colors = dir / "gone" / "KALMERIX.FAR";
   open_colors();
-  answer({"", "", "", "", "", "71", "", "", "", "", "", ""});
+  answer({"", "31", "", "", "", "71", "", "", "", "", "", ""});
   const platform::Screen& screen = screen_when_waiting();
   EXPECT_EQ(speaker.divisors, (std::vector<std::uint16_t>{100}));
   const std::string path = session.files.colors.string();
@@ -263,7 +263,9 @@ TEST_F(ColorSettings, AFileThatCannotBeWrittenSoundsTheToneAndSaysTheValuesHoldF
                                        "gespeichert werden. Sie bleiben nur bis zum Programmende in",
                                        "Kraft!                                   Weiter mit [Return]...",
                                    });
-  expected.text(20, 1 + static_cast<int>((78 - path.size()) / 2), path);
+  // The closing rows in the text colour chosen just now, the window in the one it opened with.
+  for (int row = 19; row <= 22; ++row) expected.attr_run(row, 8, 63, 'F');
+  expected.text(20, 1 + static_cast<int>((78 - path.size()) / 2), path, 'F');
   EXPECT_TRUE(ScreenIs(screen, expected));
   EXPECT_EQ(session.settings.colors[ColorSlot::menu], 71);
   EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
