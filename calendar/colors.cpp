@@ -1,6 +1,7 @@
 #include "calendar/colors.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,6 +28,29 @@ constexpr std::uint16_t kWriteFailedTone = 100;
 
 // Longest color file worth reading: sixteen numbers with generous white space.
 constexpr std::size_t kColorFileLimit = 64 * 1024;
+
+// A link named as the colour file keeps pointing where it did: its target is replaced.
+std::filesystem::path written_path(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(path, error)) return path;
+  const std::filesystem::path target = std::filesystem::canonical(path, error);
+  return error ? path : target;
+}
+
+// The new content goes beside the file and is renamed over it once it is whole on disk, so the
+// file holds either its old values or all the new ones. The name is this process's own.
+std::filesystem::path side_file(const std::filesystem::path& target) {
+  std::filesystem::path side = target;
+  side += platform::format(".%d.$$$", static_cast<int>(::getpid()));
+  return side;
+}
+
+// After the rename the directory entry goes to disk too, so a crash cannot bring the old file
+// back; a failure here changes nothing, the file has been replaced already.
+void flush_directory(const std::filesystem::path& dir) {
+  const platform::UniqueFd fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.valid()) (void)::fsync(fd.get());
+}
 
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -86,15 +110,32 @@ void read_color_file(const std::filesystem::path& path, ColorSet& colors) {
 }
 
 bool write_color_file(const std::filesystem::path& path, const ColorSet& colors) {
-  platform::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  const std::filesystem::path target = written_path(path);
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  // A file its owner made read-only stays as it is, as it would when written in place.
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  const std::filesystem::path side = side_file(target);
+  // A side file of a killed run with the same process number is stale; O_EXCL then makes sure
+  // that no link in its place leads the bytes elsewhere.
+  ::unlink(side.c_str());
+  platform::UniqueFd fd(::open(side.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!fd.valid()) return false;
   const std::string text = color_file_text(colors);
-  const bool written = platform::write_all(fd.get(), text.data(), text.size());
-  return fd.close() && written;
+  const bool written = platform::write_all(fd.get(), text.data(), text.size()) &&
+                       (!exists || ::fchmod(fd.get(), old.st_mode & 07777) == 0) && ::fsync(fd.get()) == 0;
+  if (!fd.close() || !written || ::rename(side.c_str(), target.c_str()) != 0) {
+    ::unlink(side.c_str());
+    return false;
+  }
+  flush_directory(target.parent_path());
+  return true;
 }
 
-void save_color_file(const std::filesystem::path& path, const ColorSet& colors, platform::Speaker& speaker) {
-  if (!write_color_file(path, colors)) speaker.tone(kWriteFailedTone);
+bool save_color_file(const std::filesystem::path& path, const ColorSet& colors, platform::Speaker& speaker) {
+  if (write_color_file(path, colors)) return true;
+  speaker.tone(kWriteFailedTone);
+  return false;
 }
 
 std::uint8_t black_and_white(std::uint8_t attr) {

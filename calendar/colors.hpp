@@ -58,11 +58,12 @@ void read_color_text(std::string_view text, ColorSet& colors);
 // Reads the color file over the slots; a file that cannot be read changes nothing.
 void read_color_file(const std::filesystem::path& path, ColorSet& colors);
 
-// Writes the color file; false when it cannot be written.
+// Writes the color file whole or not at all: on any failure (a read-only file or directory, a
+// full disk) the file keeps its old content and the result is false.
 bool write_color_file(const std::filesystem::path& path, const ColorSet& colors);
 
-// Writes the color file, sounding a short high tone when that fails.
-void save_color_file(const std::filesystem::path& path, const ColorSet& colors, platform::Speaker& speaker);
+// Writes the color file, sounding a short high tone when that fails; false then.
+bool save_color_file(const std::filesystem::path& path, const ColorSet& colors, platform::Speaker& speaker);
 
 // Black-and-white mode: the attribute that is drawn in place of attr on a monochrome screen.
 std::uint8_t black_and_white(std::uint8_t attr);

@@ -4,6 +4,7 @@
 
 #include "calendar/about_box.hpp"
 #include "calendar/ascii_table.hpp"
+#include "calendar/color_settings.hpp"
 #include "calendar/dialogs.hpp"
 #include "calendar/entry.hpp"
 #include "calendar/main_screen.hpp"
@@ -65,6 +66,9 @@ std::function<void()> menu_function(FullScreen& screen, MenuFunction function) {
       return [&desk, &colors, &files, field = std::make_shared<SearchField>()] {
         search(desk, colors, files.appointments, *field);
       };
+    case MenuFunction::color_settings:
+      // Into the session's own set, which every later window and the status line read.
+      return [&desk, &screen] { color_settings(desk, screen.session.settings.colors, screen.session.files.colors); };
     case MenuFunction::ascii_table: return [&desk, &colors] { ascii_table(desk, colors); };
     case MenuFunction::quit: return [&screen] { quit_confirmation(screen); };
     default: return [] {};

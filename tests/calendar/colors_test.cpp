@@ -3,6 +3,13 @@
 #include "calendar/colors.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
 
 #include "calendar/settings.hpp"
 #include "tests/support/run_program.hpp"
@@ -86,6 +93,69 @@ TEST(Colors, AColorFileThatCannotBeWrittenSoundsAShortTone) {
   EXPECT_EQ(speaker.divisors, (std::vector<std::uint16_t>{100}));
   calendar::save_color_file(dir / "KALMERIX.FAR", calendar::default_colors(), speaker);
   EXPECT_EQ(speaker.divisors.size(), 1u);
+}
+
+// Runs body in a child process and returns its exit code (-1 when it was killed).
+int in_child(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Files in the directory other than the colour file: a side file left behind.
+std::vector<std::string> others_in(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().filename() != "KALMERIX.FAR") names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// A disk that fills up after any number of bytes: the file holds all the old values or all the
+// new ones, the result says which, and nothing else is left in the directory.
+TEST(Colors, AFullDiskLeavesTheOldFileWholeAndNoSideFile) {
+  testsupport::ScratchDir dir;
+  const auto file = dir / "KALMERIX.FAR";
+  const std::string old_text = calendar::color_file_text(calendar::color_set(2));
+  const std::string new_text = calendar::color_file_text(calendar::color_set(1));
+  for (rlim_t limit = 0; limit <= new_text.size() + 1; ++limit) {
+    testsupport::write_file(file, old_text);
+    const int code = in_child([&] {
+      (void)std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit fsize{limit, limit};
+      ::setrlimit(RLIMIT_FSIZE, &fsize);
+      return calendar::write_color_file(file, calendar::color_set(1)) ? 0 : 1;
+    });
+    const bool fits = limit >= new_text.size();
+    EXPECT_EQ(code, fits ? 0 : 1) << "limit " << limit;
+    EXPECT_EQ(testsupport::read_file(file), fits ? new_text : old_text) << "limit " << limit;
+    EXPECT_TRUE(others_in(dir.path()).empty()) << "limit " << limit;
+  }
+}
+
+TEST(Colors, TheNewFileTakesThePlaceOfTheOldOneAsItStood) {
+  testsupport::ScratchDir dir;
+  const auto file = dir / "KALMERIX.FAR";
+  // A new file; then one whose owner gave it narrower permissions, which it keeps.
+  ASSERT_TRUE(calendar::write_color_file(file, calendar::color_set(1)));
+  ::chmod(file.c_str(), 0640);
+  ASSERT_TRUE(calendar::write_color_file(file, calendar::color_set(2)));
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(testsupport::read_file(file), calendar::color_file_text(calendar::color_set(2)));
+  // A link keeps pointing at its file, which gets the values.
+  const auto link = dir / "LINK.FAR";
+  std::filesystem::create_symlink(file, link);
+  ASSERT_TRUE(calendar::write_color_file(link, calendar::color_set(3)));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(testsupport::read_file(file), calendar::color_file_text(calendar::color_set(3)));
+  // A directory by that name stays a directory.
+  std::filesystem::create_directory(dir / "DIR.FAR");
+  EXPECT_FALSE(calendar::write_color_file(dir / "DIR.FAR", calendar::color_set(3)));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "DIR.FAR"));
+  EXPECT_EQ(others_in(dir.path()), (std::vector<std::string>{"DIR.FAR", "LINK.FAR"}));
 }
 
 // The rule, group by group: black stays black; green, cyan and light gray backgrounds turn into
