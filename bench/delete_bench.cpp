@@ -53,8 +53,8 @@ fs::path original(long lines) {
   if (fs::exists(file)) return file;
   platform::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
   platform::DosTextWriter writer(fd.get());
-  const int years[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-                       90, 91, 92, 93, 94, 96, 97, 98, 99};
+  const int years[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+                       15, 16, 17, 18, 19, 20, 90, 91, 92, 93, 94, 96, 97, 98, 99};
   // As many lines in 1990..1994 as in all the kept years together.
   const long kept_per_year = lines / 2 / 25 + 1;
   const long old_per_year = lines / 2 / 5 + 1;

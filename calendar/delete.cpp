@@ -55,11 +55,15 @@ struct DateForm {
 
 constexpr int kFormRow = 2;
 
-const DateForm kAppointmentDate{"Datum", 3, 10, "<0123>#'.'<01>#'.'##", 6, [](const std::string& d) {
-                                  return std::string{d[4], d[5], d[2], d[3], d[0], d[1]};
-                                }};
-const DateForm kBirthdayDate{"Zu löschendes Geburtsdatum: "_cp437, 7, 36, "<0123>#'.'<01>#'.'", 4,
-                             [](const std::string& d) { return std::string{d[2], d[3], d[0], d[1]}; }};
+const DateForm kAppointmentDate{
+    "Datum", 3,
+    10,      "<0123>#'.'<01>#'.'##",
+    6,       [](const std::string& d) {
+                                  return std::string{d[4], d[5], d[2], d[3], d[0], d[1]}; }};
+const DateForm kBirthdayDate{
+    "Zu löschendes Geburtsdatum: "_cp437, 7, 36, "<0123>#'.'<01>#'.'", 4, [](const std::string& d) {
+      return std::string{d[2], d[3], d[0], d[1]};
+    }};
 
 void open_main_window(kit::Desk& desk, const ColorSet& colors, std::string_view title) {
   const std::uint8_t text = colors.attribute(ColorSlot::text);
