@@ -5,6 +5,7 @@
 #include "calendar/about_box.hpp"
 #include "calendar/ascii_table.hpp"
 #include "calendar/color_settings.hpp"
+#include "calendar/delete.hpp"
 #include "calendar/dialogs.hpp"
 #include "calendar/entry.hpp"
 #include "calendar/main_screen.hpp"
@@ -59,6 +60,11 @@ std::function<void()> menu_function(FullScreen& screen, MenuFunction function) {
       return [&desk, &colors, &files, date = std::make_shared<DateField>()] {
         one_date_view(desk, colors, {files.appointments, files.birthdays}, *date);
       };
+    case MenuFunction::delete_old: return [&desk, &colors, &files] { delete_old(desk, colors, files.appointments); };
+    case MenuFunction::delete_of_date:
+      return [&desk, &colors, &files] { delete_of_date(desk, colors, files.appointments); };
+    case MenuFunction::delete_birthday:
+      return [&desk, &colors, &files] { delete_birthday(desk, colors, files.birthdays); };
     case MenuFunction::month_calendar: return [&desk, &colors] { month_dialog(desk, colors); };
     case MenuFunction::all_appointments:
       return [&desk, &colors, &files] { all_appointments(desk, colors, files.appointments); };

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/dos_file.hpp"
 #include "platform/dos_text.hpp"
@@ -90,6 +93,34 @@ void filter_into(DosTextReader& reader, DosTextWriter& writer,
     dropped_since = false;
   }
   if (line_open && dropped_since) writer.write("\n");
+}
+
+// Copies the reader's lines, pieces joined, leaving out the k-th of equal lines for each chosen
+// (content, k). Only lines equal to a chosen one are counted.
+void remove_into(DosTextReader& reader, DosTextWriter& writer, std::span<const FileLine> lines) {
+  std::unordered_map<std::string_view, std::vector<std::size_t>> chosen;
+  for (const FileLine& line : lines) chosen[line.content].push_back(line.equal_before);
+  std::unordered_map<std::string_view, std::size_t> seen;
+  std::string line;
+  const auto finish_line = [&] {
+    const auto it = chosen.find(line);
+    if (it != chosen.end()) {
+      const std::size_t place = seen[it->first]++;
+      const auto& places = it->second;
+      if (std::find(places.begin(), places.end(), place) != places.end()) {
+        line.clear();
+        return;
+      }
+    }
+    writer.write(line);
+    line.clear();
+  };
+  std::string_view piece;
+  while (reader.next(piece)) {
+    line.append(piece);
+    if (ends_line(piece)) finish_line();
+  }
+  if (!line.empty()) finish_line();
 }
 
 // Where the data file really is: a symlink is followed, so that the link itself is kept.
@@ -180,6 +211,25 @@ StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
 StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
                              const std::function<bool(std::string_view piece)>& keep) {
   return rewrite_filtered(data_file, keep, RewritePlace());
+}
+
+StoreStatus remove_lines(const std::filesystem::path& data_file, std::span<const FileLine> lines,
+                         const RewritePlace& place) {
+  return rewrite(data_file, place, [&](DosTextReader& reader, DosTextWriter& writer) {
+    remove_into(reader, writer, lines);
+  });
+}
+
+StoreStatus check_temp_file(const RewritePlace& place) {
+  const auto& name = place.temp_file;
+  constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  UniqueFd fd(::open(name.c_str(), kFlags | O_CREAT | O_EXCL, 0600));
+  const bool created = fd.valid();
+  // One that exists may be in use by another calendar right now: it is only looked at.
+  if (!created && errno == EEXIST) fd = UniqueFd(::open(name.c_str(), kFlags));
+  if (!fd.valid() || !is_own_plain_file(fd.get())) return StoreStatus::temp_failed;
+  if (created) platform::remove_at_ending_signal(name, fd.get());
+  return StoreStatus::ok;
 }
 
 bool copy_file(const std::filesystem::path& source, const std::filesystem::path& destination) {

@@ -22,7 +22,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <cstddef>
 #include <functional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/file_lock.hpp"
@@ -69,6 +72,24 @@ StoreStatus sorted_insert(const std::filesystem::path& data_file, std::string_vi
 StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
                              const std::function<bool(std::string_view piece)>& keep,
                              const RewritePlace& place);
+
+// A line of a data file as the readers meet it, known by its content (all its pieces, with its
+// '\n' if it has one) and by its place among equal lines: how many equal lines stand before it.
+struct FileLine {
+  std::string content;
+  std::size_t equal_before = 0;
+};
+
+// Rewrites data_file without the given lines. A line is found again by its content and place
+// among equal lines, so lines added or removed by someone else since it was read do not move
+// the removal onto another line; a line no longer there is simply not removed.
+StoreStatus remove_lines(const std::filesystem::path& data_file, std::span<const FileLine> lines,
+                         const RewritePlace& place = RewritePlace());
+
+// Whether a rewrite could make its temporary file now: ok, or temp_failed when the place holds
+// something else or cannot take a new file. A missing temporary file is created empty (and
+// removed by an ending signal or the program's cleanup); an existing one is left as it is.
+StoreStatus check_temp_file(const RewritePlace& place = RewritePlace());
 
 // File copy: true on success (text copy: CR dropped, LF written as CR LF, Ctrl-Z ends).
 // A source that cannot be opened gives false and creates no destination.
