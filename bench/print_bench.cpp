@@ -130,7 +130,8 @@ void PrintToFile(benchmark::State& state) {
 
 void GrepV(benchmark::State& state) {
   const calendar::PrintFiles files = data_files(state.range(0));
-  measure(state, "GrepV", [&] { return grep_in_child(files.appointments, files.appointments.parent_path() / "grep.out"); });
+  measure(state, "GrepV",
+          [&] { return grep_in_child(files.appointments, files.appointments.parent_path() / "grep.out"); });
 }
 
 #define KMX_SIZES ->Arg(10000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond)

@@ -39,10 +39,11 @@ Rows inside(const platform::Screen& screen, const platform::Rect& frame) {
 }
 
 // A text centred in a window of the width as the kit centres it, trailing blanks cut.
-std::string centred(std::string_view text, std::size_t width) { return std::string((width - text.size()) / 2, ' ') + std::string(text); }
+std::string centred(std::string_view text, std::size_t width) {
+  return std::string((width - text.size()) / 2, ' ') + std::string(text);
+}
 
-const std::string kStatusLine =
-    "  Terminkalender für Linux │ Drucker: LPT1           │ Alt-X = Programm beenden ";
+const std::string kStatusLine = "  Terminkalender für Linux │ Drucker: LPT1           │ Alt-X = Programm beenden ";
 constexpr platform::Rect kBackupFrame{.top = 9, .left = 8, .bottom = 14, .right = 71};
 constexpr platform::Rect kNewFileFrame{.top = 9, .left = 1, .bottom = 15, .right = 77};
 
@@ -75,8 +76,10 @@ TEST_F(Files, BackupsCopyBothFilesAndSayWhereWhileTheStatusLineAsksForReturn) {
   EXPECT_EQ(inside(screen, kBackupFrame), (Rows{"", centred("Die Termin- und die Geburtstagsdatei wurden", 62),
                                                 centred("kopiert nach TERMINE.SIK bzw. BIRTHDAY.SIK!", 62), ""}));
   for (int r = kBackupFrame.top; r <= kBackupFrame.bottom; ++r)
-    for (int c = kBackupFrame.left; c <= kBackupFrame.right; ++c) ASSERT_EQ(screen.at(r, c).attr, 0x70) << r << "," << c;
-  EXPECT_EQ(text_of(screen, 24, 0, 79), "  [Return] zur Bestätigung │ Drucker: LPT1           │ Alt-X = Programm beenden ");
+    for (int c = kBackupFrame.left; c <= kBackupFrame.right; ++c)
+      ASSERT_EQ(screen.at(r, c).attr, 0x70) << r << "," << c;
+  EXPECT_EQ(text_of(screen, 24, 0, 79),
+            "  [Return] zur Bestätigung │ Drucker: LPT1           │ Alt-X = Programm beenden ");
   EXPECT_EQ(screen.at(24, 1).attr, 0x30);
   EXPECT_EQ(screen.at(15, 10).attr, 0x08);  // the shadow
   EXPECT_FALSE(screen.cursor().visible);
@@ -121,7 +124,8 @@ TEST_F(Files, AFailedBackupNamesItsFileWithThreeBellsAndLeavesTheOldBackup) {
     fs::remove(sik("BIRTHDAY.SIK"));
     c.arrange();
     const platform::Screen screen = after('s');
-    EXPECT_EQ(inside(screen, kBackupFrame), (Rows{"", centred("Fehler 203 beim Kopieren aufgetreten!", 62), c.line, ""}));
+    EXPECT_EQ(inside(screen, kBackupFrame),
+              (Rows{"", centred("Fehler 203 beim Kopieren aufgetreten!", 62), c.line, ""}));
     for (int col = 9; col <= 70; ++col) EXPECT_EQ(screen.at(11, col).attr, col >= 21 && col < 58 ? 0x4E : 0x70) << col;
     EXPECT_EQ(terminal.bells(), 3);
     EXPECT_EQ(testsupport::read_file(sik("TERMINE.SIK")), c.termine_sik);
@@ -193,22 +197,32 @@ TEST_F(Files, ANewFileSaysWhereItWasMadeOrWhyNot) {
   const std::string ter = session.files.appointments.string();
   const std::string geb = session.files.birthdays.string();
   const Case cases[] = {
-      {"missing birthday file", 'g', [&] { fs::remove(geb); }, false,
+      {"missing birthday file",
+       'g',
+       [&] { fs::remove(geb); },
+       false,
        {"", centred("Die Geburtstagsdatei", 75), centred(geb, 75), centred("wurde neu angelegt!", 75), ""}},
-      {"an unreadable appointment file", 't', [&] { fs::permissions(ter, fs::perms::owner_write); }, true,
+      {"an unreadable appointment file",
+       't',
+       [&] { fs::permissions(ter, fs::perms::owner_write); },
+       true,
        {"", centred("Die Termindatei", 75), centred(ter, 75), centred("wurde neu angelegt!", 75), ""}},
-      {"a directory in its place", 't',
+      {"a directory in its place",
+       't',
        [&] {
          fs::remove(ter);
          fs::create_directory(ter);
        },
-       true, {"", centred("Es kann keine neue Termindatei angelegt werden! (Fehler 205)", 75), "", "", ""}},
-      {"a dangling link in its place", 'g',
+       true,
+       {"", centred("Es kann keine neue Termindatei angelegt werden! (Fehler 205)", 75), "", "", ""}},
+      {"a dangling link in its place",
+       'g',
        [&] {
          fs::remove(geb);
          fs::create_symlink(dir / "FEHLT" / "X.GEB", geb);
        },
-       true, {"", centred("Es kann keine neue Geburtstagsdatei angelegt werden! (Fehler 204)", 75), "", "", ""}},
+       true,
+       {"", centred("Es kann keine neue Geburtstagsdatei angelegt werden! (Fehler 204)", 75), "", "", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -30,8 +30,10 @@ const platform::DateTime kNow{1995, 3, 15, 10, 30, 0, 0};
 // The header of a list printed on 15.03.95 at 10:30, with DOS line ends.
 std::string header() {
   const std::string ruler = "\r\n    " + calendar_test::repeated("\xCD", 69);
-  return "\r\n\r\n" + ruler + "\r\n    KALMERIX Termin\x81" "bersicht" + std::string(28, ' ') + "15.03.95  10:30 h" + ruler +
-         "\r\n\r\n";
+  return "\r\n\r\n" + ruler +
+         "\r\n    KALMERIX Termin\x81"
+         "bersicht" +
+         std::string(28, ' ') + "15.03.95  10:30 h" + ruler + "\r\n\r\n";
 }
 
 // A printed appointment: head, then the text up to line position 62.
@@ -68,12 +70,11 @@ TEST_F(Printing, TheListInAFileIsTheHeaderTheMergedEntriesAndAFormFeed) {
   const calendar::PrintOutcome outcome = print_to(liste());
   EXPECT_EQ(outcome.result, calendar::PrintResult::done);
   EXPECT_TRUE(outcome.found);
-  EXPECT_EQ(printout(), header() + printed("Di 10.01.95, 10:00", "Zahnarzt") + printed_birthday("15.01", "Oma") +
-                            printed("Fr 20.01.95, 08:00", "Werkstatt") +
-                            printed("Mi 20.12.95, 12:00", "Weihnachtsfeier") +
-                            printed("Mi 10.01.96, 09:00", "Neujahrsempfang") + printed("Do 01.02.96, 00:00", "") +
-                            "\r\n Fr 01.03.96, 11:00 h: Ohne Zeilenende" + printed_birthday("24.12", "Christkind") +
-                            "\f");
+  EXPECT_EQ(printout(),
+            header() + printed("Di 10.01.95, 10:00", "Zahnarzt") + printed_birthday("15.01", "Oma") +
+                printed("Fr 20.01.95, 08:00", "Werkstatt") + printed("Mi 20.12.95, 12:00", "Weihnachtsfeier") +
+                printed("Mi 10.01.96, 09:00", "Neujahrsempfang") + printed("Do 01.02.96, 00:00", "") +
+                "\r\n Fr 01.03.96, 11:00 h: Ohne Zeilenende" + printed_birthday("24.12", "Christkind") + "\f");
 }
 
 // The found flag is the appointment file's: one empty line is found, birthdays or not.
@@ -110,7 +111,8 @@ TEST_F(Printing, PagesHoldTheRecordsThatFitBelowTheHeaderAndThePageHeading) {
     ASSERT_EQ(print_to(liste(), c.page_length).result, calendar::PrintResult::done);
     std::vector<std::string> pages;
     std::string out = printout();
-    for (std::size_t at; (at = out.find('\f')) != std::string::npos; out.erase(0, at + 1)) pages.push_back(out.substr(0, at));
+    for (std::size_t at; (at = out.find('\f')) != std::string::npos; out.erase(0, at + 1))
+      pages.push_back(out.substr(0, at));
     ASSERT_EQ(pages.size(), 4U);
     const auto entries = [](const std::string& page) {
       int n = 0;
@@ -173,7 +175,8 @@ TEST_F(Printing, AWriteThatFailsPartWayIsNotReady) {
 }
 
 TEST(PrinterNames, DeviceNamesInAnyCaseWithOrWithoutAColonGoToTheSpooler) {
-  for (const char* name : {"LPT1", "lpt2", "Lpt3:", "PRN", "prn:"}) EXPECT_TRUE(calendar::is_printer_device(name)) << name;
+  for (const char* name : {"LPT1", "lpt2", "Lpt3:", "PRN", "prn:"})
+    EXPECT_TRUE(calendar::is_printer_device(name)) << name;
   for (const char* name : {"LPT4", "LPT1::", "LPT", "PRN.TXT", "", ":", "/dev/lp0", " LPT1"})
     EXPECT_FALSE(calendar::is_printer_device(name)) << name;
 }
@@ -207,10 +210,10 @@ TEST_F(Spooler, GetsTheListAsUtf8WithLineFeedsFormFeedsAndControlBytesAsCharacte
   birthdays(dos_lines({birthday("0115", "Oma\x1B[31m rot")}));
   EXPECT_EQ(print_to("lpt1:").result, calendar::PrintResult::done);
   const std::string ruler = calendar_test::repeated("═", 69);
-  EXPECT_EQ(testsupport::read_file(received()),
-            "\n\n\n    " + ruler + "\n    KALMERIX Terminübersicht" + std::string(28, ' ') + "15.03.95  10:30 h\n    " +
-                ruler + "\n\n\n Di 10.01.95, 10:00 h: " + padded("Zahnärzte", 52) + "\n    15.01. Geburtstag: " +
-                padded("Oma←[31m rot", 50) + "\f");
+  EXPECT_EQ(testsupport::read_file(received()), "\n\n\n    " + ruler + "\n    KALMERIX Terminübersicht" +
+                                                    std::string(28, ' ') + "15.03.95  10:30 h\n    " + ruler +
+                                                    "\n\n\n Di 10.01.95, 10:00 h: " + padded("Zahnärzte", 52) +
+                                                    "\n    15.01. Geburtstag: " + padded("Oma←[31m rot", 50) + "\f");
 }
 
 TEST_F(Spooler, MissingFailingOrEarlyEndingIsNotReady) {
@@ -264,11 +267,12 @@ TEST_F(PrintDialog, AsksWithThePrinterAndThePageLength) {
   session.settings.page_length = 66;
   choose_printing();
   const platform::Screen& screen = screen_when_waiting();
-  EXPECT_EQ(frame_row(screen, 5), "┌" + calendar_test::repeated("─", 28) + "┤ Drucken ├" + calendar_test::repeated("─", 29) + "┐");
-  EXPECT_EQ(inside(screen), (Rows{"", "", "    Es werden alle Termine und Geburtstage gedruckt.", "",
-                                  "    Ausgabe erfolgt nach LISTE.TXT.", "    Seitenlänge: 66",
-                                  "    Soll gedruckt werden?", "    (\"J\" oder [Return] für Ja, \"N\" für Nein.)", "", "",
-                                  "", ""}));
+  EXPECT_EQ(frame_row(screen, 5),
+            "┌" + calendar_test::repeated("─", 28) + "┤ Drucken ├" + calendar_test::repeated("─", 29) + "┐");
+  EXPECT_EQ(inside(screen),
+            (Rows{"", "", "    Es werden alle Termine und Geburtstage gedruckt.", "",
+                  "    Ausgabe erfolgt nach LISTE.TXT.", "    Seitenlänge: 66", "    Soll gedruckt werden?",
+                  "    (\"J\" oder [Return] für Ja, \"N\" für Nein.)", "", "", "", ""}));
   EXPECT_TRUE(screen.cursor().visible);
   EXPECT_EQ(screen.cursor().row, 12);
   EXPECT_EQ(screen.cursor().col, 6 + 27);
@@ -285,8 +289,8 @@ TEST_F(PrintDialog, EnterPrintsAndSaysSoThenWaitsForReturn) {
   keys({keys::kEnter});
   const platform::Screen& screen = screen_when_waiting();
   EXPECT_EQ(inside(screen), (Rows{"", "", "    Es werden alle Termine und Geburtstage gedruckt.", "",
-                                  "    Ausgabe erfolgt nach LISTE.TXT.", "    Seitenlänge: 58", "    Druckvorgang beendet.",
-                                  "", "", "", "    Weiter mit Return...", ""}));
+                                  "    Ausgabe erfolgt nach LISTE.TXT.", "    Seitenlänge: 58",
+                                  "    Druckvorgang beendet.", "", "", "", "    Weiter mit Return...", ""}));
   EXPECT_TRUE(screen.cursor().visible);
   EXPECT_NE(testsupport::read_file(dir / "LISTE.TXT").find("Zahnarzt"), std::string::npos);
 }

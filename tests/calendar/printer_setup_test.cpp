@@ -88,10 +88,10 @@ TEST_F(PrinterSetup, AsksForTheNameThenForThePageLengthInTheSameWindow) {
   session.settings.printer = "LISTE.TXT";
   choose_setup();
   const platform::Screen& first = screen_when_waiting();
-  EXPECT_EQ(inside(first), (Rows{"", "   Momentan eingestellter Drucker:  LISTE.TXT",
-                                 "   Eingestellte Seitenlänge:        58", "",
-                                 "   Bitte gewünschten Drucker festlegen:", 
-                                 "   Mit [ESC] kann die momentane Einstellung beibehalten werden.", ""}));
+  EXPECT_EQ(inside(first),
+            (Rows{"", "   Momentan eingestellter Drucker:  LISTE.TXT", "   Eingestellte Seitenlänge:        58", "",
+                  "   Bitte gewünschten Drucker festlegen:",
+                  "   Mit [ESC] kann die momentane Einstellung beibehalten werden.", ""}));
   EXPECT_TRUE(first.cursor().visible);
   EXPECT_EQ(first.cursor().row, 14);
   EXPECT_EQ(first.cursor().col, 3 + 42);
@@ -103,10 +103,10 @@ TEST_F(PrinterSetup, AsksForTheNameThenForThePageLengthInTheSameWindow) {
   type("druck.txt");
   keys({keys::kEnter});
   const platform::Screen& second = screen_when_waiting();
-  EXPECT_EQ(inside(second), (Rows{"", "   Momentan eingestellter Drucker:  druck.txt",
-                                  "   Eingestellte Seitenlänge:        58", "",
-                                  "   Bitte gewünschte Seitenlänge eingeben:",
-                                  "   Mit [ESC] kann die momentane Einstellung beibehalten werden.", ""}));
+  EXPECT_EQ(inside(second),
+            (Rows{"", "   Momentan eingestellter Drucker:  druck.txt", "   Eingestellte Seitenlänge:        58", "",
+                  "   Bitte gewünschte Seitenlänge eingeben:",
+                  "   Mit [ESC] kann die momentane Einstellung beibehalten werden.", ""}));
   EXPECT_EQ(second.cursor().col, 3 + 44);
   EXPECT_EQ(status_line(second), status_with("druck.txt"));
 }

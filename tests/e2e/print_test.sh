@@ -17,7 +17,7 @@ cp "$KMX_BIN_DIR/KALMERIX.EXE" "$KMX_BIN_DIR/KALMERIX.HLP" "$dir/" || kmx_fail "
 {
   printf '\r\n'
   LC_ALL=C printf '%s%-66s\r\n' 9501101000 Zahnarzt 9501200800 Werkstatt 9512201200 Weihnachtsfeier \
-    9601100900 Neujahrsempfang
+    9601100900 Neujahrsempfang 9602010000 ''
   printf '9603011100Ohne Zeilenende'
 } >"$dir/KALMERIX.TER"
 LC_ALL=C printf '%s%-50s\r\n' 0115 Oma 1224 Christkind >"$dir/KALMERIX.GEB"
@@ -34,7 +34,9 @@ expected_list() {
   LC_ALL=C printf "$nl    %s%-50s" "15.01. Geburtstag: " Oma
   LC_ALL=C printf "$nl %s%-52s" "Fr 20.01.95, 08:00 h: " Werkstatt "Mi 20.12.95, 12:00 h: " Weihnachtsfeier \
     "Mi 10.01.96, 09:00 h: " Neujahrsempfang
-  LC_ALL=C printf '%s' "$break$nl Fr 01.03.96, 11:00 h: Ohne Zeilenende"
+  LC_ALL=C printf '%s' "$break"
+  LC_ALL=C printf "$nl %s%-52s" "Do 01.02.96, 00:00 h: " ''
+  LC_ALL=C printf '%s' "$nl Fr 01.03.96, 11:00 h: Ohne Zeilenende"
   LC_ALL=C printf "$nl    %s%-50s" "24.12. Geburtstag: " Christkind
   printf '\f'
 }
