@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "calendar/about_box.hpp"
+#include "calendar/backups.hpp"
 #include "calendar/ascii_table.hpp"
 #include "calendar/color_settings.hpp"
 #include "calendar/delete.hpp"
@@ -11,6 +12,8 @@
 #include "calendar/main_screen.hpp"
 #include "calendar/menu_tree.hpp"
 #include "calendar/month_window.hpp"
+#include "calendar/print_dialog.hpp"
+#include "calendar/printer_setup.hpp"
 #include "calendar/search.hpp"
 #include "calendar/viewer.hpp"
 #include "calendar/views.hpp"
@@ -76,6 +79,27 @@ std::function<void()> menu_function(FullScreen& screen, MenuFunction function) {
       // Into the session's own set, which every later window and the status line read.
       return [&desk, &screen] { color_settings(desk, screen.session.settings.colors, screen.session.files.colors); };
     case MenuFunction::ascii_table: return [&desk, &colors] { ascii_table(desk, colors); };
+    case MenuFunction::printing:
+      return [&desk, &colors, &screen] {
+        const ProgramFiles& f = screen.session.files;
+        print_dialog(desk, colors, {f.appointments, f.birthdays}, screen.session.settings);
+      };
+    case MenuFunction::printer_setup:
+      return [&desk, &colors, &screen] {
+        printer_setup(desk, colors, screen.session.settings, [&screen] { draw_status_line(screen); });
+      };
+    case MenuFunction::backups:
+      return [&desk, &colors, &screen] {
+        make_backups(desk, colors, screen.session.files, [&screen] { draw_status_line(screen); });
+      };
+    case MenuFunction::new_appointment_file:
+      return [&desk, &colors, &screen] {
+        new_appointment_file(desk, colors, screen.session.files.appointments, [&screen] { draw_status_line(screen); });
+      };
+    case MenuFunction::new_birthday_file:
+      return [&desk, &colors, &screen] {
+        new_birthday_file(desk, colors, screen.session.files.birthdays, [&screen] { draw_status_line(screen); });
+      };
     case MenuFunction::quit: return [&screen] { quit_confirmation(screen); };
     default: return [] {};
   }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -245,6 +246,74 @@ bool copy_file(const std::filesystem::path& source, const std::filesystem::path&
   const bool copied = !reader.failed() && writer.flush();
   if (!in.close()) return false;
   return out.close() && copied;
+}
+
+namespace {
+
+// The permissions of a file the program creates with 0666.
+mode_t new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+mode_t mode_for_copy(const std::filesystem::path& destination) {
+  struct stat st {};
+  if (::stat(destination.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+  return new_file_mode();
+}
+
+bool copy_text(int from, int to) {
+  DosTextReader reader(from, kCopyPiece);
+  DosTextWriter writer(to);
+  std::string_view piece;
+  while (reader.next(piece)) writer.write(piece);
+  return !reader.failed() && writer.flush();
+}
+
+bool same_file(int fd, const std::filesystem::path& path) {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
+}
+
+// A rewrite by another calendar may put a new file under the name while this one waits for
+// the old file's lock; a few turns find the file that stays.
+constexpr int kEmptyingTurns = 10;
+
+}  // namespace
+
+bool copy_file_replacing(const std::filesystem::path& source, const std::filesystem::path& destination) {
+  const platform::FileSizeSignalGuard size_signal;
+  UniqueFd in = platform::open_regular_for_reading(source);
+  if (!in.valid()) return false;
+  const std::filesystem::path target = real_place(destination);
+  std::string side = target.string() + ".XXXXXX";
+  UniqueFd out(::mkostemp(side.data(), O_CLOEXEC));
+  if (!out.valid()) return false;
+  const bool copied = copy_text(in.get(), out.get()) && ::fchmod(out.get(), mode_for_copy(target)) == 0 &&
+                      ::fsync(out.get()) == 0;
+  if (!out.close() || !copied || ::rename(side.c_str(), target.c_str()) != 0) {
+    ::unlink(side.c_str());
+    return false;
+  }
+  return in.close();
+}
+
+bool make_empty_file(const std::filesystem::path& data_file, std::chrono::milliseconds patience) {
+  const std::filesystem::path target = real_place(data_file);
+  for (int turn = 0; turn < kEmptyingTurns; ++turn) {
+    UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    if (!fd.valid()) return false;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (platform::lock_exclusive(fd.get(), patience) == platform::LockWait::busy) return false;
+    if (!same_file(fd.get(), target)) continue;
+    if (::ftruncate(fd.get(), 0) != 0) return false;
+    return fd.close();
+  }
+  return false;
 }
 
 EnsureResult ensure_data_file(const std::filesystem::path& data_file) {

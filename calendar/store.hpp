@@ -95,6 +95,18 @@ StoreStatus check_temp_file(const RewritePlace& place = RewritePlace());
 // A source that cannot be opened gives false and creates no destination.
 bool copy_file(const std::filesystem::path& source, const std::filesystem::path& destination);
 
+// File copy into a new file beside destination that replaces it only when the whole copy is
+// written and on disk: a copy that fails on the way leaves the old destination as it was. The
+// copy gets the old destination's permissions, or those a new file gets.
+bool copy_file_replacing(const std::filesystem::path& source, const std::filesystem::path& destination);
+
+// Makes data_file an empty file (0 bytes), creating it when missing. The file is emptied under
+// its lock, so a change another calendar is writing is not lost half-way, and never when it is
+// not a regular file. False when it cannot be opened for writing, emptied or closed, or stays
+// locked for the whole patience.
+bool make_empty_file(const std::filesystem::path& data_file,
+                     std::chrono::milliseconds patience = platform::kLockPatience);
+
 enum class EnsureResult { ok, create_failed, close_failed };
 
 // Creates a missing data file holding one line end; an existing file is left untouched, also

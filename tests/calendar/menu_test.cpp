@@ -192,8 +192,9 @@ TEST_F(Menu, AltXInAPullDownAndYesEnds) {
   EXPECT_EQ(outcome.code, 0);
 }
 
-TEST_F(Menu, ItemsWhoseFunctionsComeLaterReturnToTheirPullDown) {
-  keys({keys::kEnter, keys::kEnter, keys::kEnter});
+TEST_F(Menu, AChosenItemReturnsToItsPullDown) {
+  // " Sicherheitskopien anlegen ", and Enter for its confirmation.
+  keys({keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter});
   EXPECT_TRUE(ScreenIs(screen_when_waiting(), with_pull_down(0, 1, 0, kDateiRows, kDateiAttrs)));
 }
 

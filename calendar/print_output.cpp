@@ -1,0 +1,124 @@
+#include "calendar/print_output.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <optional>
+
+#include "platform/ascii.hpp"
+#include "platform/cp437.hpp"
+#include "platform/dos_file.hpp"
+#include "platform/spooler_pipe.hpp"
+
+namespace calendar {
+namespace {
+
+constexpr std::array<std::string_view, 4> kPrinterDevices = {"LPT1", "LPT2", "LPT3", "PRN"};
+
+// The spooler gets its input in pieces of about this size.
+constexpr std::size_t kSpoolerPiece = 64 * 1024;
+
+// A DOS text file or device: code page 437 as it stands, each line end CR LF.
+class FileOutput final : public PrintOutput {
+ public:
+  explicit FileOutput(platform::UniqueFd fd) : fd_(std::move(fd)), writer_(fd_.get()) {}
+
+  void layout(std::string_view text) override { writer_.write(text); }
+  void data(std::string_view bytes) override { writer_.write(bytes); }
+  bool finish() override {
+    const bool written = writer_.flush();
+    return fd_.close() && written;
+  }
+
+ private:
+  platform::FileSizeSignalGuard size_signal_;
+  platform::UniqueFd fd_;
+  platform::DosTextWriter writer_;
+};
+
+// The spooler: UTF-8, LF line ends, form feeds; every other byte as its glyph.
+class SpoolerOutput final : public PrintOutput {
+ public:
+  SpoolerOutput() : pipe_(kSpoolerProgram, {}) {}
+  bool started() const { return pipe_.started(); }
+
+  void layout(std::string_view text) override {
+    for (const char c : text) {
+      if (c == '\n' || c == '\f') {
+        buffer_ += c;
+      } else {
+        platform::append_utf8(buffer_, platform::cp437_glyph(static_cast<std::uint8_t>(c)));
+      }
+    }
+    drain_when_full();
+  }
+  void data(std::string_view bytes) override {
+    for (const char c : bytes) platform::append_utf8(buffer_, platform::cp437_glyph(static_cast<std::uint8_t>(c)));
+    drain_when_full();
+  }
+  bool finish() override {
+    drain();
+    return pipe_.finish();
+  }
+
+ private:
+  void drain_when_full() {
+    if (buffer_.size() >= kSpoolerPiece) drain();
+  }
+  void drain() {
+    pipe_.write(buffer_);
+    buffer_.clear();
+  }
+
+  platform::SpoolerPipe pipe_;
+  std::string buffer_;
+};
+
+std::optional<struct stat> file_status(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return st;
+}
+
+bool same_file(const struct stat& a, const std::optional<struct stat>& b) {
+  return b && a.st_dev == b->st_dev && a.st_ino == b->st_ino;
+}
+
+// Opened without emptying it, so that a name leading to a data file (a link, another spelling)
+// is found before anything is lost; a FIFO without a reader fails at once instead of waiting.
+platform::UniqueFd open_print_file(const std::string& printer, const PrintFiles& files) {
+  platform::UniqueFd fd(::open(printer.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+  if (!fd.valid()) return {};
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return {};
+  if (same_file(st, file_status(files.appointments)) || same_file(st, file_status(files.birthdays))) return {};
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return {};
+  if (S_ISREG(st.st_mode) && ::ftruncate(fd.get(), 0) != 0) return {};
+  return fd;
+}
+
+}  // namespace
+
+bool is_printer_device(std::string_view name) {
+  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
+  const std::string capitals = platform::upper(name);
+  for (const auto device : kPrinterDevices)
+    if (capitals == device) return true;
+  return false;
+}
+
+std::unique_ptr<PrintOutput> open_printer(const std::string& printer, const PrintFiles& files) {
+  if (is_printer_device(printer)) {
+    auto spooler = std::make_unique<SpoolerOutput>();
+    if (!spooler->started()) return nullptr;
+    return spooler;
+  }
+  platform::UniqueFd fd = open_print_file(printer, files);
+  if (!fd.valid()) return nullptr;
+  return std::make_unique<FileOutput>(std::move(fd));
+}
+
+}  // namespace calendar
