@@ -7,7 +7,10 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +34,9 @@ namespace {
 // How long the rest of a key sequence may take after its ESC: Alt+letter comes in one piece,
 // so a short wait keeps a lone Esc quick.
 constexpr int kEscDelayMs = 25;
+
+// Turns off every mouse report that curses may have asked for.
+constexpr std::string_view kMouseReportsOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
 constexpr std::wstring_view kTooSmall = L"Bitte das Terminal auf mindestens 80 × 25 Zeichen vergrößern.";
 
@@ -126,7 +132,7 @@ class CursesTerminal final : public Terminal {
 
   void present(const Screen& screen) override {
     wanted_ = screen;
-    if (hung_up_) return;
+    if (hung_up_ || suspended_) return;
     if (!large_enough()) {
       show_size_notice();
       return;
@@ -173,6 +179,54 @@ class CursesTerminal final : public Terminal {
 
   void bell() override {
     if (!hung_up_) beep();
+  }
+
+  void suspend() override {
+    if (suspended_) return;
+    suspended_ = true;
+    endwin();  // modes of program start, cursor shown, keypad off, the shell's screen back
+    write_bytes(kMouseReportsOff);
+    if (tcgetattr(fileno(tty_), &start_modes_) != 0) start_modes_ = {};
+  }
+
+  void resume() override {
+    if (!suspended_) return;
+    take_foreground();
+    suspended_ = false;
+    (void)tty::take_resize_signal();
+    winsize size{};
+    if (ioctl(fileno(tty_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+        (size.ws_row != LINES || size.ws_col != COLS)) {
+      resizeterm(size.ws_row, size.ws_col);
+    }
+    if (has_mouse_) {
+      mousemask(0, nullptr);  // curses sends the reports' switch again only after a change
+      mousemask(ALL_MOUSE_EVENTS, nullptr);
+    }
+    // The next present draws every cell; curses enters the program's modes and screen then.
+    drawn_valid_ = false;
+  }
+
+  void write_text(std::string_view utf8) override {
+    if (!suspended_) return;
+    take_foreground();
+    tcsetattr(fileno(tty_), TCSADRAIN, &start_modes_);
+    write_bytes(utf8);
+  }
+
+  void wait_any_key() override {
+    if (!suspended_ || hung_up_) return;
+    take_foreground();
+    const int fd = fileno(tty_);
+    termios raw_modes = start_modes_;
+    cfmakeraw(&raw_modes);
+    tcsetattr(fd, TCSANOW, &raw_modes);  // keys typed ahead stay
+    // The first byte whenever it comes; the rest of its sequence follows at once.
+    if (read_when_ready(fd, -1)) {
+      while (read_when_ready(fd, kEscDelayMs)) {
+      }
+    }
+    tcsetattr(fd, TCSANOW, &start_modes_);
   }
 
  private:
@@ -295,6 +349,47 @@ class CursesTerminal final : public Terminal {
     return Wait::nothing;
   }
 
+  void write_bytes(std::string_view bytes) {
+    std::fflush(tty_);
+    const int fd = fileno(tty_);
+    while (!bytes.empty()) {
+      const ssize_t n = write(fd, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+  // Reads what is there once input comes within timeout_ms (-1: however long); false when
+  // nothing came or the terminal has gone.
+  bool read_when_ready(int fd, int timeout_ms) {
+    for (;;) {
+      pollfd ready{fd, POLLIN, 0};
+      const int n = ::poll(&ready, 1, timeout_ms);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      char buffer[64];
+      const ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) hung_up_ = true;
+      return got > 0;
+    }
+  }
+
+  // A program that ended without giving the terminal back (a shell killed while it had the
+  // foreground) leaves this program in the background: it takes the foreground again.
+  void take_foreground() {
+    const int fd = fileno(tty_);
+    if (tcgetpgrp(fd) == getpgrp()) return;
+    struct sigaction ignore {};
+    struct sigaction saved {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, &saved);
+    tcsetpgrp(fd, getpgrp());
+    sigaction(SIGTTOU, &saved, nullptr);
+  }
+
   static InputEvent resize_event() { return {InputEvent::Kind::resize, 0, {}}; }
   static InputEvent hangup_event() { return {InputEvent::Kind::hangup, 0, {}}; }
 
@@ -310,6 +405,8 @@ class CursesTerminal final : public Terminal {
   KeyDecoder decoder_;
   std::string input_;
   MouseReport mouse_;
+  bool suspended_ = false;
+  termios start_modes_{};
 };
 
 // Curses has entered the alternate screen as it started; this leaves it again at once (after
