@@ -350,7 +350,7 @@ class CursesTerminal final : public Terminal {
   }
 
   void write_bytes(std::string_view bytes) {
-    std::fflush(tty_);
+    (void)std::fflush(tty_);
     const int fd = fileno(tty_);
     while (!bytes.empty()) {
       const ssize_t n = write(fd, bytes.data(), bytes.size());
