@@ -25,6 +25,7 @@
 #include "calendar/store.hpp"
 #include "platform/dos_file.hpp"
 #include "platform/dos_text.hpp"
+#include "platform/text_format.hpp"
 
 extern char** environ;
 
@@ -260,10 +261,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (a == samples_.end() || b == samples_.end() || a->second.times.empty() || b->second.times.empty()) return;
     const double ms = median(a->second);
     const double floor_ms = median(b->second);
-    char memory[32] = "";
-    if (a->second.max_rss_kb > 0) std::snprintf(memory, sizeof memory, "%.1f MB", a->second.max_rss_kb / 1024);
+    const std::string memory =
+        a->second.max_rss_kb > 0 ? platform::format("%.1f MB", a->second.max_rss_kb / 1024) : std::string();
     std::printf("| %s | %s | %s | %.1f | %s | %.1f | %.2fx | %s |\n", what.c_str(), size.c_str(),
-                layout_name(std::stol(layout)), ms, floor == "Cat" ? "cat" : "cp", floor_ms, ms / floor_ms, memory);
+                layout_name(std::stol(layout)), ms, floor == "Cat" ? "cat" : "cp", floor_ms, ms / floor_ms, memory.c_str());
   }
 
   std::map<std::string, Samples> samples_;

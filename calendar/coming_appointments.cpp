@@ -21,7 +21,9 @@ ComingAppointments::ComingAppointments(int fd, std::string_view from_key, std::s
 bool ComingAppointments::next(std::string_view& piece) {
   const auto keep = [this](std::string_view p) { return is_appointment_line(p) && date_key_rank(p.data()) >= from_rank_; };
   const auto pass_over = [this](const char* first, std::size_t raw) {
-    return (raw <= 10) | !is_key_digit(first[4]) | earlier_years_.contains(first);
+    // One branch for the three tests: most lines fail none of them.
+    return static_cast<bool>(static_cast<int>(raw <= 10) | static_cast<int>(!is_key_digit(first[4])) |
+                             static_cast<int>(earlier_years_.contains(first)));
   };
   return reader_.next_where(piece, keep, pass_over);
 }

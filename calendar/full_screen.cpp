@@ -8,6 +8,7 @@
 #include "calendar/color_settings.hpp"
 #include "calendar/delete.hpp"
 #include "calendar/dialogs.hpp"
+#include "calendar/dos_shell.hpp"
 #include "calendar/entry.hpp"
 #include "calendar/main_screen.hpp"
 #include "calendar/menu_tree.hpp"
@@ -38,7 +39,7 @@ void define_calendar_help(FullScreen& screen) {
 }
 
 // The functions of the menu items; those still to come do nothing.
-std::function<void()> menu_function(FullScreen& screen, MenuFunction function) {
+std::function<void()> menu_function(FullScreen& screen, DosShell& dos, MenuFunction function) {
   kit::Desk& desk = screen.desk;
   const ColorSet& colors = screen.colors();
   const ProgramFiles& files = screen.session.files;
@@ -100,16 +101,18 @@ std::function<void()> menu_function(FullScreen& screen, MenuFunction function) {
       return [&desk, &colors, &screen] {
         new_birthday_file(desk, colors, screen.session.files.birthdays, [&screen] { draw_status_line(screen); });
       };
+    case MenuFunction::dos_command: return [&dos] { dos.command(); };
+    case MenuFunction::dos_shell: return [&dos] { dos.shell(); };
     case MenuFunction::quit: return [&screen] { quit_confirmation(screen); };
     default: return [] {};
   }
 }
 
-void bind_hot_keys(FullScreen& screen) {
+void bind_hot_keys(FullScreen& screen, DosShell& dos) {
   kit::Desk& desk = screen.desk;
   const ColorSet& colors = screen.colors();
   kit::bind_hot_key(desk, keys::alt('k'), [&desk, &colors] { month_dialog(desk, colors); });
-  kit::bind_hot_key(desk, keys::alt('s'), [] {});
+  kit::bind_hot_key(desk, keys::alt('s'), [&dos] { dos.shell(); });
   kit::bind_hot_key(desk, keys::alt('x'), [&screen] { quit_confirmation(screen); });
   kit::bind_hot_key(desk, keys::ctrl('v'), [&desk] { version_box(desk); });
 }
@@ -117,14 +120,15 @@ void bind_hot_keys(FullScreen& screen) {
 }  // namespace
 
 void run_full_screen(Session& session, platform::Terminal& terminal, platform::Clock& clock,
-                     platform::Speaker& speaker) {
+                     platform::Speaker& speaker, platform::ProcessRunner& runner) {
   kit::Desk desk(terminal, clock, speaker);
   if (session.settings.black_and_white) desk.set_attr_map(black_and_white);
   desk.set_bios_output(session.settings.bios_output);
   FullScreen screen{desk, session, {}};
   screen.dos_screen = screen_save(desk, 0x07);
+  DosShell dos(screen, runner);
   define_calendar_help(screen);
-  bind_hot_keys(screen);
+  bind_hot_keys(screen, dos);
   if (session.settings.mouse) {
     kit::mouse_on(desk);
   } else {
@@ -135,7 +139,7 @@ void run_full_screen(Session& session, platform::Terminal& terminal, platform::C
   welcome_box(screen);
   kit::MenuBuilder menu(desk);
   build_menu_tree(menu, desk, screen.colors(),
-                  [&screen](MenuFunction function) { return menu_function(screen, function); });
+                  [&screen, &dos](MenuFunction function) { return menu_function(screen, dos, function); });
   if (menu.run() < 0 && desk.last_error() != kit::Error::escape) error_exit(desk, 1);
   kit::pop_help(desk);
   program_end(screen);

@@ -5,12 +5,13 @@
 
 #include "calendar/startup.hpp"
 #include "platform/clock.hpp"
+#include "platform/process_runner.hpp"
 #include "platform/speaker.hpp"
 #include "platform/terminal.hpp"
 
 namespace calendar {
 
 [[noreturn]] void run_full_screen(Session& session, platform::Terminal& terminal, platform::Clock& clock,
-                                  platform::Speaker& speaker);
+                                  platform::Speaker& speaker, platform::ProcessRunner& runner);
 
 }  // namespace calendar

@@ -1,6 +1,8 @@
 // kalmerix: the calendar. Start-up decides between a command-line function and the full-screen
 // calendar.
 
+#include <fcntl.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -11,7 +13,9 @@
 #include "calendar/text_out.hpp"
 #include "platform/clock.hpp"
 #include "platform/dos_version.hpp"
+#include "platform/process_runner.hpp"
 #include "platform/program_path.hpp"
+#include "platform/unique_fd.hpp"
 #include "platform/tty/tty.hpp"
 
 namespace {
@@ -22,7 +26,10 @@ int run_full_screen(calendar::Session& session, platform::Clock& clock) {
   const auto terminal = platform::open_terminal({session.settings.mouse, true});
   if (!terminal) return 1;
   const auto speaker = platform::open_speaker(terminal.get());
-  calendar::run_full_screen(session, *terminal, clock, *speaker);
+  // The programs started from the calendar run on its terminal.
+  const platform::UniqueFd console(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+  platform::ForkExecRunner runner(platform::Environment::of_process(), console.get());
+  calendar::run_full_screen(session, *terminal, clock, *speaker, runner);
 }
 
 int run(int argc, char** argv) {

@@ -32,6 +32,10 @@ void HeadlessTerminal::push_idle(int ms) {
 }
 
 void HeadlessTerminal::present(const Screen& screen) {
+  if (suspended_) {
+    handover_log_.emplace_back("present");
+    return;
+  }
   shown_ = screen;
   ++presents_;
 }
@@ -55,6 +59,26 @@ InputEvent HeadlessTerminal::poll(int timeout_ms) {
   if (clock_ && timeout_ms > 0) clock_->advance_ms(timeout_ms);
   if (++idle_polls_ > idle_limit_) throw ScriptExhausted();
   return {};
+}
+
+void HeadlessTerminal::suspend() {
+  handover_log_.emplace_back("suspend");
+  suspended_ = true;
+}
+
+void HeadlessTerminal::resume() {
+  handover_log_.emplace_back("resume");
+  suspended_ = false;
+}
+
+void HeadlessTerminal::write_text(std::string_view utf8) { handover_log_.push_back("text:" + std::string(utf8)); }
+
+void HeadlessTerminal::wait_any_key() {
+  handover_log_.emplace_back("key");
+  for (;;) {
+    const InputEvent event = poll(0);
+    if (event.kind == InputEvent::Kind::key) return;
+  }
 }
 
 }  // namespace platform

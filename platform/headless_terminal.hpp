@@ -3,7 +3,9 @@
 
 #include <deque>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.hpp"
 #include "platform/terminal.hpp"
@@ -46,6 +48,16 @@ class HeadlessTerminal final : public Terminal {
   void set_pointer_visible(bool visible) override { pointer_visible_ = visible; }
   void bell() override { ++bells_; }
 
+  // The hand-over is kept as a log: "suspend", "text:<UTF-8>", "key", "resume"; a present while
+  // suspended is logged as "present" and changes nothing shown. The key waited for is the next
+  // key of the script.
+  void suspend() override;
+  void resume() override;
+  void write_text(std::string_view utf8) override;
+  void wait_any_key() override;
+  bool suspended() const { return suspended_; }
+  const std::vector<std::string>& handover_log() const { return handover_log_; }
+
  private:
   ManualClock* clock_;
   bool mouse_;
@@ -56,6 +68,8 @@ class HeadlessTerminal final : public Terminal {
   int bells_ = 0;
   int idle_polls_ = 0;
   int idle_limit_ = 100000;
+  bool suspended_ = false;
+  std::vector<std::string> handover_log_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // What the programs need of a terminal: show the screen, deliver keys and mouse reports.
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/keys.hpp"
 #include "platform/screen.hpp"
@@ -42,6 +43,19 @@ class Terminal {
   virtual void set_pointer_visible(bool visible) = 0;
   // The terminal's own bell.
   virtual void bell() = 0;
+
+  // Hands the terminal over to another program: the screen of before the program started, the
+  // terminal modes of then, the cursor shown, no mouse reports. Nothing is drawn until resume.
+  virtual void suspend() {}
+  // Takes the terminal back: modes and mouse reports as before suspend, the size as it is now,
+  // every cell drawn again at the next present.
+  virtual void resume() {}
+  // While suspended: writes UTF-8 text as a program writing lines would, in the modes of program
+  // start (set again first: the program that ran may have changed them).
+  virtual void write_text(std::string_view) {}
+  // While suspended: waits for one key and reads it whole (all bytes of its sequence) without
+  // echo; the key itself does not matter.
+  virtual void wait_any_key() {}
 };
 
 }  // namespace platform

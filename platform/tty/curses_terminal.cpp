@@ -7,7 +7,10 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cerrno>
@@ -37,6 +40,9 @@ namespace {
 // How long the rest of a key sequence may take after its ESC: Alt+letter comes in one piece,
 // so a short wait keeps a lone Esc quick.
 constexpr int kEscDelayMs = 25;
+
+// Turns off every mouse report that curses may have asked for.
+constexpr std::string_view kMouseReportsOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
 constexpr std::wstring_view kTooSmall = L"Bitte das Terminal auf mindestens 80 × 25 Zeichen vergrößern.";
 
@@ -73,7 +79,7 @@ long long now_ms() {
 
 // Curses draws non-ASCII cells only in a UTF-8 locale; terminals speak UTF-8 today.
 void use_utf8_characters() {
-  std::setlocale(LC_CTYPE, "");
+  (void)std::setlocale(LC_CTYPE, "");  // the user's own first; checked through its code set
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
   for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
     if (std::setlocale(LC_CTYPE, name) && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
@@ -111,6 +117,8 @@ attr_t curses_attrs(const TextStyle& style) {
 
 class CursesTerminal final : public Terminal {
  public:
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
   CursesTerminal(FILE* tty, SCREEN* screen, bool want_mouse) : tty_(tty), screen_(screen) {
     raw();
     noecho();
@@ -135,13 +143,13 @@ class CursesTerminal final : public Terminal {
   ~CursesTerminal() override {
     tty::restore_terminal();
     delscreen(screen_);
-    std::fclose(tty_);
+    (void)std::fclose(tty_);  // the terminal is ours no longer; nothing is left to report to
     g_open = false;
   }
 
   void present(const Screen& screen) override {
     wanted_ = screen;
-    if (hung_up_) return;
+    if (hung_up_ || suspended_) return;
     if (!large_enough()) {
       show_size_notice();
       return;
@@ -204,6 +212,57 @@ class CursesTerminal final : public Terminal {
 
   void bell() override {
     if (!hung_up_) beep();
+  }
+
+  void suspend() override {
+    if (suspended_) return;
+    suspended_ = true;
+    endwin();  // modes of program start, cursor shown, keypad off, the shell's screen back
+    write_bytes(kMouseReportsOff);
+    if (tcgetattr(fileno(tty_), &start_modes_) != 0) start_modes_ = {};
+  }
+
+  void resume() override {
+    if (!suspended_) return;
+    take_foreground();
+    suspended_ = false;
+    (void)tty::take_resize_signal();
+    winsize size{};
+    if (ioctl(fileno(tty_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+        (size.ws_row != LINES || size.ws_col != COLS)) {
+      resizeterm(size.ws_row, size.ws_col);
+    }
+    if (has_mouse_) {
+      mousemask(0, nullptr);  // curses sends the reports' switch again only after a change
+      mousemask(ALL_MOUSE_EVENTS, nullptr);
+    }
+    // A curses refresh enters the program's modes, keypad and the alternate screen again (the
+    // screen is mostly drawn by hand, so no later refresh may come); the next present then
+    // draws every cell.
+    wrefresh(stdscr);
+    drawn_valid_ = false;
+  }
+
+  void write_text(std::string_view utf8) override {
+    if (!suspended_) return;
+    take_foreground();
+    tcsetattr(fileno(tty_), TCSADRAIN, &start_modes_);
+    write_bytes(utf8);
+  }
+
+  void wait_any_key() override {
+    if (!suspended_ || hung_up_) return;
+    take_foreground();
+    const int fd = fileno(tty_);
+    termios raw_modes = start_modes_;
+    cfmakeraw(&raw_modes);
+    tcsetattr(fd, TCSANOW, &raw_modes);  // keys typed ahead stay
+    // The first byte whenever it comes; the rest of its sequence follows at once.
+    if (read_when_ready(fd, -1)) {
+      while (read_when_ready(fd, kEscDelayMs)) {
+      }
+    }
+    tcsetattr(fd, TCSANOW, &start_modes_);
   }
 
  private:
@@ -432,6 +491,47 @@ class CursesTerminal final : public Terminal {
     return Wait::nothing;
   }
 
+  void write_bytes(std::string_view bytes) {
+    (void)std::fflush(tty_);
+    const int fd = fileno(tty_);
+    while (!bytes.empty()) {
+      const ssize_t n = write(fd, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+  // Reads what is there once input comes within timeout_ms (-1: however long); false when
+  // nothing came or the terminal has gone.
+  bool read_when_ready(int fd, int timeout_ms) {
+    for (;;) {
+      pollfd ready{fd, POLLIN, 0};
+      const int n = ::poll(&ready, 1, timeout_ms);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      char buffer[64];
+      const ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) hung_up_ = true;
+      return got > 0;
+    }
+  }
+
+  // A program that ended without giving the terminal back (a shell killed while it had the
+  // foreground) leaves this program in the background: it takes the foreground again.
+  void take_foreground() {
+    const int fd = fileno(tty_);
+    if (tcgetpgrp(fd) == getpgrp()) return;
+    struct sigaction ignore {};
+    struct sigaction saved {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, &saved);
+    tcsetpgrp(fd, getpgrp());
+    sigaction(SIGTTOU, &saved, nullptr);
+  }
+
   static InputEvent resize_event() { return {InputEvent::Kind::resize, 0, {}}; }
   static InputEvent hangup_event() { return {InputEvent::Kind::hangup, 0, {}}; }
 
@@ -453,6 +553,8 @@ class CursesTerminal final : public Terminal {
   KeyDecoder decoder_;
   std::string input_;
   MouseReport mouse_;
+  bool suspended_ = false;
+  termios start_modes_{};
 };
 
 // Curses has entered the alternate screen as it started; this leaves it again at once (after
@@ -462,8 +564,7 @@ void stay_on_main_screen(FILE* tty) {
   const char* enter = capability("smcup");
   if (!leave || !enter) return;
   wrefresh(stdscr);
-  std::fputs(leave, tty);
-  std::fflush(tty);
+  if (std::fputs(leave, tty) < 0 || std::fflush(tty) != 0) return;
   tty::keep_main_screen(fileno(tty), enter);
 }
 
@@ -471,12 +572,12 @@ void stay_on_main_screen(FILE* tty) {
 
 std::unique_ptr<Terminal> open_terminal(const TerminalOptions& options) {
   if (g_open) {
-    std::fputs("Das Terminal ist schon geöffnet.\n", stderr);
+    (void)std::fputs("Das Terminal ist schon geöffnet.\n", stderr);
     return nullptr;
   }
   FILE* tty = std::fopen("/dev/tty", "r+e");
   if (!tty) {
-    std::fputs("Kein Terminal: /dev/tty lässt sich nicht öffnen.\n", stderr);
+    (void)std::fputs("Kein Terminal: /dev/tty lässt sich nicht öffnen.\n", stderr);
     return nullptr;
   }
   use_utf8_characters();
@@ -484,8 +585,8 @@ std::unique_ptr<Terminal> open_terminal(const TerminalOptions& options) {
   SCREEN* screen = newterm(nullptr, tty, tty);
   if (!screen) {
     const char* term = std::getenv("TERM");
-    std::fprintf(stderr, "Unbekannter Terminaltyp \"%s\".\n", term ? term : "");
-    std::fclose(tty);
+    (void)std::fprintf(stderr, "Unbekannter Terminaltyp \"%s\".\n", term ? term : "");
+    (void)std::fclose(tty);
     return nullptr;
   }
   set_term(screen);

@@ -28,9 +28,6 @@ namespace keys = platform::keys;
 namespace fs = std::filesystem;
 using Keys = std::vector<keys::Key>;
 
-const keys::Key J = keys::from_char('j');
-const keys::Key N = keys::from_char('n');
-
 // The headless terminal with a step that runs once, the first time a screen showing a text
 // (UTF-8) is presented: the program is then waiting, as at a question.
 class HookedTerminal final : public platform::Terminal {
@@ -111,7 +108,7 @@ class Deleting : public screentest::FullScreenTest {
   void run_hooked(std::string_view text, std::function<void()> step) {
     HookedTerminal hooked(terminal, std::string(text), std::move(step));
     try {
-      calendar::run_full_screen(session, hooked, clock, speaker);
+      calendar::run_full_screen(session, hooked, clock, speaker, runner);
     } catch (const calendar::ProgramExit&) {
     } catch (const platform::ScriptExhausted&) {}
   }

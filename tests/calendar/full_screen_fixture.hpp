@@ -17,6 +17,7 @@
 #include "platform/cp437.hpp"
 #include "platform/headless_terminal.hpp"
 #include "platform/keys.hpp"
+#include "platform/process_runner.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/screen_expect.hpp"
 
@@ -107,6 +108,8 @@ class FullScreenTest : public ::testing::Test {
   platform::ManualClock clock{{1995, 3, 15, 10, 30, 0, 0}};
   platform::HeadlessTerminal terminal{nullptr};
   platform::RecordingSpeaker speaker;
+  // What the DOS command and shell would start, with an environment of the test's own.
+  platform::RecordingRunner runner{platform::Environment({"PATH=/usr/bin:/bin", "SHELL=/bin/bash", "HOME=/home/kmx"})};
   testsupport::ScratchDir dir;
   calendar::Session session;
 
@@ -135,7 +138,7 @@ class FullScreenTest : public ::testing::Test {
 
   Outcome run() {
     try {
-      calendar::run_full_screen(session, terminal, clock, speaker);
+      calendar::run_full_screen(session, terminal, clock, speaker, runner);
     } catch (const calendar::ProgramExit& end) {
       return {true, end.code};
     } catch (const platform::ScriptExhausted&) {

@@ -45,14 +45,10 @@ class ReadingFlow : public screentest::FullScreenTest {
 
   // Runs the program afresh on the keys and compares the screen it waits on.
   void expect_screen(const std::string& name, const std::vector<keys::Key>& script) {
-    platform::HeadlessTerminal fresh{nullptr};
-    fresh.set_idle_limit(3);
-    for (const keys::Key key : script) fresh.push_key(key);
-    try {
-      calendar::run_full_screen(session, fresh, clock, speaker);
-    } catch (const platform::ScriptExhausted&) {
-    }
-    const std::string shown = dump(fresh.shown());
+    start_over();
+    for (const keys::Key key : script) terminal.push_key(key);
+    run();
+    const std::string shown = dump(terminal.shown());
     const std::filesystem::path path = kScreens / (name + ".screen");
     if (std::getenv("KMX_UPDATE_SCREENS")) {
       std::filesystem::create_directories(kScreens);

@@ -100,16 +100,12 @@ TEST_F(Search, TermsAndTheLinesTheyFind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
-    platform::HeadlessTerminal fresh{nullptr};
-    fresh.set_idle_limit(3);
-    fresh.push_keys({keys::kEnter, keys::from_char('l'), keys::from_char('s')});
-    fresh.push_text(c.term);
-    fresh.push_key(keys::kEnter);
-    try {
-      calendar::run_full_screen(session, fresh, clock, speaker);
-    } catch (const platform::ScriptExhausted&) {
-    }
-    EXPECT_TRUE(ScreenIs(fresh.shown(), search_picture(c.term, c.rows)));
+    start_over();
+    terminal.push_keys({keys::kEnter, keys::from_char('l'), keys::from_char('s')});
+    terminal.push_text(c.term);
+    terminal.push_key(keys::kEnter);
+    run();
+    EXPECT_TRUE(ScreenIs(terminal.shown(), search_picture(c.term, c.rows)));
   }
 }
 

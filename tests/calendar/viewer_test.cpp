@@ -100,16 +100,12 @@ TEST_F(Viewer, PagesAndHints) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testsupport::write_file(session.files.appointments, file_of(c.count));
-    platform::HeadlessTerminal fresh{nullptr};
-    fresh.set_idle_limit(3);
-    fresh.push_keys({keys::kEnter, keys::from_char('l'), keys::from_char('a')});
-    for (keys::Key k : c.keys) fresh.push_key(k);
-    try {
-      calendar::run_full_screen(session, fresh, clock, speaker);
-    } catch (const platform::ScriptExhausted&) {
-    }
-    EXPECT_TRUE(ScreenIs(fresh.shown(), viewer_picture(entries(c.first, c.last), c.counter, c.hints[0], c.hints[1])));
-    EXPECT_FALSE(fresh.shown().cursor().visible);
+    start_over();
+    terminal.push_keys({keys::kEnter, keys::from_char('l'), keys::from_char('a')});
+    for (keys::Key k : c.keys) terminal.push_key(k);
+    run();
+    EXPECT_TRUE(ScreenIs(terminal.shown(), viewer_picture(entries(c.first, c.last), c.counter, c.hints[0], c.hints[1])));
+    EXPECT_FALSE(terminal.shown().cursor().visible);
   }
 }
 
@@ -129,14 +125,10 @@ TEST_F(Viewer, WhenNothingCanBeShown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testsupport::write_file(session.files.appointments, c.file);
-    platform::HeadlessTerminal fresh{nullptr};
-    fresh.set_idle_limit(3);
-    fresh.push_keys({keys::kEnter, keys::from_char('l'), keys::from_char('a')});
-    try {
-      calendar::run_full_screen(session, fresh, clock, speaker);
-    } catch (const platform::ScriptExhausted&) {
-    }
-    EXPECT_TRUE(ScreenIs(fresh.shown(), viewer_picture(kNothingFound, c.counter, "", "")));
+    start_over();
+    terminal.push_keys({keys::kEnter, keys::from_char('l'), keys::from_char('a')});
+    run();
+    EXPECT_TRUE(ScreenIs(terminal.shown(), viewer_picture(kNothingFound, c.counter, "", "")));
   }
 }
 

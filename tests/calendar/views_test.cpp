@@ -114,7 +114,7 @@ class Views : public screentest::FullScreenTest {
     fresh.set_idle_limit(3);
     script(fresh);
     try {
-      calendar::run_full_screen(session, fresh, clock, speaker);
+      calendar::run_full_screen(session, fresh, clock, speaker, runner);
     } catch (const platform::ScriptExhausted&) {}
     return fresh.shown();
   }

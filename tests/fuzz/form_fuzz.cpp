@@ -112,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kit::Desk desk{terminal, clock, speaker};
   kit::define_help(desk, help_file(), keys::kF1, kit::HelpColors{});
   const platform::Screen before = desk.screen();
-  check(kit::open_window(desk, 11, 0, 23, 49, kit::Box::double_line, 0x70, 0x70), "window does not open");
+  check(kit::open_window(desk, {.top = 11, .left = 0, .bottom = 23, .right = 49}, kit::Box::double_line,
+                         kit::Colors::same(0x70)), "window does not open");
 
   std::vector<std::string> buffers;
   for (const auto& field : fields) buffers.push_back(field.buffer);

@@ -13,6 +13,7 @@
 #include "platform/dos_file.hpp"
 #include "tests/support/dos_reference.hpp"
 #include "tests/support/run_program.hpp"
+#include "platform/text_format.hpp"
 
 namespace {
 
@@ -45,9 +46,7 @@ std::string random_line(std::mt19937& rng, const platform::DateTime& now) {
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   auto two = [&](int value) {
     static const char* kForms[] = {"%02d", "%2d", "%-2d", "+%d"};
-    char text[16];
-    std::snprintf(text, sizeof text, kForms[pick(6) < 4 ? 0 : pick(4)], value);
-    return std::string(text).substr(0, 2);
+    return platform::format(kForms[pick(6) < 4 ? 0 : pick(4)], value).substr(0, 2);
   };
   const int year = pick(3) ? now.year % 100 : pick(100);
   const int month = pick(3) ? now.month : 1 + pick(12);

@@ -1,0 +1,253 @@
+#include "calendar/dos_shell.hpp"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "calendar/dialogs.hpp"
+#include "kit/kit.hpp"
+#include "platform/ascii.hpp"
+#include "platform/cp437.hpp"
+#include "platform/cp437_literal.hpp"
+
+namespace calendar {
+
+using platform::literals::operator""_cp437;
+
+namespace {
+
+constexpr std::string_view kCommandTitle = "┤ DOS-Befehl ├"_cp437;
+constexpr std::string_view kCommandNote = "Bitte Kommando eingeben";
+constexpr std::string_view kDirectoryLabel = " Aktuelles Verzeichnis: ";
+constexpr std::string_view kDriveLine = " Aktuelles Laufwerk: /";
+constexpr std::string_view kTypeExit = "Type EXIT to return....\n";
+constexpr std::string_view kPressAKey = "Press a key to return....\n";
+
+constexpr kit::Rect kCommandWindow{.top = 8, .left = 5, .bottom = 13, .right = 75};
+constexpr int kFieldRow = 2;
+constexpr int kFieldColumn = 3;
+constexpr std::size_t kCommandLength = 47;
+constexpr std::size_t kLongDirectory = 36;
+constexpr std::uint8_t kDosScreenAttr = 0x07;
+constexpr std::uint16_t kNoRoomTone = 3000;
+constexpr std::uint16_t kNoShellTone = 3200;
+
+constexpr std::string_view kSystemShell = "/bin/sh";
+
+// Sets a flag for its lifetime: a second call while it is set returns at once.
+class BusyFlag {
+ public:
+  explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~BusyFlag() { flag_ = false; }
+  BusyFlag(const BusyFlag&) = delete;
+  BusyFlag& operator=(const BusyFlag&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+// The working directory as the calendar shows it; none when it was removed.
+std::optional<std::string> working_directory_cp437() {
+  std::error_code error;
+  const std::filesystem::path directory = std::filesystem::current_path(error);
+  if (error) return std::nullopt;
+  return platform::utf8_to_cp437(directory.string());
+}
+
+// Text in single quotes for a shell: every character stands for itself.
+std::string shell_quoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Text in double quotes for a shell, so that it expands as the shell expands ENV.
+std::string shell_double_quoted(std::string_view text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string_view base_name(std::string_view path) { return path.substr(path.rfind('/') + 1); }
+
+enum class ShellKind { bash, sh, other };
+
+ShellKind shell_kind(std::string_view path) {
+  const std::string_view name = base_name(path);
+  if (name == "bash") return ShellKind::bash;
+  if (name == "sh" || name == "dash" || name == "ash") return ShellKind::sh;
+  return ShellKind::other;
+}
+
+// Cursor on, pointer off, the screen saved and cleared, the terminal handed over.
+SavedScreen hand_over(kit::Desk& desk) {
+  kit::cursor_visible(desk, true);
+  kit::pointer_off(desk);
+  SavedScreen saved = screen_save(desk, kDosScreenAttr);
+  desk.terminal().suspend();
+  return saved;
+}
+
+// The terminal taken back, the screen as it was, cursor off, pointer on.
+void take_back(kit::Desk& desk, const SavedScreen& saved) {
+  desk.terminal().resume();
+  screen_restore(desk, saved);
+  kit::cursor_visible(desk, false);
+  kit::pointer_on(desk);
+  desk.present();
+}
+
+}  // namespace
+
+std::string prompt_as_ps1(std::string_view prompt) {
+  std::string ps1;
+  for (std::size_t i = 0; i < prompt.size(); ++i) {
+    const char next = i + 1 < prompt.size() ? platform::upper(prompt[i + 1]) : '\0';
+    if (prompt[i] != '$' || next == '\0') {
+      ps1 += prompt[i];
+      continue;
+    }
+    switch (next) {
+      case '_': ps1 += '\n'; break;
+      case 'P': ps1 += "$PWD"; break;
+      case 'G': ps1 += '>'; break;
+      case '$': ps1 += '$'; break;
+      default: ps1 += prompt.substr(i, 2); break;
+    }
+    ++i;
+  }
+  return ps1;
+}
+
+std::string directory_line(const std::optional<std::string>& directory_cp437) {
+  if (!directory_cp437 || directory_cp437->size() >= kLongDirectory) return std::string(kDriveLine);
+  return std::string(kDirectoryLabel) + *directory_cp437;
+}
+
+std::string shell_start_up_file(const std::optional<std::string>& ps1, const std::optional<std::string>& user_env) {
+  std::string text =
+      "# The shell started from the calendar: its usual start-up file first, then the calendar's prompt.\n"
+      "if [ -n \"${BASH_VERSION-}\" ]; then\n"
+      "  if [ -r \"$HOME/.bashrc\" ]; then . \"$HOME/.bashrc\"; fi\n";
+  if (user_env && !user_env->empty()) {
+    text += "else\n  kalmerix_env=" + shell_double_quoted(*user_env) +
+            "\n  if [ -r \"$kalmerix_env\" ]; then . \"$kalmerix_env\"; fi\n  unset kalmerix_env\n";
+  }
+  text += "fi\n";
+  if (ps1) text += "PS1=" + shell_quoted(*ps1) + "\n";
+  text += "EXIT() { exit \"$@\"; }\n";
+  return text;
+}
+
+DosShell::Interpreter DosShell::interpreter() const {
+  const auto shell = runner_.environment().get("SHELL");
+  if (!shell || shell->empty()) return {std::string(kSystemShell), true};
+  return {*shell, false};
+}
+
+void DosShell::put_prompt() {
+  platform::Environment& environment = runner_.environment();
+  for (const std::string_view prompt : {kShellPrompt, kShortShellPrompt}) {
+    const std::string ps1 = prompt_as_ps1(prompt);
+    if (environment.set("PS1", ps1)) {
+      ps1_ = ps1;
+      return;
+    }
+  }
+  tone(screen_.desk, kNoRoomTone);
+}
+
+std::optional<std::string> DosShell::write_start_up_file() {
+  std::error_code error;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path(error);
+  if (error) return std::nullopt;
+  const std::string text = shell_start_up_file(ps1_, runner_.environment().get("ENV"));
+  start_up_file_.reset();
+  // A new name each time: a name that is taken already is never written to.
+  for (int attempt = 0; attempt < 10 && !start_up_file_; ++attempt) {
+    const std::string name =
+        "kalmerix-" + std::to_string(::getpid()) + "-" + std::to_string(++start_up_files_made_) + ".sh";
+    start_up_file_ = platform::PrivateFile::create(dir / name, text);
+  }
+  if (!start_up_file_) return std::nullopt;
+  return start_up_file_->path().string();
+}
+
+std::vector<std::string> DosShell::interactive_argv(const Interpreter& interpreter,
+                                                    platform::Environment& environment) {
+  const ShellKind kind = shell_kind(interpreter.path);
+  if (kind == ShellKind::other) return {interpreter.path};
+  const auto start_up = write_start_up_file();
+  if (!start_up) return {interpreter.path};
+  if (kind == ShellKind::bash) return {interpreter.path, "--rcfile", *start_up};
+  (void)environment.set("ENV", *start_up);  // without room: the shell starts all the same
+  return {interpreter.path};
+}
+
+platform::RunOutcome DosShell::run_interactive(const Interpreter& interpreter) {
+  platform::Environment environment = runner_.environment();
+  const std::vector<std::string> argv = interactive_argv(interpreter, environment);
+  return runner_.run(argv, environment);
+}
+
+void DosShell::run_command(const std::string& text_cp437) {
+  kit::Desk& desk = screen_.desk;
+  const SavedScreen saved = hand_over(desk);
+  platform::Terminal& terminal = desk.terminal();
+  const Interpreter shell = interpreter();
+  if (text_cp437.empty()) {
+    terminal.write_text(kTypeExit);
+    run_interactive(shell);
+  } else {
+    runner_.run({shell.path, "-c", platform::cp437_to_utf8(text_cp437)}, runner_.environment());
+    screen_.clock_on = false;
+    terminal.write_text(kPressAKey);
+    terminal.wait_any_key();
+    screen_.clock_on = true;
+  }
+  take_back(desk, saved);
+}
+
+void DosShell::command() {
+  if (command_busy_) return;
+  const BusyFlag busy(command_busy_);
+  kit::Desk& desk = screen_.desk;
+  const std::uint8_t command_attr = screen_.color(ColorSlot::command);
+  const std::uint8_t text_attr = screen_.color(ColorSlot::text);
+  if (!kit::open_window(desk, kCommandWindow, kit::Box::single, kit::Colors::same(command_attr))) error_exit(desk, 1);
+  kit::title(desk, kCommandTitle, kit::TitlePlace::centred, command_attr);
+  window_shadow(desk);
+  kit::border_text(desk, kCommandNote, kit::Border::bottom, 2, command_attr);
+  kit::Form form(desk, text_attr, text_attr);
+  kit::print(desk, "\n" + directory_line(working_directory_cp437()));
+  kit::print(desk, "\n > ");
+  std::string text;
+  form.field(kFieldRow, kFieldColumn, text, std::string(kCommandLength, '*'), 0, kit::Start::empty);
+  kit::cursor_visible(desk, true);
+  const int result = form.run();
+  if (result >= 0) {
+    run_command(text);
+  } else if (desk.last_error() != kit::Error::escape) {
+    error_exit(desk, 1);
+  }
+  kit::cursor_visible(desk, false);
+  kit::close_window(desk);
+}
+
+void DosShell::shell() {
+  kit::Desk& desk = screen_.desk;
+  const Interpreter shell = interpreter();
+  put_prompt();
+  const SavedScreen saved = hand_over(desk);
+  if (shell.fallback) desk.terminal().write_text(kTypeExit);
+  screen_.clock_on = false;
+  if (!run_interactive(shell).started) tone(desk, kNoShellTone);
+  screen_.clock_on = true;
+  take_back(desk, saved);
+}
+
+}  // namespace calendar
