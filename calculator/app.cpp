@@ -4,8 +4,10 @@
 
 #include "calculator/clicks.hpp"
 #include "calculator/engine.hpp"
+#include "calculator/keyboard.hpp"
 #include "calculator/pad.hpp"
 #include "calculator/panels.hpp"
+#include "calculator/startup.hpp"
 #include "platform/cp437.hpp"
 #include "platform/display.hpp"
 
@@ -20,7 +22,9 @@ constexpr std::string_view kNoMouse = "Es ist kein Maustreiber geladen!";
 constexpr std::string_view kMouseOnlyFormat = "%s %s kann aber leider nur mit Maus bedient werden!\n";
 constexpr std::uint8_t kNoMouseAttr = 0x4F;
 
+// The box goes over the lower rows of the information box, which stays in sight above it.
 void say_no_mouse(platform::Terminal& terminal, Display& display, platform::Speaker& speaker) {
+  draw_information_box(display);
   const Rect area{21, 0, 24, 79};
   display.fill(area, ' ', kNoMouseAttr);
   display.box(area, platform::BoxStyle::double_across, kNoMouseAttr);
@@ -75,11 +79,17 @@ int run_calculator(platform::Terminal& terminal, platform::Speaker& speaker) {
   start_screen(display, calc);
   draw(display, calc);
   ClickWaiter clicks(terminal, mouse, screen);
-  platform::MouseReport click;
-  do {
-    click = clicks.wait();
-    if (click.buttons == kLeftButton) press(display, calc, hit_test(display, calc, clicks, click), speaker);
-  } while (!(click.buttons & kRightButton));
+  for (;;) {
+    const Press next = clicks.wait();
+    if (next.kind == Press::Kind::key) {
+      if (ends_program(next.key)) break;
+      if (const auto key = pad_key_for(next.key)) press(display, calc, *key, speaker);
+      continue;
+    }
+    // A right button ends, also together with the left one; the middle one alone does nothing.
+    if (next.click.buttons & kRightButton) break;
+    if (next.click.buttons == kLeftButton) press(display, calc, hit_test(display, calc, clicks, next.click), speaker);
+  }
   display.move_to(24, 0);
   display.place_cursor();
   display.show_cursor(true);

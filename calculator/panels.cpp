@@ -82,7 +82,7 @@ void show_panel(platform::Display& display, const Calculator& calc, ClickWaiter&
   display.move_to(24, 0);
   display.clear_to_end_of_line();
   write_text(display, status);
-  clicks.wait();
+  clicks.wait_to_close();
   display.restore(whole, saved);
 }
 

@@ -43,7 +43,8 @@ constexpr std::string_view kGoodbye =
     "Zifro Junior 1.0 beendet. Danke fürs Rechnen!\n"
     "Freie Fassung für Textterminals; Weitergabe erwünscht.\n";
 
-// The ANSI colours of attribute 0x17: light grey on blue.
+// Light grey on blue, as ANSI colours for the box on standard output.
+constexpr std::uint8_t kBoxAttr = 0x17;
 constexpr std::string_view kBoxColour = "\x1b[0;37;44m";
 constexpr std::string_view kPlainColour = "\x1b[0m";
 constexpr std::string_view kClearTerminal = "\x1b[H\x1b[2J";
@@ -98,6 +99,15 @@ std::vector<std::string> information_box() {
   for (auto note : kDistributionNotes) lines.push_back(framed(note));
   lines.push_back(rule("╘", "╛"));
   return lines;
+}
+
+void draw_information_box(platform::Display& display) {
+  display.set_attr(kBoxAttr);
+  const auto lines = information_box();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    display.move_to(1 + static_cast<int>(i), 0);
+    write_text(display, lines[i]);
+  }
 }
 
 std::optional<int> start_up(const std::vector<std::string>& args, std::ostream& out, const KeyReader& read_key,

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/display.hpp"
+
 namespace calculator {
 
 inline constexpr int kEscapeKey = 27;
@@ -24,6 +26,10 @@ std::optional<int> start_up(const std::vector<std::string>& args, std::ostream& 
 
 // The information box: 22 lines of 76 characters, in UTF-8.
 std::vector<std::string> information_box();
+
+// The information box where the start-up left it on the screen: rows 1 to 22 in light grey
+// on blue.
+void draw_information_box(platform::Display& display);
 
 // The closing message on standard output after the calculator has ended.
 void say_goodbye(std::ostream& out);

@@ -6,8 +6,8 @@ namespace platform {
 
 MouseReport apply_mouse_change(const MouseReport& before, const MouseChange& change) {
   MouseReport after = before;
-  after.x = std::clamp(change.col, 0, kScreenCols - 1) * 8;
-  after.y = std::clamp(change.row, 0, kScreenRows - 1) * 8;
+  after.x = change.col * 8;
+  after.y = change.row * 8;
   if (change.motion) return after;
   if (change.pressed) {
     after.buttons |= change.button;

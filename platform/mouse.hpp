@@ -10,8 +10,9 @@
 
 namespace platform {
 
-// Applies one change reported by the terminal to the buttons held and the position
-// (kept inside the 80 x 25 screen, as the driver keeps its pointer there).
+// Applies one change reported by the terminal to the buttons held and the position. A terminal
+// larger than 80 x 25 reports positions beyond the screen as they are, so that a click there
+// hits nothing (moved onto the edge it would hit the last row's or column's field).
 MouseReport apply_mouse_change(const MouseReport& before, const MouseChange& change);
 
 class MouseDriver {

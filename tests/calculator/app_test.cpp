@@ -377,28 +377,38 @@ TEST(CalculatorClicks, AHangupEndsTheProgram) {
   EXPECT_EQ(run(terminal).exit_code, 0);
 }
 
-TEST(CalculatorScreen, WithoutAMouseOnlyTheRedBoxAppears) {
+TEST(CalculatorScreen, WithoutAMouseTheRedBoxStandsBelowTheInformationBox) {
   HeadlessTerminal terminal(nullptr, false);
   const Outcome result = run(terminal);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.tones, (std::vector<std::uint16_t>{930, 1120}));
-  EXPECT_TRUE(ScreenRowsAre(result.shown, 20, {
+  EXPECT_TRUE(ScreenRowsAre(result.shown, 0, {
       "",
+      "╒══════════════════════════════════════════════════════════════════════════╕",
+      "│                                                                          │",
+      "│  Zifro Junior 1.0 Taschenrechner für die Maus.  (Textterminal-Fassung)   │",
+  }));
+  EXPECT_TRUE(ScreenRowsAre(result.shown, 19, {
+      "│                                                                          │",
+      "│  Fragen und Hinweise bitte an den Herausgeber dieser Fassung.            │",
       "╒══════════════════════════════════════════════════════════════════════════════╕",
       "│  Es ist kein Maustreiber geladen!                                            │",
       "│  Zifro Junior 1.0 kann aber leider nur mit Maus bedient werden!              │",
       "╘══════════════════════════════════════════════════════════════════════════════╛",
   }));
-  EXPECT_TRUE(ScreenAttrsAre(result.shown, 20, {
+  EXPECT_TRUE(ScreenAttrsAre(result.shown, 0, {
       "77777777777777777777777777777777777777777777777777777777777777777777777777777777",
+      "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF7777",
+  }, {{'F', 0x17}, {'7', 0x07}}));
+  EXPECT_TRUE(ScreenAttrsAre(result.shown, 20, {
+      "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF7777",
       "RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR",
       "RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR",
       "RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR",
       "RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR",
-  }, {{'R', 0x4F}, {'7', 0x07}}));
+  }, {{'R', 0x4F}, {'F', 0x17}, {'7', 0x07}}));
   EXPECT_EQ(result.shown.cursor().row, 24);
   EXPECT_EQ(result.shown.cursor().col, 0);
-  EXPECT_TRUE(ScreenRowsAre(result.shown, 0, {"", "", "", "", ""}));
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ TEST(MouseChanges, ButtonsAreKeptFromPressAndRelease) {
   EXPECT_EQ(state.buttons, 0);
 }
 
-TEST(MouseChanges, ClicksBeyondTheScreenLandOnItsEdge) {
+TEST(MouseChanges, ClicksBeyondTheScreenKeepTheirPlace) {
   const auto state = apply_mouse_change({}, MouseChange{40, 120, 1, true, false});
-  EXPECT_EQ(state.row(), 24);
-  EXPECT_EQ(state.col(), 79);
+  EXPECT_EQ(state.row(), 40);
+  EXPECT_EQ(state.col(), 120);
 }
 
 TEST(MouseDriver, PointerFollowsTheCounterAndResetHidesIt) {
