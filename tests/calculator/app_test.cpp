@@ -339,6 +339,39 @@ TEST(CalculatorClicks, ButtonsAndPlacesDecideWhatIsPressed) {
   }
 }
 
+TEST(CalculatorClicks, BothButtonsPressedOneAfterTheOtherEndWithoutTheKey) {
+  HeadlessTerminal terminal;
+  click(terminal, "2");
+  terminal.push_mouse(13, 28, 1);  // the left button goes down on the 5 ...
+  terminal.push_mouse(13, 28, 3);  // ... and the right one joins it
+  terminal.push_mouse(13, 28, 0);
+  const Outcome result = run(terminal);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(lower_line(result.shown), "2.0000000");
+}
+
+// A terminal larger than the screen reports clicks beyond it; they hit no key and no field of
+// the status line, so the screen stays as a click on the background leaves it.
+TEST(CalculatorClicks, ClicksBeyondTheScreenHitNothing) {
+  HeadlessTerminal inside;
+  clicks(inside, {"2", "help"});
+  inside.push_click(1, 1);
+  click(inside, "+");
+  quit(inside);
+  const Outcome expected = run(inside);
+
+  HeadlessTerminal beyond;
+  clicks(beyond, {"2", "help"});
+  beyond.push_click(1, 1);
+  for (const At at : {At{30, 60}, At{39, 110}, At{24, 110}, At{24, 80}, At{11, 110}, At{30, 72}}) {
+    beyond.push_click(at.row, at.col);
+  }
+  click(beyond, "+");
+  quit(beyond);
+  const Outcome result = run(beyond);
+  EXPECT_EQ(result.shown, expected.shown) << result.shown.text();
+}
+
 TEST(CalculatorClicks, RightButtonClosesAPanelAndEndsTheProgramOnlyIfStillHeld) {
   HeadlessTerminal released;
   clicks(released, {"help"});
@@ -375,6 +408,99 @@ TEST(CalculatorClicks, AHangupEndsTheProgram) {
   hangup.kind = platform::InputEvent::Kind::hangup;
   terminal.push_event(hangup);
   EXPECT_EQ(run(terminal).exit_code, 0);
+}
+
+// Every key of the pad with the keys that press it.
+struct PadKey {
+  At at;
+  std::vector<platform::keys::Key> keys;
+};
+
+std::vector<PadKey> pad_keys() {
+  namespace keys = platform::keys;
+  const auto typed = [](char c) { return keys::from_char(static_cast<std::uint8_t>(c)); };
+  return {
+      {{11, 22}, {typed('7')}}, {{11, 28}, {typed('8')}}, {{11, 34}, {typed('9')}}, {{11, 40}, {typed('/')}},
+      {{11, 46}, {typed('d')}}, {{11, 52}, {typed('s')}}, {{11, 58}, {typed('S')}},
+      {{13, 22}, {typed('4')}}, {{13, 28}, {typed('5')}}, {{13, 34}, {typed('6')}}, {{13, 40}, {typed('*')}},
+      {{13, 46}, {typed('r')}}, {{13, 52}, {typed('c')}}, {{13, 58}, {typed('C')}},
+      {{15, 22}, {typed('1')}}, {{15, 28}, {typed('2')}}, {{15, 34}, {typed('3')}}, {{15, 40}, {typed('-')}},
+      {{15, 46}, {typed('e')}}, {{15, 52}, {typed('t')}}, {{15, 58}, {typed('T')}},
+      {{17, 22}, {keys::kBackspace, keys::kDelete}}, {{17, 28}, {typed('0')}},
+      {{17, 34}, {typed('='), keys::kEnter}}, {{17, 40}, {typed('+')}},
+      {{17, 46}, {typed('l')}}, {{17, 52}, {typed('i')}}, {{17, 58}, {typed('f')}},
+      {{19, 22}, {typed('n')}}, {{19, 28}, {typed('.'), typed(',')}}, {{19, 34}, {typed('^')}},
+      {{19, 40}, {typed('x')}}, {{19, 46}, {typed('k')}}, {{19, 52}, {typed('p')}}, {{19, 58}, {typed('w')}},
+  };
+}
+
+// Each key pressed in the middle of a calculation, once by a click and once from the keyboard:
+// the whole screen comes out the same.
+TEST(CalculatorKeys, EveryPadKeyHasKeysThatPressItAsAClickDoes) {
+  namespace keys = platform::keys;
+  for (const PadKey& pad : pad_keys()) {
+    HeadlessTerminal clicked;
+    clicks(clicked, {"7", "+"});
+    clicked.push_click(19, 28);  // .
+    clicked.push_click(13, 28);  // 5
+    clicked.push_click(pad.at.row, pad.at.col);
+    clicks(clicked, {"3", "="});
+    quit(clicked);
+    const Outcome expected = run(clicked);
+    for (const keys::Key key : pad.keys) {
+      SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << key << " for row " << std::dec << pad.at.row
+                                      << ", column " << pad.at.col);
+      HeadlessTerminal typed;
+      typed.push_text("7+.5");
+      typed.push_key(key);
+      typed.push_text("3=q");
+      EXPECT_EQ(run(typed).shown, expected.shown);
+    }
+  }
+}
+
+TEST(CalculatorKeys, QEscAndCtrlCEndAfterTheCalculation) {
+  namespace keys = platform::keys;
+  for (const keys::Key end : {keys::from_char('q'), keys::from_char('Q'), keys::kEsc, keys::ctrl('c')}) {
+    SCOPED_TRACE(end);
+    HeadlessTerminal terminal;
+    terminal.push_text("2+3\r");
+    terminal.push_key(end);
+    const Outcome result = run(terminal);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(lower_line(result.shown), "5.0000000");
+    EXPECT_TRUE(terminal.script_done());
+  }
+}
+
+// Keys of no pad key change nothing, not even a decimal entry that a click beside the keys
+// would end.
+TEST(CalculatorKeys, OtherKeysDoNothing) {
+  namespace keys = platform::keys;
+  HeadlessTerminal terminal;
+  terminal.push_text("2.");
+  terminal.push_keys({keys::alt('s'), keys::ctrl('s'), keys::from_char('h'), keys::kF1, keys::kUp, keys::kTab});
+  terminal.push_text("5q");
+  EXPECT_EQ(lower_line(run(terminal).shown), "2.5000000");
+}
+
+TEST(CalculatorKeys, AKeyClosesAPanelAndAnEndingKeyThenEnds) {
+  HeadlessTerminal closed;
+  click(closed, "help");
+  closed.push_text("5");  // closes the panel without being pressed
+  closed.push_text("2q");
+  const Outcome after_panel = run(closed);
+  EXPECT_EQ(lower_line(after_panel.shown), "2.0000000");
+
+  HeadlessTerminal ended;
+  clicks(ended, {"2", "shareware"});
+  ended.push_key(platform::keys::kEsc);
+  const Outcome result = run(ended);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_TRUE(ScreenRowsAre(result.shown, 24, {
+      "   Programm beenden mit rechter Maustaste.         │ Shareware │ rad │ Hilfe │ ",
+  }));
+  EXPECT_EQ(lower_line(result.shown), "2.0000000");
 }
 
 TEST(CalculatorScreen, WithoutAMouseTheRedBoxStandsBelowTheInformationBox) {
