@@ -19,13 +19,12 @@ struct TypedKey {
 // characters, so none of them presses a key by accident. The letters follow the key names
 // (capitals for the arc functions); the comma is the point of a German keypad.
 constexpr std::array<TypedKey, 35> kTypedKeys = {{
-    {'0', 0},        {'1', 1},         {'2', 2},         {'3', 3},           {'4', 4},
-    {'5', 5},        {'6', 6},         {'7', 7},         {'8', 8},           {'9', 9},
-    {'.', kPoint},   {',', kPoint},    {'+', kAdd},      {'-', kSubtract},   {'*', kMultiply},
-    {'/', kDivide},  {'=', kEquals},   {'^', kPowerKey}, {'n', kNegate},     {'x', kSquare},
-    {'k', kReciprocal}, {'w', kSqrt},  {'e', kExp},      {'l', kLog},        {'i', kInt},
-    {'f', kFrac},    {'d', kDeg},      {'r', kRad},      {'s', kSin},        {'c', kCos},
-    {'t', kTan},     {'S', kAsin},     {'C', kAcos},     {'T', kAtan},       {'p', kPi},
+    {'0', 0},       {'1', 1},         {'2', 2},           {'3', 3},       {'4', 4},       {'5', 5},
+    {'6', 6},       {'7', 7},         {'8', 8},           {'9', 9},       {'.', kPoint},  {',', kPoint},
+    {'+', kAdd},    {'-', kSubtract}, {'*', kMultiply},   {'/', kDivide}, {'=', kEquals}, {'^', kPowerKey},
+    {'n', kNegate}, {'x', kSquare},   {'k', kReciprocal}, {'w', kSqrt},   {'e', kExp},    {'l', kLog},
+    {'i', kInt},    {'f', kFrac},     {'d', kDeg},        {'r', kRad},    {'s', kSin},    {'c', kCos},
+    {'t', kTan},    {'S', kAsin},     {'C', kAcos},       {'T', kAtan},   {'p', kPi},
 }};
 
 }  // namespace
