@@ -26,16 +26,16 @@ constexpr std::array<std::string_view, 4> kAccuracyNote = {
 // Lines 10 to 21 of the box, without their frame; the last one stays blank.
 constexpr std::array<std::string_view, 12> kDistributionNotes = {
     "  Zifro Junior wird mit der Maus bedient: die linke Taste drückt die",
-    "  Tasten auf dem Bildschirm, die rechte beendet das Programm.",
+    "  Tasten auf dem Bildschirm, die rechte beendet das Programm. Auch die",
+    "  Tastatur geht: Ziffern, + - * / ^ und Return; q oder ESC beendet.",
     "",
     "  Diese Fassung läuft in Textterminals mit Mausunterstützung (xterm,",
     "  tmux und ähnliche) und darf frei benutzt und weitergegeben werden,",
     "  solange sie unverändert und vollständig bleibt.",
     "",
     "  Hinweise zur Weitergabe zeigt auch das Feld 'Shareware' in der",
-    "  Statuszeile des Rechners.",
-    "",
-    "  Fragen und Hinweise bitte an den Herausgeber dieser Fassung.",
+    "  Statuszeile. Fragen und Hinweise bitte an den Herausgeber dieser",
+    "  Fassung.",
     "",
 };
 

@@ -515,8 +515,8 @@ TEST(CalculatorScreen, WithoutAMouseTheRedBoxStandsBelowTheInformationBox) {
       "│  Zifro Junior 1.0 Taschenrechner für die Maus.  (Textterminal-Fassung)   │",
   }));
   EXPECT_TRUE(ScreenRowsAre(result.shown, 19, {
-      "│                                                                          │",
-      "│  Fragen und Hinweise bitte an den Herausgeber dieser Fassung.            │",
+      "│  Statuszeile. Fragen und Hinweise bitte an den Herausgeber dieser        │",
+      "│  Fassung.                                                                │",
       "╒══════════════════════════════════════════════════════════════════════════════╕",
       "│  Es ist kein Maustreiber geladen!                                            │",
       "│  Zifro Junior 1.0 kann aber leider nur mit Maus bedient werden!              │",
