@@ -66,16 +66,19 @@ void DrawStrings::append_style(std::string& out, const TextStyle& style, Palette
   if (style.bold) append(out, bold);
   if (style.blink) append(out, blink);
   if (style.reverse) append(out, reverse);
-  if (style.pair != 0 && palette != Palette::mono) {
+  if (style.pair != 0 && palette != Palette::mono && setaf && setab) {
     const PairColours colours = pair_colours(style.pair, palette);
     append(out, tiparm(setaf, colours.foreground));
     append(out, tiparm(setab, colours.background));
   }
 }
 
-std::string attribute_bytes(std::uint8_t attr) {
+bool load_description(int fd) {
   int error = 0;
-  if (setupterm(nullptr, 1, &error) != OK) return {};
+  return setupterm(nullptr, fd, &error) == OK;
+}
+
+std::string attribute_bytes(std::uint8_t attr) {
   const Palette palette = palette_of_description();
   const DrawStrings strings = DrawStrings::of_description(palette);
   std::string out;

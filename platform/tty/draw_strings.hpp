@@ -37,8 +37,11 @@ struct DrawStrings {
   void append_style(std::string& out, const TextStyle& style, Palette palette) const;
 };
 
-// What switching to a PC attribute sends on the terminal type named by TERM, as the screen drawn
-// by hand sends it: loads the description itself. Empty when the type is unknown.
+// Loads the description of the terminal type named by TERM, for the terminal open as fd, without
+// starting curses; false when the type is unknown.
+bool load_description(int fd);
+// What switching to a PC attribute sends under the loaded description, as the screen drawn by
+// hand sends it.
 std::string attribute_bytes(std::uint8_t attr);
 
 }  // namespace platform::tty

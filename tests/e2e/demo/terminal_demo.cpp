@@ -134,6 +134,7 @@ int dump() {
 }
 
 int attribute_bytes(int count, char** hex) {
+  if (!platform::tty::load_description(1)) return 2;
   for (int i = 0; i < count; ++i) {
     const auto attr = static_cast<std::uint8_t>(std::strtoul(hex[i], nullptr, 16));
     std::string line = platform::format("%02X ", attr);
