@@ -1,5 +1,8 @@
 #include "calendar/main_screen.hpp"
 
+#include <algorithm>
+#include <utility>
+
 #include "calendar/month_window.hpp"
 #include "kit/kit.hpp"
 #include "platform/cp437_literal.hpp"
@@ -66,9 +69,17 @@ void draw_main_screen(FullScreen& screen) {
 int clock_tick(FullScreen& screen) {
   const platform::DateTime now = screen.desk.clock().now();
   const std::uint32_t ticks = platform::ticks_of(now);
-  if (screen.clock_timer.due(ticks) && screen.clock_on)
-    kit::print_screen(screen.desk, 0, kClockColumn, screen.color(ColorSlot::menu), kit::time_text(now, 1));
-  return platform::ms_of_ticks(screen.clock_timer.ticks_left(ticks));
+  const bool due = screen.clock_timer.due(ticks);
+  if (!screen.clock_on) {
+    screen.clock_shown.clear();  // the screen shown meanwhile may have covered it
+  } else if (std::string text = kit::time_text(now, 1); due || text != screen.clock_shown) {
+    kit::print_screen(screen.desk, 0, kClockColumn, screen.color(ColorSlot::menu), text);
+    screen.clock_shown = std::move(text);
+  }
+  // Ticks (about 55 ms) do not fall on the second's boundary: the refresh alone would show one
+  // second twice and skip another every 25 to 40 seconds.
+  const int to_next_second = 1000 - now.millisecond;
+  return std::min(platform::ms_of_ticks(screen.clock_timer.ticks_left(ticks)), to_next_second);
 }
 
 void welcome_box(FullScreen& screen) {

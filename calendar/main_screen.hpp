@@ -33,6 +33,7 @@ struct FullScreen {
   SavedScreen dos_screen;
   bool clock_on = true;  // off while the DOS screen is shown
   platform::TickTimer clock_timer{kClockTicks};
+  std::string clock_shown{};  // the time text last written; empty while the clock is off
 
   const ColorSet& colors() const { return session.settings.colors; }
   std::uint8_t color(ColorSlot slot) const { return colors().attribute(slot); }
@@ -48,8 +49,9 @@ void draw_status_line(FullScreen& screen);
 // The background, the title row, the bottom row and the calendar window, which stays open.
 void draw_main_screen(FullScreen& screen);
 
-// The idle function: writes the time at row 0, column 71 about once a second; returns the
-// milliseconds until it is due again.
+// The idle function: writes the time at row 0, column 71 every 19 ticks (about a second) and
+// also whenever the second it shows would change, so that no second is skipped; returns the
+// milliseconds until one or the other is due.
 int clock_tick(FullScreen& screen);
 
 // The welcome box over the main screen until a key comes.

@@ -31,13 +31,39 @@ void HeadlessTerminal::push_idle(int ms) {
   script_.push_back(marker);
 }
 
+namespace {
+
+// A script event that sets the terminal's size: a resize with the size in its mouse fields.
+constexpr keys::Key kSizeMarker = 1;
+
+long long ms_of_day(const DateTime& t) { return ((t.hour * 60LL + t.minute) * 60 + t.second) * 1000 + t.millisecond; }
+
+}  // namespace
+
+void HeadlessTerminal::push_resize(int rows, int cols) {
+  InputEvent marker{InputEvent::Kind::resize, kSizeMarker, {}};
+  marker.mouse.y = rows;
+  marker.mouse.x = cols;
+  script_.push_back(marker);
+}
+
+void HeadlessTerminal::set_size(int rows, int cols) {
+  rows_ = rows;
+  cols_ = cols;
+}
+
 void HeadlessTerminal::present(const Screen& screen) {
   if (suspended_) {
     handover_log_.emplace_back("present");
     return;
   }
+  if (too_small()) {
+    ++hidden_presents_;
+    return;
+  }
   shown_ = screen;
   ++presents_;
+  if (watcher_) watcher_(shown_);
 }
 
 InputEvent HeadlessTerminal::poll(int timeout_ms) {
@@ -54,6 +80,15 @@ InputEvent HeadlessTerminal::poll(int timeout_ms) {
     idle_polls_ = 0;
     InputEvent event = script_.front();
     script_.pop_front();
+    if (event.kind == InputEvent::Kind::resize && event.key == kSizeMarker) {
+      set_size(event.mouse.y, event.mouse.x);
+      return {InputEvent::Kind::resize, 0, {}};
+    }
+    if (too_small() && !suspended_) {
+      const auto verdict = too_small_input_.judge(event, clock_ ? ms_of_day(clock_->now()) : 0);
+      if (verdict == TooSmallInput::Verdict::drop_with_bell) bell();
+      if (verdict != TooSmallInput::Verdict::pass) return {};
+    }
     return event;
   }
   if (clock_ && timeout_ms > 0) clock_->advance_ms(timeout_ms);

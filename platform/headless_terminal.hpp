@@ -2,6 +2,7 @@
 // A terminal for tests: input comes from a script, the screen is kept for comparison.
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "platform/clock.hpp"
 #include "platform/terminal.hpp"
+#include "platform/too_small.hpp"
 
 namespace platform {
 
@@ -33,8 +35,20 @@ class HeadlessTerminal final : public Terminal {
   void push_event(const InputEvent& event) { script_.push_back(event); }
   // Lets the program wait this long (clock time) with no input before the next event.
   void push_idle(int ms);
+  // The terminal takes a new size when the script reaches this event, which arrives as a resize.
+  void push_resize(int rows, int cols);
+
+  // The size of the terminal (80 x 25 unless told). Smaller than the screen, it shows nothing of
+  // it (a real terminal shows a notice instead) and drops keys and clicks as a real one does,
+  // with a bell at most once a second of the clock's time.
+  void set_size(int rows, int cols);
+  bool too_small() const { return rows_ < kScreenRows || cols_ < kScreenCols; }
+  // Presents that came while the terminal was too small.
+  int hidden_presents() const { return hidden_presents_; }
 
   const Screen& shown() const { return shown_; }
+  // Called with every screen shown, for tests that follow what changes over time.
+  void on_present(std::function<void(const Screen&)> watcher) { watcher_ = std::move(watcher); }
   int presents() const { return presents_; }
   bool pointer_visible() const { return pointer_visible_; }
   int bells() const { return bells_; }
@@ -70,6 +84,11 @@ class HeadlessTerminal final : public Terminal {
   int idle_limit_ = 100000;
   bool suspended_ = false;
   std::vector<std::string> handover_log_;
+  int rows_ = kScreenRows;
+  int cols_ = kScreenCols;
+  int hidden_presents_ = 0;
+  std::function<void(const Screen&)> watcher_;
+  TooSmallInput too_small_input_;
 };
 
 }  // namespace platform

@@ -2,6 +2,12 @@
 
 namespace platform {
 
+Palette palette_for(int colours, int pairs) {
+  if (colours >= 16 && pairs >= pair_count(Palette::sixteen)) return Palette::sixteen;
+  if (colours >= 8) return Palette::eight;
+  return Palette::mono;
+}
+
 int pair_count(Palette palette) {
   switch (palette) {
     case Palette::sixteen: return 8 * 16;

@@ -29,6 +29,10 @@ struct PairColours {
   friend bool operator==(const PairColours&, const PairColours&) = default;
 };
 
+// The palette of a terminal with this many colours and colour pairs: bright colours of their own
+// need 16 colours and (for drawing through curses) about a pair for each of the 8 x 16
+// combinations; 8 colours show bright ones bold.
+Palette palette_for(int colours, int pairs);
 // Colour pairs to set up: 1..pair_count(palette).
 int pair_count(Palette palette);
 // The colours of a pair, in the terminal's numbers.

@@ -27,12 +27,10 @@
 #include "platform/key_decoder.hpp"
 #include "platform/mouse.hpp"
 #include "platform/text_style.hpp"
+#include "platform/too_small.hpp"
+#include "platform/tty/draw_strings.hpp"
 #include "platform/tty/restore.hpp"
 #include "platform/tty/tty.hpp"
-
-// From the terminal library's term.h, which is not included: its macros name terminal
-// capabilities after common words (bell, lines, columns).
-extern "C" int tputs(const char* string, int lines_affected, int (*put_char)(int));
 
 namespace platform {
 namespace {
@@ -64,14 +62,6 @@ constexpr NamedKey kDescribedKeys[] = {
 // Curses runs once per process at a time.
 bool g_open = false;
 
-// Where terminal strings go while a screen is put together by hand (tputs takes no context).
-std::string* g_draw_output = nullptr;
-
-int append_to_draw_output(int c) {
-  g_draw_output->push_back(static_cast<char>(c));
-  return c;
-}
-
 long long now_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -92,19 +82,16 @@ const char* capability(const char* name) {
   return value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
 
-Palette palette_of_terminal() {
-  if (!has_colors()) return Palette::mono;
-  return (COLORS >= 16 && COLOR_PAIRS >= 129) ? Palette::sixteen : Palette::eight;
-}
-
-void set_up_colours(Palette palette) {
-  if (palette == Palette::mono) return;
-  start_color();
+// Colours are started before the palette is chosen: until then curses counts no colours at all.
+Palette start_colours() {
+  if (!has_colors() || start_color() == ERR) return Palette::mono;
+  const Palette palette = tty::palette_of_description();
   for (int pair = 1; pair <= pair_count(palette); ++pair) {
     const auto colours = pair_colours(pair, palette);
     init_pair(static_cast<short>(pair), static_cast<short>(colours.foreground),
               static_cast<short>(colours.background));
   }
+  return palette;
 }
 
 attr_t curses_attrs(const TextStyle& style) {
@@ -126,8 +113,7 @@ class CursesTerminal final : public Terminal {
     keypad(stdscr, TRUE);  // keys then send what the terminal description names
     typeahead(-1);
     set_escdelay(kEscDelayMs);
-    palette_ = palette_of_terminal();
-    set_up_colours(palette_);
+    palette_ = start_colours();
     for (const auto& named : kDescribedKeys) {
       const char* sequence = capability(named.capability);
       if (sequence && sequence[0] == '\x1b') {
@@ -136,7 +122,7 @@ class CursesTerminal final : public Terminal {
     }
     if (want_mouse) has_mouse_ = mousemask(ALL_MOUSE_EVENTS, nullptr) != 0;
     curs_set(0);
-    strings_ = draw_strings(palette_);
+    strings_ = tty::DrawStrings::of_description(palette_);
     tty::guard_terminal(fileno(tty_));
   }
 
@@ -268,38 +254,6 @@ class CursesTerminal final : public Terminal {
  private:
   enum class Wait { nothing, bytes, resized, hangup };
 
-  // The terminal's strings for drawing a screen by hand. Curses sends its output in pieces,
-  // one at every cursor jump, which shows as tearing over a slow line; the screen drawn by hand
-  // goes out in one write per update. Terminals that lack a string, or whose last cell would
-  // scroll the screen, are drawn through curses.
-  struct DrawStrings {
-    bool complete = false;
-    const char* cup = nullptr;
-    const char* sgr0 = nullptr;
-    const char* clear = nullptr;
-    const char* bold = "";
-    const char* blink = "";
-    const char* reverse = "";
-    const char* setaf = nullptr;
-    const char* setab = nullptr;
-  };
-
-  static DrawStrings draw_strings(Palette palette) {
-    DrawStrings strings;
-    strings.cup = capability("cup");
-    strings.sgr0 = capability("sgr0");
-    strings.clear = capability("clear");
-    for (auto [name, field] : {std::pair{"bold", &strings.bold}, {"blink", &strings.blink}, {"rev", &strings.reverse}}) {
-      if (const char* value = capability(name)) *field = value;
-    }
-    strings.setaf = capability("setaf");
-    strings.setab = capability("setab");
-    const bool colours = palette == Palette::mono || (strings.setaf && strings.setab);
-    const bool last_cell_safe = tigetflag("am") <= 0 || tigetflag("xenl") > 0;
-    strings.complete = strings.cup && strings.sgr0 && strings.clear && colours && last_cell_safe;
-    return strings;
-  }
-
   bool large_enough() const { return LINES >= kScreenRows && COLS >= kScreenCols; }
 
   void present_through_curses() {
@@ -333,25 +287,12 @@ class CursesTerminal final : public Terminal {
   }
 
   void append_style(const TextStyle& style) {
-    append_string(strings_.sgr0);
-    if (style.bold) append_string(strings_.bold);
-    if (style.blink) append_string(strings_.blink);
-    if (style.reverse) append_string(strings_.reverse);
-    if (style.pair != 0 && palette_ != Palette::mono) {
-      const PairColours colours = pair_colours(style.pair, palette_);
-      append_string(tiparm(strings_.setaf, colours.foreground));
-      append_string(tiparm(strings_.setab, colours.background));
-    }
+    strings_.append_style(out_, style, palette_);
     sent_style_ = style;
     style_known_ = true;
   }
 
-  // A terminal string as tputs sends it: its padding turned into delays or fill characters.
-  void append_string(const char* string) {
-    g_draw_output = &out_;
-    tputs(string, 1, append_to_draw_output);
-    g_draw_output = nullptr;
-  }
+  void append_string(const char* string) { tty::DrawStrings::append(out_, string); }
 
   // Curses keeps the cursor's visibility and restores it at the end; it is told the shape.
   void set_cursor_shape() {
@@ -438,13 +379,22 @@ class CursesTerminal final : public Terminal {
   std::optional<InputEvent> next_event(bool more_may_follow) {
     while (auto decoded = decoder_.decode(input_, more_may_follow)) {
       input_.erase(0, decoded->length);
-      if (decoded->kind == DecodedInput::Kind::key) return InputEvent::of_key(decoded->key);
+      std::optional<InputEvent> event;
+      if (decoded->kind == DecodedInput::Kind::key) event = InputEvent::of_key(decoded->key);
       if (decoded->kind == DecodedInput::Kind::mouse && has_mouse_) {
         mouse_ = apply_mouse_change(mouse_, decoded->mouse);
-        return InputEvent::of_mouse(mouse_);
+        event = InputEvent::of_mouse(mouse_);
       }
+      if (event && !dropped_while_too_small(*event)) return event;
     }
     return std::nullopt;
+  }
+
+  bool dropped_while_too_small(const InputEvent& event) {
+    if (large_enough() || suspended_) return false;
+    const auto verdict = too_small_input_.judge(event, now_ms());
+    if (verdict == TooSmallInput::Verdict::drop_with_bell) bell();
+    return verdict != TooSmallInput::Verdict::pass;
   }
 
   Wait wait_for_input(int timeout_ms) {
@@ -544,13 +494,14 @@ class CursesTerminal final : public Terminal {
   Screen drawn_;
   bool drawn_valid_ = false;
   int cursor_shape_ = 0;
-  DrawStrings strings_;
+  tty::DrawStrings strings_;
   static constexpr std::pair<int, int> kCursorUnknown{-1, -1};
   std::pair<int, int> cursor_at_ = kCursorUnknown;  // where the terminal's cursor was left
   std::string out_;
   TextStyle sent_style_;
   bool style_known_ = false;
   KeyDecoder decoder_;
+  TooSmallInput too_small_input_;
   std::string input_;
   MouseReport mouse_;
   bool suspended_ = false;

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <string>
 
 #include "platform/cp437.hpp"
 #include "platform/text_style.hpp"
+#include "platform/tty/draw_strings.hpp"
 #include "platform/unique_fd.hpp"
 
 namespace platform {
@@ -32,7 +34,8 @@ void write_all(int fd, const std::string& bytes) {
   }
 }
 
-// Select Graphic Rendition for a PC attribute: the eight colours, bright foregrounds as 90..97.
+// Select Graphic Rendition for a PC attribute where the terminal has no description: the eight
+// colours, bright foregrounds as 90..97, which every colour terminal of today takes.
 std::string sgr(std::uint8_t attr) {
   const int fg = terminal_colour(attr & 15);
   const int bg = terminal_colour((attr >> 4) & 7);
@@ -41,9 +44,24 @@ std::string sgr(std::uint8_t attr) {
   return s + "m";
 }
 
+using AttributeBytes = std::array<std::string, 256>;
+
+// What each attribute sends: as the terminal's description has it (bright colours bold only
+// where it has 8 colours), or plain sequences.
+AttributeBytes attribute_bytes_of(int fd) {
+  AttributeBytes bytes;
+  const bool described = tty::load_description(fd);
+  for (int attr = 0; attr < 256; ++attr) {
+    const auto pc = static_cast<std::uint8_t>(attr);
+    bytes[pc] = described ? tty::attribute_bytes(pc) : sgr(pc);
+  }
+  return bytes;
+}
+
 class PopupTerminal final : public Terminal {
  public:
-  PopupTerminal(UniqueFd tty, const termios& saved) : tty_(std::move(tty)), saved_(saved) {}
+  PopupTerminal(UniqueFd tty, const termios& saved)
+      : tty_(std::move(tty)), saved_(saved), attribute_bytes_(attribute_bytes_of(tty_.get())) {}
   PopupTerminal(const PopupTerminal&) = delete;
   PopupTerminal& operator=(const PopupTerminal&) = delete;
 
@@ -63,7 +81,7 @@ class PopupTerminal final : public Terminal {
       int attr = -1;
       for (int col = 0; col < cols; ++col) {
         const Cell& cell = screen.at(row, col);
-        if (cell.attr != attr) out += sgr(cell.attr);
+        if (cell.attr != attr) out += attribute_bytes_[cell.attr];
         attr = cell.attr;
         append_utf8(out, cp437_glyph(cell.ch));
       }
@@ -99,6 +117,7 @@ class PopupTerminal final : public Terminal {
  private:
   UniqueFd tty_;
   termios saved_;
+  AttributeBytes attribute_bytes_;
 };
 
 }  // namespace

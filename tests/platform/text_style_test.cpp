@@ -29,6 +29,16 @@ TEST(TextStyle, EightColoursShowBrightForegroundsBold) {
   EXPECT_EQ(pair_count(Palette::eight), 64);
 }
 
+// Colours as the terminal descriptions count them: xterm-256color, a 16-colour console, xterm,
+// a terminal of 16 colours but few pairs, vt100.
+TEST(TextStyle, PaletteFollowsTheColoursAndPairsOfTheTerminal) {
+  EXPECT_EQ(platform::palette_for(256, 65536), Palette::sixteen);
+  EXPECT_EQ(platform::palette_for(16, 256), Palette::sixteen);
+  EXPECT_EQ(platform::palette_for(8, 64), Palette::eight);
+  EXPECT_EQ(platform::palette_for(16, 64), Palette::eight);
+  EXPECT_EQ(platform::palette_for(-1, -1), Palette::mono);
+}
+
 TEST(TextStyle, BlinkBitBlinksAndLeavesTheColours) {
   const auto style = text_style(0xCE, Palette::sixteen);
   EXPECT_TRUE(style.blink);

@@ -6,6 +6,10 @@
 //                           then 25 attribute rows (two hex digits per cell, '.' for the
 //                           foreground of blanks, which terminals may erase in their own colour)
 //   terminal_demo --main-screen   draws over the shell's screen instead of the alternate one
+//   terminal_demo --attribute-bytes HEX...
+//                           what switching to each PC attribute (two hex digits) sends on the
+//                           terminal type of TERM, a line each: the attribute, a blank and the
+//                           bytes, escape as \E and other control bytes in octal
 //   terminal_demo --fail    writes an error to standard error and ends with std::exit(255) while
 //                           the screen is up, as the error exit does
 //
@@ -21,6 +25,7 @@
 #include "platform/headless_terminal.hpp"
 #include "platform/keys.hpp"
 #include "platform/screen.hpp"
+#include "platform/tty/draw_strings.hpp"
 #include "platform/tty/tty.hpp"
 #include "platform/text_format.hpp"
 
@@ -128,10 +133,31 @@ int dump() {
   return 0;
 }
 
+int attribute_bytes(int count, char** hex) {
+  if (!platform::tty::load_description(1)) return 2;
+  for (int i = 0; i < count; ++i) {
+    const auto attr = static_cast<std::uint8_t>(std::strtoul(hex[i], nullptr, 16));
+    std::string line = platform::format("%02X ", attr);
+    for (const char c : platform::tty::attribute_bytes(attr)) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte == 0x1B) {
+        line += "\\E";
+      } else if (byte < 0x20 || byte >= 0x7F) {
+        line += platform::format("\\%03o", byte);
+      } else {
+        line += c;
+      }
+    }
+    std::printf("%s\n", line.c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--dump") == 0) return dump();
+  if (argc > 1 && std::strcmp(argv[1], "--attribute-bytes") == 0) return attribute_bytes(argc - 2, argv + 2);
   platform::TerminalOptions options;
   options.alternate_screen = !(argc > 1 && std::strcmp(argv[1], "--main-screen") == 0);
   auto terminal = platform::open_terminal(options);
