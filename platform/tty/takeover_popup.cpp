@@ -43,7 +43,8 @@ std::string sgr(std::uint8_t attr) {
 
 class PopupTerminal final : public Terminal {
  public:
-  PopupTerminal(UniqueFd tty, const termios& saved) : tty_(std::move(tty)), saved_(saved) {}
+  PopupTerminal(UniqueFd tty, const termios& saved, std::vector<CellBeneath> beneath)
+      : tty_(std::move(tty)), saved_(saved), beneath_(std::move(beneath)) {}
   PopupTerminal(const PopupTerminal&) = delete;
   PopupTerminal& operator=(const PopupTerminal&) = delete;
 
@@ -66,6 +67,11 @@ class PopupTerminal final : public Terminal {
         if (cell.attr != attr) out += sgr(cell.attr);
         attr = cell.attr;
         append_utf8(out, cp437_glyph(cell.ch));
+      }
+    }
+    for (const CellBeneath& cell : beneath_) {
+      if (cell.at.row < rows && cell.at.col < cols) {
+        out += "\x1b[" + std::to_string(cell.at.row + 1) + ";" + std::to_string(cell.at.col + 1) + "H" + cell.bytes;
       }
     }
     out += "\x1b[0m";
@@ -99,18 +105,19 @@ class PopupTerminal final : public Terminal {
  private:
   UniqueFd tty_;
   termios saved_;
+  std::vector<CellBeneath> beneath_;
 };
 
 }  // namespace
 
-std::unique_ptr<Terminal> open_popup_terminal() {
+std::unique_ptr<Terminal> open_popup_terminal(const std::vector<CellBeneath>& beneath) {
   UniqueFd tty(::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY));
   termios saved{};
   if (!tty.valid() || tcgetattr(tty.get(), &saved) != 0) return nullptr;
   termios raw = saved;
   cfmakeraw(&raw);
   tcsetattr(tty.get(), TCSADRAIN, &raw);
-  return std::make_unique<PopupTerminal>(std::move(tty), saved);
+  return std::make_unique<PopupTerminal>(std::move(tty), saved, beneath);
 }
 
 }  // namespace platform

@@ -44,18 +44,19 @@ class ScriptedHome final : public HomeTerminal {
   ScriptedHome(platform::ManualClock& clock, std::vector<std::string>& log) : clock_(clock), log_(log) {}
 
   bool in_tmux() const override { return tmux; }
-  Popup popup(const platform::Rect& area, int min_width, const std::vector<std::string>& argv,
-              const std::vector<std::string>& env) override {
+  Popup popup(const PopupRequest& request, const PopupCommandFor& command) override {
     log_.push_back("popup " + clock_text(clock_.now()));
-    last_area = area;
-    last_min_width = min_width;
-    last_argv = argv;
-    last_env = env;
-    note_window_file(env);
+    last_request = request;
     const int second_of_day = clock_.now().hour * 3600 + clock_.now().minute * 60 + clock_.now().second;
     if (second_of_day >= server_gone_from) return Popup::no_server;
-    if (popup_fails) return Popup::failed;
-    return second_of_day >= client_from ? Popup::shown : Popup::not_shown;
+    if (second_of_day < client_from && !popup_fails) return Popup::not_shown;
+    const auto run = command(place);
+    if (!run) return Popup::failed;
+    last_argv = run->argv;
+    last_env = run->env;
+    note_window_file(run->env);
+    if (announces) return Popup::announced;
+    return popup_fails ? Popup::failed : Popup::shown;
   }
   Owner owner() override {
     Owner o = owners.empty() ? Owner::other_program : owners.front();
@@ -90,10 +91,11 @@ class ScriptedHome final : public HomeTerminal {
   int client_from = 24 * 3600;  // seconds of the day from which a client is attached
   int server_gone_from = 24 * 3600;
   bool popup_fails = false;
+  bool announces = false;  // neither a pop-up nor a window of its own: the status line only
+  PopupPlace place;
   int refusals = 0;  // times the shell does not lend the terminal although it owns it
   std::deque<Owner> owners;
-  platform::Rect last_area;
-  int last_min_width = 0;
+  PopupRequest last_request;
   std::vector<std::string> last_argv, last_env;
   fs::path window_file;
   unsigned window_file_mode = 0;
@@ -236,8 +238,8 @@ TEST(AlarmDisplay, ThePopUpCoversTheWindowAndItsShadowOnAWideEnoughClient) {
   d.home.client_from = 0;
   d.show(at(10, 15));
   EXPECT_EQ(d.summary(), (std::vector<std::string>{"popup 10:15:00"}));
-  EXPECT_EQ(d.home.last_area, (platform::Rect{4, 2, 11, 78}));
-  EXPECT_EQ(d.home.last_min_width, 80);
+  EXPECT_EQ(d.home.last_request.area, (platform::Rect{4, 2, 11, 78}));
+  EXPECT_EQ(d.home.last_request.min_width, 80);
   ASSERT_EQ(d.home.last_argv.size(), 2u);
   EXPECT_EQ(d.home.last_argv[0], "/opt/kmx/KMXMEMO.EXE");
 }
@@ -256,9 +258,11 @@ TEST(AlarmDisplay, ThePopUpFindsTheWindowInAPrivateFileThatIsGoneAfterwards) {
     int client_from;
     int server_gone_from;
     bool popup_fails;
+    bool launched;
   };
-  for (const Case& c : {Case{"shown", 0, 24 * 3600, false}, Case{"failed", 0, 24 * 3600, true},
-                        Case{"no server", 0, 0, false}, Case{"client later", 10 * 3600 + 15 * 60 + 2, 24 * 3600, false}}) {
+  for (const Case& c : {Case{"shown", 0, 24 * 3600, false, true}, Case{"failed", 0, 24 * 3600, true, true},
+                        Case{"no server", 0, 0, false, false},
+                        Case{"client later", 10 * 3600 + 15 * 60 + 2, 24 * 3600, false, true}}) {
     Stage d;
     d.home.tmux = true;
     d.home.client_from = c.client_from;
@@ -266,8 +270,10 @@ TEST(AlarmDisplay, ThePopUpFindsTheWindowInAPrivateFileThatIsGoneAfterwards) {
     d.home.popup_fails = c.popup_fails;
     d.window = reminder::AlarmWindow{true, "9503151015Geheimer Termin\r\n"};
     d.show(at(10, 15));
-    EXPECT_EQ(d.home.window_file.parent_path(), d.private_dir.path()) << c.what;
-    EXPECT_EQ(d.home.window_file_mode, 0600u) << c.what;
+    if (c.launched) {
+      EXPECT_EQ(d.home.window_file.parent_path(), d.private_dir.path()) << c.what;
+      EXPECT_EQ(d.home.window_file_mode, 0600u) << c.what;
+    }
     EXPECT_TRUE(fs::is_empty(d.private_dir.path())) << c.what;
   }
 }
@@ -278,7 +284,8 @@ TEST(AlarmDisplay, WithoutItsPrivateDirectoryThePopUpIsNotStartedAndTheTonesSoun
   d.home.client_from = 0;
   fs::remove(d.private_dir.path());
   d.show(at(10, 15));
-  EXPECT_EQ(d.summary(), (std::vector<std::string>{"tones"}));
+  EXPECT_EQ(d.summary(), (std::vector<std::string>{"popup 10:15:00", "tones"}));
+  EXPECT_TRUE(d.home.last_argv.empty());
 }
 
 std::string hex(std::string_view bytes) {
@@ -301,7 +308,8 @@ std::string window_variable(const reminder::PopupLaunch& launch) {
 TEST(PopupCall, TheLaunchIsRecognisedAndCarriesTheWholeWindow) {
   testsupport::ScratchDir dir;
   const std::string line = "9503151015Zahnarzt \x81\x84\x94 and a colon: here\n";
-  const reminder::PopupCall call{reminder::AlarmWindow{true, line}, 10, 15, 4242};
+  const reminder::PopupCall call{reminder::AlarmWindow{true, line}, 10, 15, 4242, false,
+                                 {"\x1b[0m\x1b[31mx", "\x1b[0m \xe2\x94\x82", "", "\x1b[0m:,"}};
   const auto launch = reminder::popup_launch(dir.path(), "/opt/kmx/KMXMEMO.EXE", call, reminder::new_popup_token());
   ASSERT_TRUE(launch);
   ASSERT_EQ(launch->argv.size(), 2u);
@@ -314,12 +322,14 @@ TEST(PopupCall, TheLaunchIsRecognisedAndCarriesTheWholeWindow) {
   EXPECT_EQ(parsed->hour, 10);
   EXPECT_EQ(parsed->minute, 15);
   EXPECT_EQ(parsed->copy_pid, 4242);
+  EXPECT_FALSE(parsed->own_window);
+  EXPECT_EQ(parsed->beneath, call.beneath);
 }
 
 TEST(PopupCall, TheAppointmentStaysOffTmuxsCommandLine) {
   testsupport::ScratchDir dir;
   const std::string text = "Geheimer Termin beim Notar";
-  const reminder::PopupCall call{reminder::AlarmWindow{true, "9503151015" + text + "\r\n"}, 10, 15, 4242};
+  const reminder::PopupCall call{reminder::AlarmWindow{true, "9503151015" + text + "\r\n"}, 10, 15, 4242, false, {}};
   auto launch = reminder::popup_launch(dir.path(), "/opt/kmx/KMXMEMO.EXE", call, reminder::new_popup_token());
   ASSERT_TRUE(launch);
   std::string command_line;
@@ -342,7 +352,7 @@ TEST(PopupCall, TheSoundSettingsOfTheCopyReachThePopUp) {
   testsupport::ScratchDir dir;
   ::setenv("KMX_SOUND", "alsa", 1);
   ::setenv("KMX_ALSA_DEVICE", "hw:1", 1);
-  const auto launch = reminder::popup_launch(dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1},
+  const auto launch = reminder::popup_launch(dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1, true, {}},
                                              reminder::new_popup_token());
   ::unsetenv("KMX_SOUND");
   ::unsetenv("KMX_ALSA_DEVICE");
@@ -353,7 +363,7 @@ TEST(PopupCall, TheSoundSettingsOfTheCopyReachThePopUp) {
 
 TEST(PopupCall, NoCommandLineOfTheUserReachesIt) {
   testsupport::ScratchDir dir;
-  const auto launch = reminder::popup_launch(dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1},
+  const auto launch = reminder::popup_launch(dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1, true, {}},
                                              reminder::new_popup_token());
   ASSERT_TRUE(launch);
   const std::string value = window_variable(*launch);
@@ -372,7 +382,7 @@ TEST(PopupCall, NoCommandLineOfTheUserReachesIt) {
 
 TEST(PopupCall, OnlyAPrivateFileOfTheUsersOwnCarriesTheWindow) {
   testsupport::ScratchDir dir;
-  const auto launch = reminder::popup_launch(dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1},
+  const auto launch = reminder::popup_launch(dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1, true, {}},
                                              reminder::new_popup_token());
   ASSERT_TRUE(launch);
   const fs::path original = window_variable(*launch);
