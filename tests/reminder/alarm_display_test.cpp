@@ -55,6 +55,7 @@ class ScriptedHome final : public HomeTerminal {
     last_argv = run->argv;
     last_env = run->env;
     note_window_file(run->env);
+    if (on_launch) on_launch();
     if (announces) return Popup::announced;
     return popup_fails ? Popup::failed : Popup::shown;
   }
@@ -91,7 +92,8 @@ class ScriptedHome final : public HomeTerminal {
   int client_from = 24 * 3600;  // seconds of the day from which a client is attached
   int server_gone_from = 24 * 3600;
   bool popup_fails = false;
-  bool announces = false;  // neither a pop-up nor a window of its own: the status line only
+  bool announces = false;
+  std::function<void()> on_launch;  // while the launch's file is there  // neither a pop-up nor a window of its own: the status line only
   PopupPlace place;
   int refusals = 0;  // times the shell does not lend the terminal although it owns it
   std::deque<Owner> owners;
@@ -242,6 +244,91 @@ TEST(AlarmDisplay, ThePopUpCoversTheWindowAndItsShadowOnAWideEnoughClient) {
   EXPECT_EQ(d.home.last_request.min_width, 80);
   ASSERT_EQ(d.home.last_argv.size(), 2u);
   EXPECT_EQ(d.home.last_argv[0], "/opt/kmx/KMXMEMO.EXE");
+}
+
+// A terminal that keeps the time line of the first screen shown and answers with Enter.
+class FirstScreen final : public platform::Terminal {
+ public:
+  explicit FirstScreen(std::string& time_line) : time_line_(time_line) {}
+  void present(const platform::Screen& screen) override {
+    if (time_line_.empty()) time_line_ = screen.row_text(6);
+  }
+  platform::InputEvent poll(int) override { return platform::InputEvent::of_key(platform::keys::kEnter); }
+  bool has_mouse() const override { return false; }
+  void set_pointer_visible(bool) override {}
+  void bell() override {}
+
+ private:
+  std::string& time_line_;
+};
+
+// The pop-up call the last launch carries, read back as the pop-up run reads it.
+std::optional<reminder::PopupCall> launched_call(const ScriptedHome& home) {
+  if (home.last_argv.size() != 2) return std::nullopt;
+  const char* argv[] = {home.last_argv[0].c_str(), home.last_argv[1].c_str()};
+  return reminder::popup_call(2, argv, home.window_file.c_str());
+}
+
+TEST(AlarmDisplay, AWindowShownLateTellsTheTimeItIsShown) {
+  Stage d;
+  d.home.tmux = true;
+  d.home.client_from = 10 * 3600 + 16 * 60 + 2;
+  std::optional<reminder::PopupCall> call;
+  d.home.on_launch = [&] { call = launched_call(d.home); };
+  d.show(at(10, 15));
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->hour, 10);
+  EXPECT_EQ(call->minute, 16);
+
+  Stage plain;
+  plain.home.owners = {Owner::other_program, Owner::shell};
+  plain.clock.set(at(10, 15, 59));
+  std::string shown;
+  plain.devices.open_terminal = [&]() -> std::unique_ptr<platform::Terminal> {
+    return std::make_unique<FirstScreen>(shown);
+  };
+  plain.show(at(10, 15, 59));
+  EXPECT_NE(shown.find("Es ist jetzt 10:16 Uhr!"), std::string::npos) << shown;
+}
+
+TEST(AlarmDisplay, InTmuxWithoutPopUpsOrWindowsTheStatusLineTellsTimeAndTextAndTheTonesSound) {
+  Stage d;
+  d.home.tmux = true;
+  d.home.client_from = 0;
+  d.home.announces = true;
+  d.window = reminder::AlarmWindow{true, std::string("9503151015Z\x84hne #1\x07") + std::string(55, ' ') + "\r\n"};
+  d.show(at(10, 15));
+  EXPECT_EQ(d.summary(), (std::vector<std::string>{"popup 10:15:00", "tones"}));
+  EXPECT_EQ(d.home.last_request.message, "KMXMEMO: Es ist jetzt 10:15 Uhr! Z\u00e4hne #1\u2022");
+}
+
+TEST(AlarmDisplay, ThePopUpRunShowsTheCellsBeneathItsFreeCornersAndAWindowOfItsOwnShowsNone) {
+  for (const bool own_window : {false, true}) {
+    std::vector<platform::CellBeneath> given;
+    reminder::Devices devices;
+    devices.open_popup_terminal = [&](const std::vector<platform::CellBeneath>& beneath) -> std::unique_ptr<platform::Terminal> {
+      given = beneath;
+      auto terminal = std::make_unique<platform::HeadlessTerminal>();
+      terminal->push_key(platform::keys::kEnter);
+      return terminal;
+    };
+    std::vector<std::string> log;
+    devices.open_speaker = [&](platform::Terminal*) -> std::unique_ptr<platform::Speaker> {
+      return std::make_unique<LoggingSpeaker>(log);
+    };
+    const reminder::PopupCall call{{false, ""}, 10, 15, ::getpid(), own_window, {"a", "b", "c", "d"}};
+    EXPECT_EQ(reminder::run_popup(call, devices), 0);
+    if (own_window) {
+      EXPECT_TRUE(given.empty());
+      continue;
+    }
+    ASSERT_EQ(given.size(), 4u);
+    const platform::CellPos at[] = {{0, 75}, {0, 76}, {7, 0}, {7, 1}};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(given[i].at, at[i]) << i;
+      EXPECT_EQ(given[i].bytes, call.beneath[i]) << i;
+    }
+  }
 }
 
 TEST(AlarmDisplay, AnEndRequestStopsTheWaitForTheShell) {
