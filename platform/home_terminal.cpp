@@ -27,6 +27,11 @@ constexpr auto kStopTimeout = std::chrono::milliseconds(500);
 constexpr auto kStaysStopped = std::chrono::milliseconds(50);
 constexpr auto kReportTimeout = std::chrono::milliseconds(300);
 constexpr auto kWindowPoll = std::chrono::milliseconds(200);
+constexpr const char* kPaneFormat =
+    "#{window_id} #{pane_top} #{pane_left} #{pane_width} #{pane_height} #{window_zoomed_flag} #{pane_active}";
+constexpr const char* kClientFormat =
+    "#{client_activity}\t#{client_width}\t#{client_height}\t#{session_id}\t#{window_id}\t#{status}\t"
+    "#{status-position}\t#{client_name}";
 
 // Signals that must not reach the copy while it borrows the terminal: a stopped or ended copy
 // would leave the shell stopped.
@@ -236,8 +241,7 @@ std::optional<PosixHomeTerminal::Client> PosixHomeTerminal::active_client(int mi
   std::string listing;
   server_gone = false;
   if (tmux({"list-clients", "-F",
-            "#{client_activity}\t#{client_width}\t#{client_height}\t#{session_id}\t#{window_id}\t#{status}\t"
-            "#{status-position}\t#{client_name}"},
+            kClientFormat},
            &listing) != 0) {
     // tmux answers an empty list while its server runs; an error means the socket is dead.
     server_gone = !Residence::end_requested();
@@ -252,7 +256,8 @@ std::optional<PosixHomeTerminal::Client> PosixHomeTerminal::active_client(int mi
     std::istringstream split(line);
     for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
     if (fields.size() != 8) continue;
-    const long long activity = std::atoll(fields[0].c_str());
+    long long activity = -1;
+    std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), activity);
     if (activity <= best_activity) continue;
     best_activity = activity;
     best = Client{fields[7], fields[3], fields[4], leading_int(fields[1]).value_or(0),
@@ -267,10 +272,7 @@ TmuxView PosixHomeTerminal::view_of(const Client& client) {
                 .status_rows_on_top = client.status_rows_on_top};
   std::string pane;
   if (home_pane_.empty() ||
-      tmux({"display-message", "-p", "-t", home_pane_,
-            "#{window_id} #{pane_top} #{pane_left} #{pane_width} #{pane_height} #{window_zoomed_flag} "
-            "#{pane_active}"},
-           &pane) != 0) {
+      tmux({"display-message", "-p", "-t", home_pane_, kPaneFormat}, &pane) != 0) {
     return view;
   }
   std::istringstream fields(pane);
@@ -287,9 +289,7 @@ TmuxView PosixHomeTerminal::view_of(const Client& client) {
 
 std::vector<std::string> PosixHomeTerminal::cells_beneath(const Client& client, const std::vector<CellPos>& cells) {
   std::string listing;
-  tmux({"list-panes", "-t", client.window, "-F",
-        "#{pane_id} #{pane_top} #{pane_left} #{pane_width} #{pane_height} #{window_zoomed_flag} #{pane_active}"},
-       &listing);
+  tmux({"list-panes", "-t", client.window, "-F", std::string("#{pane_id} ") + kPaneFormat}, &listing);
   struct Pane {
     std::string id;
     int top, left, width, height;
@@ -301,7 +301,8 @@ std::vector<std::string> PosixHomeTerminal::cells_beneath(const Client& client, 
     Pane p{};
     int zoomed = 0;
     int active = 0;
-    if ((fields >> p.id >> p.top >> p.left >> p.width >> p.height >> zoomed >> active) && (zoomed == 0 || active == 1)) {
+    std::string window;
+    if ((fields >> p.id >> window >> p.top >> p.left >> p.width >> p.height >> zoomed >> active) && (zoomed == 0 || active == 1)) {
       panes.push_back(p);
     }
   }

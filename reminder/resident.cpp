@@ -98,12 +98,10 @@ bool try_tmux(const AlarmDisplayContext& context, const AlarmWindow& window, int
     case platform::HomeTerminal::Popup::shown:
       return true;
     case platform::HomeTerminal::Popup::announced:
-      tones_once();
-      return true;
     case platform::HomeTerminal::Popup::no_server:
     case platform::HomeTerminal::Popup::failed:
-      // A pop-up that does not run (the program file was removed meanwhile, say) is not tried
-      // again and again.
+      // A message on the status line makes no sound. A pop-up that does not run (the program
+      // file was removed meanwhile, say) is not tried again and again.
       tones_once();
       return true;
     case platform::HomeTerminal::Popup::not_shown:
