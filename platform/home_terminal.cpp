@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/private_file.hpp"
 #include "platform/process.hpp"
 #include "platform/residence.hpp"
 #include "platform/unique_fd.hpp"
@@ -25,6 +26,12 @@ namespace {
 constexpr auto kStopTimeout = std::chrono::milliseconds(500);
 constexpr auto kStaysStopped = std::chrono::milliseconds(50);
 constexpr auto kReportTimeout = std::chrono::milliseconds(300);
+constexpr auto kWindowPoll = std::chrono::milliseconds(200);
+constexpr const char* kPaneFormat =
+    "#{window_id} #{pane_top} #{pane_left} #{pane_width} #{pane_height} #{window_zoomed_flag} #{pane_active}";
+constexpr const char* kClientFormat =
+    "#{client_activity}\t#{client_width}\t#{client_height}\t#{session_id}\t#{window_id}\t#{status}\t"
+    "#{status-position}\t#{client_name}";
 
 // Signals that must not reach the copy while it borrows the terminal: a stopped or ended copy
 // would leave the shell stopped.
@@ -95,6 +102,12 @@ std::string shell_quoted(const std::string& s) {
     else out += c;
   }
   return out + "'";
+}
+
+std::string shell_command(const std::vector<std::string>& argv) {
+  std::string command;
+  for (const auto& a : argv) command += (command.empty() ? "" : " ") + shell_quoted(a);
+  return command;
 }
 
 UniqueFd open_tty() { return UniqueFd(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)); }
@@ -188,8 +201,7 @@ void with_standard_files_on(int fd, const std::function<void()>& use) {
 std::vector<std::string> tmux_popup_command(const std::string& socket, const std::string& client, const Rect& area,
                                             const std::vector<std::string>& argv,
                                             const std::vector<std::string>& env) {
-  std::string command;
-  for (const auto& a : argv) command += (command.empty() ? "" : " ") + shell_quoted(a);
+  const std::string command = shell_command(argv);
   // A numeric -y places the pop-up's bottom edge: the row below it.
   std::vector<std::string> args = {"tmux", "-S", socket, "display-popup", "-c", client, "-B",
                                    "-x", std::to_string(area.left), "-y", std::to_string(area.bottom + 1),
@@ -203,19 +215,34 @@ std::vector<std::string> tmux_popup_command(const std::string& socket, const std
   return args;
 }
 
+struct PosixHomeTerminal::Client {
+  std::string name;
+  std::string session;  // its id
+  std::string window;   // the id of the session's current window
+  int width = 0;
+  int height = 0;
+  int status_rows_on_top = 0;
+};
+
 PosixHomeTerminal::PosixHomeTerminal() {
   if (const char* tmux = std::getenv("TMUX")) {
     const std::string value = tmux;
     tmux_socket_ = value.substr(0, value.find(','));
   }
+  if (const char* pane = std::getenv("TMUX_PANE")) home_pane_ = pane;
 }
 
-std::optional<std::string> PosixHomeTerminal::active_client(int min_width, bool& server_gone) {
+int PosixHomeTerminal::tmux(std::vector<std::string> args, std::string* output) {
+  args.insert(args.begin(), {"tmux", "-S", tmux_socket_});
+  return run_command(args, output);
+}
+
+std::optional<PosixHomeTerminal::Client> PosixHomeTerminal::active_client(int min_width, bool& server_gone) {
   std::string listing;
   server_gone = false;
-  if (run_command({"tmux", "-S", tmux_socket_, "list-clients", "-F",
-                   "#{client_activity} #{client_width} #{client_name}"},
-                  &listing) != 0) {
+  if (tmux({"list-clients", "-F",
+            kClientFormat},
+           &listing) != 0) {
     // tmux answers an empty list while its server runs; an error means the socket is dead.
     server_gone = !Residence::end_requested();
     return std::nullopt;
@@ -223,33 +250,146 @@ std::optional<std::string> PosixHomeTerminal::active_client(int min_width, bool&
   std::istringstream lines(listing);
   std::string line;
   long long best_activity = -1;
-  int best_width = 0;
-  std::string best_name;
+  Client best;
   while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    long long activity = 0;
-    int width = 0;
-    std::string name;
-    if (!(fields >> activity >> width) || !std::getline(fields >> std::ws, name)) continue;
-    if (activity > best_activity) {
-      best_activity = activity;
-      best_width = width;
-      best_name = name;
-    }
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+    if (fields.size() != 8) continue;
+    long long activity = -1;
+    std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), activity);
+    if (activity <= best_activity) continue;
+    best_activity = activity;
+    best = Client{fields[7], fields[3], fields[4], leading_int(fields[1]).value_or(0),
+                  leading_int(fields[2]).value_or(0), status_rows_on_top(fields[5], fields[6])};
   }
-  if (best_activity < 0 || best_width < min_width) return std::nullopt;
-  return best_name;
+  if (best_activity < 0 || best.width < min_width) return std::nullopt;
+  return best;
 }
 
-HomeTerminal::Popup PosixHomeTerminal::popup(const Rect& area, int min_width, const std::vector<std::string>& argv,
-                                             const std::vector<std::string>& env) {
+TmuxView PosixHomeTerminal::view_of(const Client& client) {
+  TmuxView view{.client_width = client.width, .client_height = client.height,
+                .status_rows_on_top = client.status_rows_on_top};
+  std::string pane;
+  if (home_pane_.empty() ||
+      tmux({"display-message", "-p", "-t", home_pane_, kPaneFormat}, &pane) != 0) {
+    return view;
+  }
+  std::istringstream fields(pane);
+  std::string window;
+  int zoomed = 0;
+  int active = 0;
+  if (!(fields >> window >> view.pane_top >> view.pane_left >> view.pane_width >> view.pane_height >> zoomed >>
+        active)) {
+    return view;
+  }
+  view.pane_shown = window == client.window && (zoomed == 0 || active == 1);
+  return view;
+}
+
+std::vector<std::string> PosixHomeTerminal::cells_beneath(const Client& client, const std::vector<CellPos>& cells) {
+  std::string listing;
+  tmux({"list-panes", "-t", client.window, "-F", std::string("#{pane_id} ") + kPaneFormat}, &listing);
+  struct Pane {
+    std::string id;
+    int top, left, width, height;
+  };
+  std::vector<Pane> panes;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    Pane p{};
+    int zoomed = 0;
+    int active = 0;
+    std::string window;
+    if ((fields >> p.id >> window >> p.top >> p.left >> p.width >> p.height >> zoomed >> active) && (zoomed == 0 || active == 1)) {
+      panes.push_back(p);
+    }
+  }
+  std::vector<std::string> beneath;
+  for (const CellPos& cell : cells) {
+    const int row = cell.row - client.status_rows_on_top;
+    std::string bytes = "\x1b[0m ";
+    for (const Pane& p : panes) {
+      if (row < p.top || row >= p.top + p.height || cell.col < p.left || cell.col >= p.left + p.width) continue;
+      const std::string line_no = std::to_string(row - p.top);
+      std::string captured;
+      if (tmux({"capture-pane", "-p", "-e", "-N", "-t", p.id, "-S", line_no, "-E", line_no}, &captured) == 0) {
+        if (!captured.empty() && captured.back() == '\n') captured.pop_back();
+        bytes = captured_cell(captured, cell.col - p.left);
+      }
+    }
+    beneath.push_back(bytes);
+  }
+  return beneath;
+}
+
+bool PosixHomeTerminal::has_popups() {
+  if (!has_popups_) has_popups_ = tmux({"list-commands", "display-popup"}) == 0;
+  return *has_popups_;
+}
+
+HomeTerminal::Popup PosixHomeTerminal::popup(const PopupRequest& request, const PopupCommandFor& command) {
   if (!in_tmux()) return Popup::no_server;
   bool server_gone = false;
-  const auto client = active_client(min_width, server_gone);
+  const auto client = active_client(request.min_width, server_gone);
   if (!client) return server_gone ? Popup::no_server : Popup::not_shown;
-  const int status = run_command(tmux_popup_command(tmux_socket_, *client, area, argv, env), nullptr);
+  if (has_popups()) return in_popup(*client, request, command);
+  const Popup in_window = in_own_window(*client, command);
+  if (in_window != Popup::failed) return in_window;
+  return on_status_line(*client, request.message);
+}
+
+HomeTerminal::Popup PosixHomeTerminal::in_popup(const Client& client, const PopupRequest& request,
+                                                const PopupCommandFor& command) {
+  const CellPos origin = pc_screen_origin(view_of(client));
+  const Rect area{request.area.top + origin.row, request.area.left + origin.col, request.area.bottom + origin.row,
+                  request.area.right + origin.col};
+  std::vector<CellPos> cells;
+  for (const CellPos& c : request.see_through) cells.push_back({c.row + origin.row, c.col + origin.col});
+  const auto run = command(PopupPlace{false, cells_beneath(client, cells)});
+  if (!run) return Popup::failed;
+  const int status = run_command(tmux_popup_command(tmux_socket_, client.name, area, run->argv, run->env), nullptr);
   if (status == 0) return Popup::shown;
   return Residence::end_requested() ? Popup::not_shown : Popup::failed;
+}
+
+HomeTerminal::Popup PosixHomeTerminal::in_own_window(const Client& client, const PopupCommandFor& command) {
+  const auto run = command(PopupPlace{true, {}});
+  if (!run) return Popup::failed;
+  std::vector<std::string> args = {"new-window", "-t", client.session + ":", "-P", "-F", "#{window_id}"};
+  for (const auto& e : run->env) {
+    args.push_back("-e");
+    args.push_back(e);
+  }
+  args.push_back(shell_command(run->argv));
+  std::string created;
+  if (tmux(args, &created) != 0) return Popup::failed;
+  const std::string window = created.substr(0, created.find('\n'));
+  // The window's run ends with the key; a window kept after its command (remain-on-exit) goes
+  // too.
+  for (;;) {
+    std::string dead;
+    if (tmux({"display-message", "-p", "-t", window, "#{pane_dead}"}, &dead) != 0) break;
+    if (dead.starts_with("1") || Residence::end_requested()) {
+      tmux({"kill-window", "-t", window});
+      break;
+    }
+    std::this_thread::sleep_for(kWindowPoll);
+  }
+  tmux({"select-window", "-t", client.window});
+  return Residence::end_requested() ? Popup::not_shown : Popup::shown;
+}
+
+HomeTerminal::Popup PosixHomeTerminal::on_status_line(const Client& client, const std::string& message) {
+  // Through a file of the user's own: the message may hold the appointment's text.
+  const auto dir = Residence::runtime_dir(false);
+  if (!dir) return Popup::failed;
+  const auto file = PrivateFile::create(*dir / ("kmxmemo-message-" + std::to_string(getpid())),
+                                        "display-message -c " + tmux_literal(client.name) + " " +
+                                            tmux_literal(message) + "\n");
+  if (!file) return Popup::failed;
+  return tmux({"source-file", file->path().string()}) == 0 ? Popup::announced : Popup::failed;
 }
 
 HomeTerminal::Owner PosixHomeTerminal::owner() {

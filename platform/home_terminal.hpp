@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/screen.hpp"
+#include "platform/tmux_view.hpp"
 
 namespace platform {
 
@@ -19,17 +20,44 @@ class HomeTerminal {
 
   enum class Owner { shell, other_program, gone };
 
-  enum class Popup { shown, not_shown, failed, no_server };
+  enum class Popup { shown, announced, not_shown, failed, no_server };
+
+  // Where tmux shows the alarm run, and what the run needs to know of that place.
+  struct PopupPlace {
+    // A window of its own (tmux without pop-ups): the run shows the whole PC screen from the
+    // window's top left.
+    bool own_window = false;
+    // Over the screen: for each see-through cell of the request, the terminal bytes of what
+    // lies beneath it.
+    std::vector<std::string> beneath;
+  };
+  struct PopupCommand {
+    std::vector<std::string> argv;
+    std::vector<std::string> env;  // NAME=VALUE
+  };
+  struct PopupRequest {
+    Rect area;  // on the PC screen
+    // Cells of the PC screen, inside area, that the run leaves as they are beneath.
+    std::vector<CellPos> see_through;
+    int min_width = 0;
+    // The status-line message when tmux can show neither a pop-up nor a window (UTF-8).
+    std::string message;
+  };
+  // The command for a place; nullopt when none can be made.
+  using PopupCommandFor = std::function<std::optional<PopupCommand>(const PopupPlace&)>;
 
   // Whether the copy was started inside tmux.
   virtual bool in_tmux() const = 0;
-  // Runs argv (with the extra NAME=VALUE environment) in a borderless tmux pop-up over the
-  // area of the screen of the most recently active client and waits until it closes: shown
-  // when it ran and ended with exit code 0, failed when it did not; not_shown at once when no
-  // client of at least min_width columns is attached; no_server when the tmux server has gone.
-  // Both lists stand on tmux's command line, which every user of the machine can read.
-  virtual Popup popup(const Rect& area, int min_width, const std::vector<std::string>& argv,
-                      const std::vector<std::string>& env) = 0;
+  // Shows the run that command makes in a borderless tmux pop-up over the request's area on
+  // the most recently active client, the PC screen standing at the top left of the pane the
+  // copy was started in when that pane shows a whole PC screen, else at the client's; waits
+  // until it closes. A tmux that has no pop-ups gets a window of its own on the client's
+  // session, selected for the run and the previous window selected again afterwards; failing
+  // that, the message on the status line (announced). shown when the run ended with exit code
+  // 0, failed when it did not; not_shown at once when no client of at least min_width columns
+  // is attached; no_server when the tmux server has gone. Command lines and environments given
+  // to tmux can be read by every user of the machine.
+  virtual Popup popup(const PopupRequest& request, const PopupCommandFor& command) = 0;
   // Who has the terminal now: the shell at its prompt, a program started from it, or nobody
   // (the terminal was closed).
   virtual Owner owner() = 0;
@@ -41,7 +69,8 @@ class HomeTerminal {
   virtual bool take_over(const std::function<void()>& use) = 0;
 };
 
-// The tmux command that shows argv in a pop-up over area on the named client.
+// The tmux command that shows argv in a pop-up over area, given in client cells, on the named
+// client.
 std::vector<std::string> tmux_popup_command(const std::string& socket, const std::string& client, const Rect& area,
                                             const std::vector<std::string>& argv,
                                             const std::vector<std::string>& env);
@@ -51,17 +80,26 @@ class PosixHomeTerminal final : public HomeTerminal {
  public:
   PosixHomeTerminal();
   bool in_tmux() const override { return !tmux_socket_.empty(); }
-  Popup popup(const Rect& area, int min_width, const std::vector<std::string>& argv,
-              const std::vector<std::string>& env) override;
+  Popup popup(const PopupRequest& request, const PopupCommandFor& command) override;
   Owner owner() override;
   bool take_over(const std::function<void()>& use) override;
 
  private:
-  // The name of the most recently active client, if it is wide enough; nullopt for none, and
-  // server_gone set when tmux does not answer.
-  std::optional<std::string> active_client(int min_width, bool& server_gone);
+  struct Client;
+  // The most recently active client, if it is wide enough; nullopt for none, and server_gone
+  // set when tmux does not answer.
+  std::optional<Client> active_client(int min_width, bool& server_gone);
+  TmuxView view_of(const Client& client);
+  std::vector<std::string> cells_beneath(const Client& client, const std::vector<CellPos>& cells);
+  bool has_popups();
+  Popup in_popup(const Client& client, const PopupRequest& request, const PopupCommandFor& command);
+  Popup in_own_window(const Client& client, const PopupCommandFor& command);
+  Popup on_status_line(const Client& client, const std::string& message);
+  int tmux(std::vector<std::string> args, std::string* output = nullptr);
 
   std::string tmux_socket_;
+  std::string home_pane_;
+  std::optional<bool> has_popups_;
 };
 
 }  // namespace platform

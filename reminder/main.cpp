@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
   const reminder::Devices devices{
       [] { return platform::open_terminal(platform::TerminalOptions{.mouse = false, .alternate_screen = true}); },
-      [] { return platform::open_popup_terminal(); },
+      [](const std::vector<platform::CellBeneath>& beneath) { return platform::open_popup_terminal(beneath); },
       [](platform::Terminal* bell) { return platform::open_speaker(bell); }};
   if (const auto call = reminder::popup_call(argc, argv, std::getenv(reminder::kPopupVariable))) {
     return reminder::run_popup(*call, devices);

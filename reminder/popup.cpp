@@ -13,8 +13,11 @@ constexpr char kHex[] = "0123456789abcdef";
 // Passed on from the resident copy: the pop-up otherwise runs with the tmux server's environment.
 constexpr const char* kPassedOn[] = {"LANG", "LC_ALL", "LC_CTYPE", "KMX_SOUND", "KMX_ALSA_DEVICE"};
 constexpr const char* kFilePrefix = "kmxmemo-alarm-";
-// The file holds the token, four numbers and the hex of a line of at most 78 characters.
-constexpr std::size_t kMaxFileSize = 1024;
+// The file holds the token, five numbers, the hex of a line of at most 78 characters and the
+// hex of what lies beneath a few cells, each the colour changes of a line and a character.
+constexpr std::size_t kMaxFileSize = 64 * 1024;
+
+bool is_flag(std::string_view s) { return s == "0" || s == "1"; }
 
 bool is_token(std::string_view s) {
   return s.size() == kTokenLength && s.find_first_not_of(kHex) == std::string_view::npos;
@@ -59,6 +62,24 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
   }
 }
 
+// The cells beneath as hex, separated by commas.
+std::string beneath_field(const std::vector<std::string>& beneath) {
+  std::string out;
+  for (const auto& bytes : beneath) out += (out.empty() ? "" : ",") + hex_of(bytes);
+  return out;
+}
+
+std::optional<std::vector<std::string>> beneath_of(std::string_view field) {
+  std::vector<std::string> out;
+  if (field.empty()) return out;
+  for (const std::string_view hex : split(field, ',')) {
+    auto bytes = bytes_of(hex);
+    if (!bytes) return std::nullopt;
+    out.push_back(std::move(*bytes));
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string new_popup_token() {
@@ -73,7 +94,8 @@ std::optional<PopupLaunch> popup_launch(const std::filesystem::path& private_dir
   if (private_dir.empty()) return std::nullopt;
   const std::string contents = token + ":" + (call.window.appointment_mode ? "1" : "0") + ":" +
                                std::to_string(call.hour) + ":" + std::to_string(call.minute) + ":" +
-                               std::to_string(call.copy_pid) + ":" + hex_of(call.window.line);
+                               std::to_string(call.copy_pid) + ":" + hex_of(call.window.line) + ":" +
+                               (call.own_window ? "1" : "0") + ":" + beneath_field(call.beneath);
   auto file = platform::PrivateFile::create(private_dir / (kFilePrefix + token), contents);
   if (!file) return std::nullopt;
   std::vector<std::string> env = {std::string(kPopupVariable) + "=" + file->path().string()};
@@ -88,13 +110,15 @@ std::optional<PopupCall> popup_call(int argc, const char* const* argv, const cha
   const auto contents = platform::read_private_file(variable, kMaxFileSize);
   if (!contents) return std::nullopt;
   const std::vector<std::string_view> parts = split(*contents, ':');
-  if (parts.size() != 6 || parts[0] != argv[1] || (parts[1] != "0" && parts[1] != "1")) return std::nullopt;
+  if (parts.size() != 8 || parts[0] != argv[1] || !is_flag(parts[1]) || !is_flag(parts[6])) return std::nullopt;
   const auto hour = number_of(parts[2]);
   const auto minute = number_of(parts[3]);
   const auto pid = number_of(parts[4]);
   auto line = bytes_of(parts[5]);
-  if (!hour || !minute || !pid || !line) return std::nullopt;
-  return PopupCall{AlarmWindow{parts[1] == "1", std::move(*line)}, *hour, *minute, *pid};
+  auto beneath = beneath_of(parts[7]);
+  if (!hour || !minute || !pid || !line || !beneath) return std::nullopt;
+  return PopupCall{AlarmWindow{parts[1] == "1", std::move(*line)}, *hour, *minute, *pid, parts[6] == "1",
+                   std::move(*beneath)};
 }
 
 }  // namespace reminder

@@ -25,6 +25,10 @@ struct PopupCall {
   int hour = 0;
   int minute = 0;
   int copy_pid = 0;
+  // A window of its own shows the whole PC screen; a pop-up over the screen shows the cells of
+  // the see-through list as they are beneath (the terminal bytes of each, in that order).
+  bool own_window = false;
+  std::vector<std::string> beneath;
 };
 
 struct PopupLaunch {

@@ -1,6 +1,8 @@
 #include "reminder/resident.hpp"
 
+#include "platform/cp437.hpp"
 #include "platform/program_path.hpp"
+#include "platform/text_format.hpp"
 #include "reminder/check.hpp"
 
 namespace reminder {
@@ -33,13 +35,35 @@ bool alarm_on_terminal(const AlarmDisplayContext& context, const AlarmWindow& wi
   return true;
 }
 
+// The status-line message: the time line and, in appointment mode, the appointment's text.
+std::string status_message(const AlarmWindow& window, int hour, int minute) {
+  std::string text = platform::format("KMXMEMO: Es ist jetzt %02d:%02d Uhr!", hour, minute);
+  if (window.appointment_mode && window.line.size() > 10) {
+    std::string_view entry = std::string_view(window.line).substr(10);
+    while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r' || entry.back() == ' ')) {
+      entry.remove_suffix(1);
+    }
+    text += " " + platform::cp437_glyphs_to_utf8(entry);
+  }
+  return text;
+}
+
 platform::HomeTerminal::Popup try_popup(const AlarmDisplayContext& context, const AlarmWindow& window, int hour,
                                         int minute) {
   // The file goes with the launch, whether the pop-up was shown or not.
-  const auto launch = popup_launch(context.private_dir, context.program,
-                                   PopupCall{window, hour, minute, context.copy_pid}, new_popup_token());
-  if (!launch) return platform::HomeTerminal::Popup::failed;
-  return context.home.popup(kPopupArea, kPopupMinWidth, launch->argv, launch->env);
+  std::optional<PopupLaunch> launch;
+  const auto command = [&](const platform::HomeTerminal::PopupPlace& place)
+      -> std::optional<platform::HomeTerminal::PopupCommand> {
+    launch = popup_launch(context.private_dir, context.program,
+                          PopupCall{window, hour, minute, context.copy_pid, place.own_window, place.beneath},
+                          new_popup_token());
+    if (!launch) return std::nullopt;
+    return platform::HomeTerminal::PopupCommand{launch->argv, launch->env};
+  };
+  const platform::HomeTerminal::PopupRequest request{
+      kPopupArea, {std::begin(kSeeThrough), std::end(kSeeThrough)}, kPopupMinWidth,
+      status_message(window, hour, minute)};
+  return context.home.popup(request, command);
 }
 
 // One attempt in a plain terminal; true when the alarm is over.
@@ -73,10 +97,11 @@ bool try_tmux(const AlarmDisplayContext& context, const AlarmWindow& window, int
   switch (try_popup(context, window, hour, minute)) {
     case platform::HomeTerminal::Popup::shown:
       return true;
+    case platform::HomeTerminal::Popup::announced:
     case platform::HomeTerminal::Popup::no_server:
     case platform::HomeTerminal::Popup::failed:
-      // A pop-up that does not run (the program file was removed meanwhile, say) is not tried
-      // again and again.
+      // A message on the status line makes no sound. A pop-up that does not run (the program
+      // file was removed meanwhile, say) is not tried again and again.
       tones_once();
       return true;
     case platform::HomeTerminal::Popup::not_shown:
@@ -90,7 +115,7 @@ bool try_tmux(const AlarmDisplayContext& context, const AlarmWindow& window, int
 
 }  // namespace
 
-void show_alarm(const AlarmDisplayContext& context, const AlarmWindow& window, int hour, int minute) {
+void show_alarm(const AlarmDisplayContext& context, const AlarmWindow& window, int /*hour*/, int /*minute*/) {
   const platform::DateTime raised = context.clock.now();
   bool toned = false;
   const std::function<void()> tones_once = [&] {
@@ -101,22 +126,30 @@ void show_alarm(const AlarmDisplayContext& context, const AlarmWindow& window, i
     if (context.end_requested && context.end_requested()) return;
     const platform::DateTime now = context.clock.now();
     if (!same_day(now, raised)) return tones_once();
+    // A window shown after the alarm minute tells the time it is shown.
     const bool over = context.home.in_tmux()
-                          ? try_tmux(context, window, hour, minute, same_minute(now, raised), tones_once)
-                          : try_terminal(context, window, hour, minute, tones_once);
+                          ? try_tmux(context, window, now.hour, now.minute, same_minute(now, raised), tones_once)
+                          : try_terminal(context, window, now.hour, now.minute, tones_once);
     if (over) return;
     context.clock.sleep_ms(kRetryMs);
   }
 }
 
 int run_popup(const PopupCall& call, const Devices& devices) {
-  const auto terminal = devices.open_popup_terminal();
+  std::vector<platform::CellBeneath> beneath;
+  if (!call.own_window) {
+    for (std::size_t i = 0; i < std::size(kSeeThrough) && i < call.beneath.size(); ++i) {
+      beneath.push_back({{kSeeThrough[i].row - kPopupOrigin.row, kSeeThrough[i].col - kPopupOrigin.col}, call.beneath[i]});
+    }
+  }
+  const auto terminal = devices.open_popup_terminal(beneath);
   if (!terminal) return kPopupNotShown;
   const auto speaker = devices.open_speaker(terminal.get());
   platform::Screen screen;
   const int copy = call.copy_pid;
   run_alarm(screen, *terminal, *speaker, call.window, call.hour, call.minute,
-            [copy] { return !platform::Residence::process_alive(copy); }, kPopupOrigin);
+            [copy] { return !platform::Residence::process_alive(copy); },
+            call.own_window ? Origin{} : kPopupOrigin);
   return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/residence.hpp"
 #include "platform/speaker.hpp"
 #include "platform/terminal.hpp"
+#include "platform/tmux_view.hpp"
 #include "reminder/alarm.hpp"
 #include "reminder/popup.hpp"
 #include "reminder/transient.hpp"
@@ -35,8 +36,9 @@ inline constexpr int kHotKeyScanCode = 0x16;
 struct Devices {
   // The whole terminal, on its alternate screen.
   std::function<std::unique_ptr<platform::Terminal>()> open_terminal;
-  // A pop-up that shows the top left corner of the screen.
-  std::function<std::unique_ptr<platform::Terminal>()> open_popup_terminal;
+  // A pop-up that shows the top left corner of the screen, and the cells beneath it given.
+  std::function<std::unique_ptr<platform::Terminal>(const std::vector<platform::CellBeneath>& beneath)>
+      open_popup_terminal;
   std::function<std::unique_ptr<platform::Speaker>(platform::Terminal* bell)> open_speaker;
 };
 
@@ -53,10 +55,13 @@ struct AlarmDisplayContext {
 // The pop-up covers the window and its shadow: rows 4 to 11, columns 2 to 78.
 inline constexpr platform::Rect kPopupArea = kAlarmArea;
 inline constexpr Origin kPopupOrigin{kAlarmArea.top, kAlarmArea.left};
+// The pop-up's cells that neither the window nor its shadow covers show what lies beneath.
+inline constexpr platform::CellPos kSeeThrough[] = {{4, 77}, {4, 78}, {11, 2}, {11, 3}};
 // A client narrower than the PC screen cannot show the window where it belongs.
 inline constexpr int kPopupMinWidth = platform::kScreenCols;
 
 // Shows the alarm on the home terminal; returns when it has been seen (or cannot be any more).
+// The window tells the time at which it is shown.
 void show_alarm(const AlarmDisplayContext& context, const AlarmWindow& window, int hour, int minute);
 
 // The run inside the pop-up: window relative to the pop-up, tones, a key; the exit code.

@@ -60,8 +60,11 @@ AttributeBytes attribute_bytes_of(int fd) {
 
 class PopupTerminal final : public Terminal {
  public:
-  PopupTerminal(UniqueFd tty, const termios& saved)
-      : tty_(std::move(tty)), saved_(saved), attribute_bytes_(attribute_bytes_of(tty_.get())) {}
+  PopupTerminal(UniqueFd tty, const termios& saved, std::vector<CellBeneath> beneath)
+      : tty_(std::move(tty)),
+        saved_(saved),
+        attribute_bytes_(attribute_bytes_of(tty_.get())),
+        beneath_(std::move(beneath)) {}
   PopupTerminal(const PopupTerminal&) = delete;
   PopupTerminal& operator=(const PopupTerminal&) = delete;
 
@@ -84,6 +87,11 @@ class PopupTerminal final : public Terminal {
         if (cell.attr != attr) out += attribute_bytes_[cell.attr];
         attr = cell.attr;
         append_utf8(out, cp437_glyph(cell.ch));
+      }
+    }
+    for (const CellBeneath& cell : beneath_) {
+      if (cell.at.row < rows && cell.at.col < cols) {
+        out += "\x1b[" + std::to_string(cell.at.row + 1) + ";" + std::to_string(cell.at.col + 1) + "H" + cell.bytes;
       }
     }
     out += "\x1b[0m";
@@ -118,18 +126,19 @@ class PopupTerminal final : public Terminal {
   UniqueFd tty_;
   termios saved_;
   AttributeBytes attribute_bytes_;
+  std::vector<CellBeneath> beneath_;
 };
 
 }  // namespace
 
-std::unique_ptr<Terminal> open_popup_terminal() {
+std::unique_ptr<Terminal> open_popup_terminal(const std::vector<CellBeneath>& beneath) {
   UniqueFd tty(::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY));
   termios saved{};
   if (!tty.valid() || tcgetattr(tty.get(), &saved) != 0) return nullptr;
   termios raw = saved;
   cfmakeraw(&raw);
   tcsetattr(tty.get(), TCSADRAIN, &raw);
-  return std::make_unique<PopupTerminal>(std::move(tty), saved);
+  return std::make_unique<PopupTerminal>(std::move(tty), saved, beneath);
 }
 
 }  // namespace platform

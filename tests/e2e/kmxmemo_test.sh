@@ -98,7 +98,7 @@ window_row() {  # row, the 77 pop-up cells
   printf '%s%s%s' "${r:0:2}" "$2" "${r:79:1}"
 }
 expected=$(
-  window_row 4 "$frame_top  "
+  window_row 4 "$frame_top$(pane_row 4 | cut -c 78-79)"
   echo
   window_row 5 "│$blank73│  "
   echo
@@ -112,7 +112,7 @@ expected=$(
   echo
   window_row 10 "$frame_bottom  "
   echo
-  window_row 11 "$(printf '%77s' '')"
+  window_row 11 "$(pane_row 11 | cut -c 3-4)$(printf '%75s' '')"
 )
 expect_settled "alarm window over rows 4 to 11" "$expected" "kmx_screen | sed -n '5,12p'"
 kmx_expect_equal "rows above the window" "$(sed -n '1,4p' <<<"$before")" "$(kmx_screen | sed -n '1,4p')"

@@ -44,18 +44,20 @@ class ScriptedHome final : public HomeTerminal {
   ScriptedHome(platform::ManualClock& clock, std::vector<std::string>& log) : clock_(clock), log_(log) {}
 
   bool in_tmux() const override { return tmux; }
-  Popup popup(const platform::Rect& area, int min_width, const std::vector<std::string>& argv,
-              const std::vector<std::string>& env) override {
+  Popup popup(const PopupRequest& request, const PopupCommandFor& command) override {
     log_.push_back("popup " + clock_text(clock_.now()));
-    last_area = area;
-    last_min_width = min_width;
-    last_argv = argv;
-    last_env = env;
-    note_window_file(env);
+    last_request = request;
     const int second_of_day = clock_.now().hour * 3600 + clock_.now().minute * 60 + clock_.now().second;
     if (second_of_day >= server_gone_from) return Popup::no_server;
-    if (popup_fails) return Popup::failed;
-    return second_of_day >= client_from ? Popup::shown : Popup::not_shown;
+    if (second_of_day < client_from && !popup_fails) return Popup::not_shown;
+    const auto run = command(place);
+    if (!run) return Popup::failed;
+    last_argv = run->argv;
+    last_env = run->env;
+    note_window_file(run->env);
+    if (on_launch) on_launch();
+    if (announces) return Popup::announced;
+    return popup_fails ? Popup::failed : Popup::shown;
   }
   Owner owner() override {
     Owner o = owners.empty() ? Owner::other_program : owners.front();
@@ -90,10 +92,12 @@ class ScriptedHome final : public HomeTerminal {
   int client_from = 24 * 3600;  // seconds of the day from which a client is attached
   int server_gone_from = 24 * 3600;
   bool popup_fails = false;
+  bool announces = false;
+  std::function<void()> on_launch;  // while the launch's file is there  // neither a pop-up nor a window of its own: the status line only
+  PopupPlace place;
   int refusals = 0;  // times the shell does not lend the terminal although it owns it
   std::deque<Owner> owners;
-  platform::Rect last_area;
-  int last_min_width = 0;
+  PopupRequest last_request;
   std::vector<std::string> last_argv, last_env;
   fs::path window_file;
   unsigned window_file_mode = 0;
@@ -236,10 +240,95 @@ TEST(AlarmDisplay, ThePopUpCoversTheWindowAndItsShadowOnAWideEnoughClient) {
   d.home.client_from = 0;
   d.show(at(10, 15));
   EXPECT_EQ(d.summary(), (std::vector<std::string>{"popup 10:15:00"}));
-  EXPECT_EQ(d.home.last_area, (platform::Rect{4, 2, 11, 78}));
-  EXPECT_EQ(d.home.last_min_width, 80);
+  EXPECT_EQ(d.home.last_request.area, (platform::Rect{4, 2, 11, 78}));
+  EXPECT_EQ(d.home.last_request.min_width, 80);
   ASSERT_EQ(d.home.last_argv.size(), 2u);
   EXPECT_EQ(d.home.last_argv[0], "/opt/kmx/KMXMEMO.EXE");
+}
+
+// A terminal that keeps the time line of the first screen shown and answers with Enter.
+class FirstScreen final : public platform::Terminal {
+ public:
+  explicit FirstScreen(std::string& time_line) : time_line_(time_line) {}
+  void present(const platform::Screen& screen) override {
+    if (time_line_.empty()) time_line_ = screen.row_text(6);
+  }
+  platform::InputEvent poll(int) override { return platform::InputEvent::of_key(platform::keys::kEnter); }
+  bool has_mouse() const override { return false; }
+  void set_pointer_visible(bool) override {}
+  void bell() override {}
+
+ private:
+  std::string& time_line_;
+};
+
+// The pop-up call the last launch carries, read back as the pop-up run reads it.
+std::optional<reminder::PopupCall> launched_call(const ScriptedHome& home) {
+  if (home.last_argv.size() != 2) return std::nullopt;
+  const char* argv[] = {home.last_argv[0].c_str(), home.last_argv[1].c_str()};
+  return reminder::popup_call(2, argv, home.window_file.c_str());
+}
+
+TEST(AlarmDisplay, AWindowShownLateTellsTheTimeItIsShown) {
+  Stage d;
+  d.home.tmux = true;
+  d.home.client_from = 10 * 3600 + 16 * 60 + 2;
+  std::optional<reminder::PopupCall> call;
+  d.home.on_launch = [&] { call = launched_call(d.home); };
+  d.show(at(10, 15));
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->hour, 10);
+  EXPECT_EQ(call->minute, 16);
+
+  Stage plain;
+  plain.home.owners = {Owner::other_program, Owner::shell};
+  plain.clock.set(at(10, 15, 59));
+  std::string shown;
+  plain.devices.open_terminal = [&]() -> std::unique_ptr<platform::Terminal> {
+    return std::make_unique<FirstScreen>(shown);
+  };
+  plain.show(at(10, 15, 59));
+  EXPECT_NE(shown.find("Es ist jetzt 10:16 Uhr!"), std::string::npos) << shown;
+}
+
+TEST(AlarmDisplay, InTmuxWithoutPopUpsOrWindowsTheStatusLineTellsTimeAndTextAndTheTonesSound) {
+  Stage d;
+  d.home.tmux = true;
+  d.home.client_from = 0;
+  d.home.announces = true;
+  d.window = reminder::AlarmWindow{true, std::string("9503151015Z\x84hne #1\x07") + std::string(55, ' ') + "\r\n"};
+  d.show(at(10, 15));
+  EXPECT_EQ(d.summary(), (std::vector<std::string>{"popup 10:15:00", "tones"}));
+  EXPECT_EQ(d.home.last_request.message, "KMXMEMO: Es ist jetzt 10:15 Uhr! Z\u00e4hne #1\u2022");
+}
+
+TEST(AlarmDisplay, ThePopUpRunShowsTheCellsBeneathItsFreeCornersAndAWindowOfItsOwnShowsNone) {
+  for (const bool own_window : {false, true}) {
+    std::vector<platform::CellBeneath> given;
+    reminder::Devices devices;
+    devices.open_popup_terminal = [&](const std::vector<platform::CellBeneath>& beneath) -> std::unique_ptr<platform::Terminal> {
+      given = beneath;
+      auto terminal = std::make_unique<platform::HeadlessTerminal>();
+      terminal->push_key(platform::keys::kEnter);
+      return terminal;
+    };
+    std::vector<std::string> log;
+    devices.open_speaker = [&](platform::Terminal*) -> std::unique_ptr<platform::Speaker> {
+      return std::make_unique<LoggingSpeaker>(log);
+    };
+    const reminder::PopupCall call{{false, ""}, 10, 15, ::getpid(), own_window, {"a", "b", "c", "d"}};
+    EXPECT_EQ(reminder::run_popup(call, devices), 0);
+    if (own_window) {
+      EXPECT_TRUE(given.empty());
+      continue;
+    }
+    ASSERT_EQ(given.size(), 4u);
+    const platform::CellPos at[] = {{0, 75}, {0, 76}, {7, 0}, {7, 1}};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(given[i].at, at[i]) << i;
+      EXPECT_EQ(given[i].bytes, call.beneath[i]) << i;
+    }
+  }
 }
 
 TEST(AlarmDisplay, AnEndRequestStopsTheWaitForTheShell) {
@@ -256,9 +345,11 @@ TEST(AlarmDisplay, ThePopUpFindsTheWindowInAPrivateFileThatIsGoneAfterwards) {
     int client_from;
     int server_gone_from;
     bool popup_fails;
+    bool launched;
   };
-  for (const Case& c : {Case{"shown", 0, 24 * 3600, false}, Case{"failed", 0, 24 * 3600, true},
-                        Case{"no server", 0, 0, false}, Case{"client later", 10 * 3600 + 15 * 60 + 2, 24 * 3600, false}}) {
+  for (const Case& c : {Case{"shown", 0, 24 * 3600, false, true}, Case{"failed", 0, 24 * 3600, true, true},
+                        Case{"no server", 0, 0, false, false},
+                        Case{"client later", 10 * 3600 + 15 * 60 + 2, 24 * 3600, false, true}}) {
     Stage d;
     d.home.tmux = true;
     d.home.client_from = c.client_from;
@@ -266,8 +357,10 @@ TEST(AlarmDisplay, ThePopUpFindsTheWindowInAPrivateFileThatIsGoneAfterwards) {
     d.home.popup_fails = c.popup_fails;
     d.window = reminder::AlarmWindow{true, "9503151015Geheimer Termin\r\n"};
     d.show(at(10, 15));
-    EXPECT_EQ(d.home.window_file.parent_path(), d.private_dir.path()) << c.what;
-    EXPECT_EQ(d.home.window_file_mode, 0600u) << c.what;
+    if (c.launched) {
+      EXPECT_EQ(d.home.window_file.parent_path(), d.private_dir.path()) << c.what;
+      EXPECT_EQ(d.home.window_file_mode, 0600u) << c.what;
+    }
     EXPECT_TRUE(fs::is_empty(d.private_dir.path())) << c.what;
   }
 }
@@ -278,7 +371,8 @@ TEST(AlarmDisplay, WithoutItsPrivateDirectoryThePopUpIsNotStartedAndTheTonesSoun
   d.home.client_from = 0;
   fs::remove(d.private_dir.path());
   d.show(at(10, 15));
-  EXPECT_EQ(d.summary(), (std::vector<std::string>{"tones"}));
+  EXPECT_EQ(d.summary(), (std::vector<std::string>{"popup 10:15:00", "tones"}));
+  EXPECT_TRUE(d.home.last_argv.empty());
 }
 
 std::string hex(std::string_view bytes) {
@@ -301,7 +395,8 @@ std::string window_variable(const reminder::PopupLaunch& launch) {
 TEST(PopupCall, TheLaunchIsRecognisedAndCarriesTheWholeWindow) {
   testsupport::ScratchDir dir;
   const std::string line = "9503151015Zahnarzt \x81\x84\x94 and a colon: here\n";
-  const reminder::PopupCall call{reminder::AlarmWindow{true, line}, 10, 15, 4242};
+  const reminder::PopupCall call{reminder::AlarmWindow{true, line}, 10, 15, 4242, false,
+                                 {"\x1b[0m\x1b[31mx", "\x1b[0m \xe2\x94\x82", "", "\x1b[0m:,"}};
   const auto launch = reminder::popup_launch(dir.path(), "/opt/kmx/KMXMEMO.EXE", call, reminder::new_popup_token());
   ASSERT_TRUE(launch);
   ASSERT_EQ(launch->argv.size(), 2u);
@@ -314,12 +409,14 @@ TEST(PopupCall, TheLaunchIsRecognisedAndCarriesTheWholeWindow) {
   EXPECT_EQ(parsed->hour, 10);
   EXPECT_EQ(parsed->minute, 15);
   EXPECT_EQ(parsed->copy_pid, 4242);
+  EXPECT_FALSE(parsed->own_window);
+  EXPECT_EQ(parsed->beneath, call.beneath);
 }
 
 TEST(PopupCall, TheAppointmentStaysOffTmuxsCommandLine) {
   testsupport::ScratchDir dir;
   const std::string text = "Geheimer Termin beim Notar";
-  const reminder::PopupCall call{reminder::AlarmWindow{true, "9503151015" + text + "\r\n"}, 10, 15, 4242};
+  const reminder::PopupCall call{reminder::AlarmWindow{true, "9503151015" + text + "\r\n"}, 10, 15, 4242, false, {}};
   auto launch = reminder::popup_launch(dir.path(), "/opt/kmx/KMXMEMO.EXE", call, reminder::new_popup_token());
   ASSERT_TRUE(launch);
   std::string command_line;
@@ -342,7 +439,7 @@ TEST(PopupCall, TheSoundSettingsOfTheCopyReachThePopUp) {
   testsupport::ScratchDir dir;
   ::setenv("KMX_SOUND", "alsa", 1);
   ::setenv("KMX_ALSA_DEVICE", "hw:1", 1);
-  const auto launch = reminder::popup_launch(dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1},
+  const auto launch = reminder::popup_launch(dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1, true, {}},
                                              reminder::new_popup_token());
   ::unsetenv("KMX_SOUND");
   ::unsetenv("KMX_ALSA_DEVICE");
@@ -353,7 +450,7 @@ TEST(PopupCall, TheSoundSettingsOfTheCopyReachThePopUp) {
 
 TEST(PopupCall, NoCommandLineOfTheUserReachesIt) {
   testsupport::ScratchDir dir;
-  const auto launch = reminder::popup_launch(dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1},
+  const auto launch = reminder::popup_launch(dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1, true, {}},
                                              reminder::new_popup_token());
   ASSERT_TRUE(launch);
   const std::string value = window_variable(*launch);
@@ -372,7 +469,7 @@ TEST(PopupCall, NoCommandLineOfTheUserReachesIt) {
 
 TEST(PopupCall, OnlyAPrivateFileOfTheUsersOwnCarriesTheWindow) {
   testsupport::ScratchDir dir;
-  const auto launch = reminder::popup_launch(dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1},
+  const auto launch = reminder::popup_launch(dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1, true, {}},
                                              reminder::new_popup_token());
   ASSERT_TRUE(launch);
   const fs::path original = window_variable(*launch);

@@ -1,0 +1,60 @@
+#pragma once
+// What a tmux client shows, as far as a pop-up over it depends on it: where the PC screen
+// stands on the client, what tmux's captures of panes say about single cells, and texts handed
+// to tmux's command parser.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The client and the pane the resident copy was started in, as tmux reports them. Rows and
+// columns of the pane count within its window; the window starts below any status lines at
+// the top of the client.
+struct TmuxView {
+  int client_width = 0;
+  int client_height = 0;
+  int status_rows_on_top = 0;
+  bool pane_shown = false;  // the pane is in the client's current window and not hidden by a zoom
+  int pane_top = 0;
+  int pane_left = 0;
+  int pane_width = 0;
+  int pane_height = 0;
+};
+
+// A cell, counted from 0 at the top left of a screen or a client.
+struct CellPos {
+  int row = 0;
+  int col = 0;
+  bool operator==(const CellPos&) const = default;
+};
+
+// What lies beneath one cell of a pop-up: the terminal bytes that draw it, at a cell of the
+// pop-up.
+struct CellBeneath {
+  CellPos at;
+  std::string bytes;
+};
+
+// The client cell that shows the PC screen's top left corner: the pane's own top left when the
+// pane is shown and holds a whole PC screen within the client, otherwise the client's.
+CellPos pc_screen_origin(const TmuxView& view);
+
+// The status lines at the top of the client for the values of the options status and
+// status-position.
+int status_rows_on_top(std::string_view status, std::string_view position);
+
+// The terminal bytes that draw column col of one line of `capture-pane -e` with its colours:
+// a reset, every colour change before the cell, and its character (a blank past the line's
+// end). Nothing but colour changes and printable characters comes through.
+std::string captured_cell(std::string_view line, int col);
+
+// text as one argument of a tmux command file, double-quoted, with nothing in it expanded
+// (neither as a variable nor as a format).
+std::string tmux_literal(std::string_view text);
+
+// The number at the start of text, if it begins with one.
+std::optional<int> leading_int(std::string_view text);
+
+}  // namespace platform

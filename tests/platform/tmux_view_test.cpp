@@ -1,0 +1,88 @@
+// Where the PC screen stands on a tmux client, single cells read from pane captures, and texts
+// handed to tmux's command parser.
+
+#include "platform/tmux_view.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::CellPos;
+using platform::TmuxView;
+
+TmuxView client_80x25_pane(int top, int left, int width, int height) {
+  return TmuxView{.client_width = 80, .client_height = 25, .status_rows_on_top = 0, .pane_shown = true,
+                  .pane_top = top, .pane_left = left, .pane_width = width, .pane_height = height};
+}
+
+TEST(TmuxView, ThePcScreenStandsOnThePaneWhenItHoldsAWholeScreenElseOnTheClient) {
+  struct Case {
+    const char* what;
+    TmuxView view;
+    CellPos origin;
+  };
+  TmuxView status_top = client_80x25_pane(0, 0, 80, 25);
+  status_top.client_height = 26;
+  status_top.status_rows_on_top = 1;
+  TmuxView two_status_rows = status_top;
+  two_status_rows.client_height = 27;
+  two_status_rows.status_rows_on_top = 2;
+  TmuxView right_pane = client_80x25_pane(0, 41, 80, 25);
+  right_pane.client_width = 121;
+  TmuxView lower_pane = client_80x25_pane(20, 0, 100, 30);
+  lower_pane.client_width = 100;
+  lower_pane.client_height = 51;
+  lower_pane.status_rows_on_top = 1;
+  TmuxView hidden = right_pane;
+  hidden.pane_shown = false;
+  TmuxView cut_off = right_pane;
+  cut_off.client_width = 120;
+  const Case cases[] = {
+      {"one pane, status below", client_80x25_pane(0, 0, 80, 25), {0, 0}},
+      {"status on top", status_top, {1, 0}},
+      {"two status rows on top", two_status_rows, {2, 0}},
+      {"right pane of a split", right_pane, {0, 41}},
+      {"lower pane, larger than a PC screen", lower_pane, {21, 0}},
+      {"pane too narrow", client_80x25_pane(0, 0, 79, 25), {0, 0}},
+      {"pane too low", client_80x25_pane(0, 0, 80, 24), {0, 0}},
+      {"pane in another window or zoomed away", hidden, {0, 0}},
+      {"pane reaching past the client", cut_off, {0, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::pc_screen_origin(c.view), c.origin) << c.what;
+}
+
+TEST(TmuxView, StatusRowsOnTop) {
+  EXPECT_EQ(platform::status_rows_on_top("on", "top"), 1);
+  EXPECT_EQ(platform::status_rows_on_top("3", "top"), 3);
+  EXPECT_EQ(platform::status_rows_on_top("off", "top"), 0);
+  EXPECT_EQ(platform::status_rows_on_top("2", "bottom"), 0);
+}
+
+TEST(TmuxView, ACapturedCellKeepsEveryColourChangeBeforeItAndItsCharacter) {
+  struct Case {
+    const char* what;
+    std::string_view line;
+    int col;
+    std::string cell;
+  };
+  const Case cases[] = {
+      {"plain", "abc", 1, "\x1b[0mb"},
+      {"colours add up", "a\x1b[31mb\x1b[1mcd", 3, "\x1b[0m\x1b[31m\x1b[1md"},
+      {"a change after the cell is left out", "ab\x1b[44mc", 1, "\x1b[0mb"},
+      {"two-byte and three-byte characters count as one cell", "\xc3\xa4\xe2\x94\x82x", 2, "\x1b[0mx"},
+      {"a box character", "a\x1b[32m\xe2\x94\x82", 1, "\x1b[0m\x1b[32m\xe2\x94\x82"},
+      {"past the end of the line a blank", "\x1b[7mab", 5, "\x1b[0m\x1b[7m "},
+      {"a hyperlink is skipped", "\x1b]8;;http://x\x1b\\ab", 1, "\x1b[0mb"},
+      {"control bytes and other sequences are dropped", "\x07\x1b[2Ja\x1b[?25lb", 1, "\x1b[0mb"},
+      {"a broken sequence at the end", "ab\x1b[3", 2, "\x1b[0m "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::captured_cell(c.line, c.col), c.cell) << c.what;
+}
+
+TEST(TmuxView, ALiteralForTmuxExpandsNothing) {
+  EXPECT_EQ(platform::tmux_literal("Es ist jetzt 10:15 Uhr!"), "\"Es ist jetzt 10:15 Uhr!\"");
+  EXPECT_EQ(platform::tmux_literal("#{pane_id} $HOME \"x\" \\ ;"), "\"##{pane_id} \\$HOME \\\"x\\\" \\\\ ;\"");
+  EXPECT_EQ(platform::tmux_literal("a\nb\x1b" "c"), "\"abc\"");
+}
+
+}  // namespace
