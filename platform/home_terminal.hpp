@@ -21,6 +21,12 @@ class HomeTerminal {
 
   enum class Popup { shown, not_shown, failed, no_server };
 
+  // How a try to borrow the terminal ended: lent (use has run), busy (the shell did not own it
+  // or had just started a program: another try may work) or resumed (something that watches
+  // the shell let it run on at once, as terminal wrappers do: every further try would stop
+  // the shell again for nothing).
+  enum class Borrow { lent, busy, resumed };
+
   // Whether the copy was started inside tmux.
   virtual bool in_tmux() const = 0;
   // Runs argv (with the extra NAME=VALUE environment) in a borderless tmux pop-up over the
@@ -35,10 +41,13 @@ class HomeTerminal {
   virtual Owner owner() = 0;
   // Borrows the terminal while the shell owns it: stops the shell, takes the terminal's
   // foreground, runs use with standard input and output on the terminal, then gives all back
-  // and lets the shell go on. False, without calling use, when the shell does not own it or
-  // does not stay stopped (a tmux server continues its panes' stopped shells at once, and a
-  // running shell would read the key and end on the error).
-  virtual bool take_over(const std::function<void()>& use) = 0;
+  // and lets the shell go on. use is not called when the shell does not own the terminal or
+  // does not stay stopped (a running shell would read the key and end on the error). Should
+  // the copy end meanwhile in any way, the terminal goes back to the shell and the shell runs.
+  virtual Borrow take_over(const std::function<void()>& use) = 0;
+  // Rings the bell of this terminal: in tmux that of the pane, where tmux's bell and activity
+  // settings show it.
+  virtual void ring_bell() = 0;
 };
 
 // The tmux command that shows argv in a pop-up over area on the named client.
@@ -54,7 +63,8 @@ class PosixHomeTerminal final : public HomeTerminal {
   Popup popup(const Rect& area, int min_width, const std::vector<std::string>& argv,
               const std::vector<std::string>& env) override;
   Owner owner() override;
-  bool take_over(const std::function<void()>& use) override;
+  Borrow take_over(const std::function<void()>& use) override;
+  void ring_bell() override;
 
  private:
   // The name of the most recently active client, if it is wide enough; nullopt for none, and
