@@ -54,8 +54,7 @@ void send_desktop_notice(const std::string& summary, const std::string& body) {
     }
     _exit(0);
   }
-  while (waitpid(first, nullptr, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(first, nullptr, 0) < 0 && errno == EINTR) {}
 }
 
 }  // namespace platform
