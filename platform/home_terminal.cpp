@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -196,6 +197,102 @@ void with_standard_files_on(int fd, const std::function<void()>& use) {
   dup2(saved_out.get(), 1);
 }
 
+
+// What leaves the alternate screen, shows the cursor and resets the colours on the terminals
+// whose description offers an alternate screen (the only ones ever borrowed).
+constexpr std::string_view kScreenBack = "\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr char kGuardModes = 'm';
+constexpr char kGuardDone = 'd';
+
+// A process of its own that hands the terminal back to the shell and lets it run on when the
+// copy ends while it has the shell stopped, however it ends (kill -9 included): it holds the
+// reading end of a pipe whose writing end only the copy has, so the pipe closes when the copy
+// goes. The copy sends the shell's terminal modes once it has them, and a last byte when it
+// has given all back itself.
+class ShellGuard {
+ public:
+  ShellGuard(int tty, pid_t shell) {
+    int ends[2] = {-1, -1};
+    if (pipe2(ends, O_CLOEXEC) != 0) return;
+    UniqueFd read_end(ends[0]);
+    UniqueFd write_end(ends[1]);
+    pid_ = fork();
+    if (pid_ == 0) {
+      write_end.reset();
+      watch(read_end.get(), tty, shell);
+    }
+    if (pid_ > 0) to_guard_ = std::move(write_end);
+  }
+  ShellGuard(const ShellGuard&) = delete;
+  ShellGuard& operator=(const ShellGuard&) = delete;
+  ~ShellGuard() { release(); }
+
+  bool watching() const { return to_guard_.valid(); }
+
+  void note_modes(const termios& modes) {
+    std::string message(1, kGuardModes);
+    message.append(reinterpret_cast<const char*>(&modes), sizeof modes);
+    send(message.data(), message.size());
+  }
+
+  // The copy has given all back: the guard ends without doing anything.
+  void release() {
+    if (!to_guard_.valid()) return;
+    send(&kGuardDone, 1);
+    to_guard_.reset();
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+
+ private:
+  void send(const void* bytes, std::size_t size) {
+    [[maybe_unused]] const ssize_t n = write(to_guard_.get(), bytes, size);
+  }
+
+  // Reads the copy's messages until its last one or the pipe's end; at the end the shell gets
+  // its terminal back in the modes the copy sent, and runs on.
+  [[noreturn]] static void watch(int from_copy, int tty, pid_t shell) {
+    close_all_but(from_copy, tty);
+    termios modes{};
+    bool have_modes = false;
+    char tag = 0;
+    while (read_exactly(from_copy, &tag, 1)) {
+      if (tag == kGuardDone) _exit(0);
+      if (tag == kGuardModes) have_modes = read_exactly(from_copy, &modes, sizeof modes);
+    }
+    if (have_modes) {
+      [[maybe_unused]] const ssize_t n = write(tty, kScreenBack.data(), kScreenBack.size());
+      tcsetattr(tty, TCSADRAIN, &modes);
+    }
+    if (tcgetpgrp(tty) == getpgrp()) tcsetpgrp(tty, shell);
+    kill(shell, SIGCONT);
+    _exit(0);
+  }
+
+  static bool read_exactly(int fd, void* into, std::size_t size) {
+    auto* bytes = static_cast<char*>(into);
+    std::size_t have = 0;
+    while (have < size) {
+      const ssize_t n = read(fd, bytes + have, size - have);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      have += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  // The copy's other files (its lock above all) are not kept open by the guard.
+  static void close_all_but(int a, int b) {
+    const auto low = static_cast<unsigned>(std::min(a, b));
+    const auto high = static_cast<unsigned>(std::max(a, b));
+    if (low > 3) close_range(3, low - 1, 0);
+    if (high > low + 1) close_range(low + 1, high - 1, 0);
+    close_range(high + 1, ~0U, 0);
+  }
+
+  pid_t pid_ = -1;
+  UniqueFd to_guard_;
+};
 }  // namespace
 
 std::vector<std::string> tmux_popup_command(const std::string& socket, const std::string& client, const Rect& area,
@@ -404,36 +501,49 @@ HomeTerminal::Owner PosixHomeTerminal::owner() {
   return foreground == session ? Owner::shell : Owner::other_program;
 }
 
-bool PosixHomeTerminal::take_over(const std::function<void()>& use) {
+HomeTerminal::Borrow PosixHomeTerminal::take_over(const std::function<void()>& use) {
   const sigset_t blocked = borrowing_signals();
   sigset_t old_mask;
   sigprocmask(SIG_BLOCK, &blocked, &old_mask);
-  bool taken = false;
+  Borrow result = Borrow::busy;
   const UniqueFd tty = open_tty();
   const int fd = tty.get();
   const pid_t shell = getsid(0);
   // A shell that tmux runs in a pane would be continued by tmux at once.
-  if (tty.valid() && shell > 0 && !is_pane_shell(shell) && tcgetpgrp(fd) == shell && kill(shell, SIGSTOP) == 0) {
-    // The shell may have started a program just before it stopped.
-    termios modes {};
-    if (wait_until_stopped(shell) && tcgetpgrp(fd) == shell && tcgetattr(fd, &modes) == 0 &&
-        tcsetpgrp(fd, getpgrp()) == 0) {
-      // Leaving the alternate screen brings the shell's screen back, but curses ends with a
-      // carriage return: the cursor is put back where it stood.
-      const auto cursor = cursor_position(fd, modes);
-      with_standard_files_on(fd, use);
-      tcsetattr(fd, TCSADRAIN, &modes);
-      if (cursor) move_cursor(fd, *cursor);
-      tcsetpgrp(fd, shell);
-      taken = true;
+  if (tty.valid() && shell > 0 && !is_pane_shell(shell) && tcgetpgrp(fd) == shell) {
+    ShellGuard guard(fd, shell);
+    if (guard.watching() && kill(shell, SIGSTOP) == 0) {
+      termios modes{};
+      if (!wait_until_stopped(shell)) {
+        result = Borrow::resumed;
+      } else if (tcgetpgrp(fd) == shell && tcgetattr(fd, &modes) == 0) {
+        // The shell may have started a program just before it stopped; else the terminal is lent.
+        guard.note_modes(modes);
+        if (tcsetpgrp(fd, getpgrp()) == 0) {
+          // Leaving the alternate screen brings the shell's screen back, but curses ends with a
+          // carriage return: the cursor is put back where it stood.
+          const auto cursor = cursor_position(fd, modes);
+          with_standard_files_on(fd, use);
+          tcsetattr(fd, TCSADRAIN, &modes);
+          if (cursor) move_cursor(fd, *cursor);
+          tcsetpgrp(fd, shell);
+          result = Borrow::lent;
+        }
+      }
+      kill(shell, SIGCONT);
     }
-    kill(shell, SIGCONT);
+    guard.release();
   }
   // Whatever the terminal code changed, the copy goes on as before; signals that came from the
   // terminal meanwhile are dropped, an end request is kept.
   Residence::set_resident_signals();
   sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-  return taken;
+  return result;
+}
+
+void PosixHomeTerminal::ring_bell() {
+  const UniqueFd tty = open_tty();
+  if (tty.valid()) [[maybe_unused]] const ssize_t n = write(tty.get(), "\a", 1);
 }
 
 }  // namespace platform

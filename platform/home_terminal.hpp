@@ -46,6 +46,12 @@ class HomeTerminal {
   // The command for a place; nullopt when none can be made.
   using PopupCommandFor = std::function<std::optional<PopupCommand>(const PopupPlace&)>;
 
+  // How a try to borrow the terminal ended: lent (use has run), busy (the shell did not own it
+  // or had just started a program: another try may work) or resumed (something that watches
+  // the shell let it run on at once, as terminal wrappers do: every further try would stop
+  // the shell again for nothing).
+  enum class Borrow { lent, busy, resumed };
+
   // Whether the copy was started inside tmux.
   virtual bool in_tmux() const = 0;
   // Shows the run that command makes in a borderless tmux pop-up over the request's area on
@@ -63,10 +69,13 @@ class HomeTerminal {
   virtual Owner owner() = 0;
   // Borrows the terminal while the shell owns it: stops the shell, takes the terminal's
   // foreground, runs use with standard input and output on the terminal, then gives all back
-  // and lets the shell go on. False, without calling use, when the shell does not own it or
-  // does not stay stopped (a tmux server continues its panes' stopped shells at once, and a
-  // running shell would read the key and end on the error).
-  virtual bool take_over(const std::function<void()>& use) = 0;
+  // and lets the shell go on. use is not called when the shell does not own the terminal or
+  // does not stay stopped (a running shell would read the key and end on the error). Should
+  // the copy end meanwhile in any way, the terminal goes back to the shell and the shell runs.
+  virtual Borrow take_over(const std::function<void()>& use) = 0;
+  // Rings the bell of this terminal: in tmux that of the pane, where tmux's bell and activity
+  // settings show it.
+  virtual void ring_bell() = 0;
 };
 
 // The tmux command that shows argv in a pop-up over area, given in client cells, on the named
@@ -82,7 +91,8 @@ class PosixHomeTerminal final : public HomeTerminal {
   bool in_tmux() const override { return !tmux_socket_.empty(); }
   Popup popup(const PopupRequest& request, const PopupCommandFor& command) override;
   Owner owner() override;
-  bool take_over(const std::function<void()>& use) override;
+  Borrow take_over(const std::function<void()>& use) override;
+  void ring_bell() override;
 
  private:
   struct Client;

@@ -8,7 +8,6 @@ namespace {
 
 constexpr std::uint8_t kShadowAttr = 0x00;
 constexpr std::uint8_t kWindowAttr = 0x70;
-constexpr const char* kTimeLine = " Es ist jetzt %2.2i:%2.2i Uhr!";
 constexpr std::string_view kLabel = "Kalendereintragung: ";
 constexpr std::string_view kPrompt = " Weiter mit [Return] ... ";
 // The appointment text starts at the eleventh character of the line.

@@ -33,6 +33,9 @@ inline constexpr platform::Rect kInteriorArea{5, 3, 9, 75};
 // Every cell the window and its shadow touch.
 inline constexpr platform::Rect kAlarmArea{4, 2, 11, 78};
 
+// The time line, with the hour and minute.
+inline constexpr const char* kTimeLine = " Es ist jetzt %2.2i:%2.2i Uhr!";
+
 inline constexpr std::uint16_t kFirstTone = 1331;
 inline constexpr std::uint16_t kLaterTones[] = {2662, 3993, 1331, 2662, 3993, 2662, 1331};
 

@@ -2,7 +2,9 @@
 #include <iostream>
 
 #include "platform/clock.hpp"
+#include "platform/desktop/desktop_notice.hpp"
 #include "platform/program_path.hpp"
+#include "platform/tty/alternate_screen.hpp"
 #include "platform/tty/takeover_popup.hpp"
 #include "platform/tty/tty.hpp"
 #include "reminder/popup.hpp"
@@ -13,7 +15,9 @@ int main(int argc, char** argv) {
   const reminder::Devices devices{
       [] { return platform::open_terminal(platform::TerminalOptions{.mouse = false, .alternate_screen = true}); },
       [](const std::vector<platform::CellBeneath>& beneath) { return platform::open_popup_terminal(beneath); },
-      [](platform::Terminal* bell) { return platform::open_speaker(bell); }};
+      [](platform::Terminal* bell) { return platform::open_speaker(bell); },
+      [] { return platform::has_alternate_screen(); },
+      [](const std::string& summary, const std::string& body) { platform::send_desktop_notice(summary, body); }};
   if (const auto call = reminder::popup_call(argc, argv, std::getenv(reminder::kPopupVariable))) {
     return reminder::run_popup(*call, devices);
   }

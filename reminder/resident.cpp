@@ -1,8 +1,11 @@
 #include "reminder/resident.hpp"
 
+#include <cstdlib>
+
 #include "platform/cp437.hpp"
 #include "platform/program_path.hpp"
 #include "platform/text_format.hpp"
+#include "platform/tone.hpp"
 #include "reminder/check.hpp"
 
 namespace reminder {
@@ -68,23 +71,30 @@ platform::HomeTerminal::Popup try_popup(const AlarmDisplayContext& context, cons
 
 // One attempt in a plain terminal; true when the alarm is over.
 bool try_terminal(const AlarmDisplayContext& context, const AlarmWindow& window, int hour, int minute,
-                  const std::function<void()>& tones_once) {
+                  const std::function<void()>& elsewhere) {
   switch (context.home.owner()) {
     case platform::HomeTerminal::Owner::gone:
-      tones_once();
+      elsewhere();
       return true;
     case platform::HomeTerminal::Owner::shell: {
       bool shown = false;
-      if (!context.home.take_over([&] { shown = alarm_on_terminal(context, window, hour, minute); })) {
-        // A shell that will not lend its terminal may do so all day: the alarm is not kept silent.
-        tones_once();
-        return false;
+      switch (context.home.take_over([&] { shown = alarm_on_terminal(context, window, hour, minute); })) {
+        case platform::HomeTerminal::Borrow::lent:
+          if (!shown) elsewhere();
+          return true;
+        case platform::HomeTerminal::Borrow::busy:
+          // A shell that will not lend its terminal may do so all day: the alarm is not kept silent.
+          elsewhere();
+          return false;
+        case platform::HomeTerminal::Borrow::resumed:
+          // Whatever lets the shell run on will do so every time: it is stopped only once.
+          elsewhere();
+          return true;
       }
-      if (!shown) tones_once();
-      return true;
+      return false;
     }
     case platform::HomeTerminal::Owner::other_program:
-      tones_once();
+      elsewhere();
       return false;
   }
   return false;
@@ -93,7 +103,7 @@ bool try_terminal(const AlarmDisplayContext& context, const AlarmWindow& window,
 // One attempt inside tmux; true when the alarm is over. The terminals of its panes are never
 // borrowed: tmux would let the stopped shell run on.
 bool try_tmux(const AlarmDisplayContext& context, const AlarmWindow& window, int hour, int minute, bool in_minute,
-              const std::function<void()>& tones_once) {
+              const std::function<void()>& elsewhere) {
   switch (try_popup(context, window, hour, minute)) {
     case platform::HomeTerminal::Popup::shown:
       return true;
@@ -102,12 +112,12 @@ bool try_tmux(const AlarmDisplayContext& context, const AlarmWindow& window, int
     case platform::HomeTerminal::Popup::failed:
       // A message on the status line makes no sound. A pop-up that does not run (the program
       // file was removed meanwhile, say) is not tried again and again.
-      tones_once();
+      elsewhere();
       return true;
     case platform::HomeTerminal::Popup::not_shown:
       // No client wide enough for the whole alarm minute: the tones, and the pop-up as soon
       // as one attaches.
-      if (!in_minute) tones_once();
+      if (!in_minute) elsewhere();
       return false;
   }
   return false;
@@ -115,21 +125,35 @@ bool try_tmux(const AlarmDisplayContext& context, const AlarmWindow& window, int
 
 }  // namespace
 
-void show_alarm(const AlarmDisplayContext& context, const AlarmWindow& window, int /*hour*/, int /*minute*/) {
+void show_alarm(const AlarmDisplayContext& context, const AlarmWindow& window, int hour, int minute) {
   const platform::DateTime raised = context.clock.now();
   bool toned = false;
-  const std::function<void()> tones_once = [&] {
+  bool noticed = false;
+  const auto notice_once = [&] {
+    if (!noticed && context.notice != NoticeMode::off && context.devices.notify_desktop) {
+      context.devices.notify_desktop(std::string(kNoticeSummary), notice_body(window, hour, minute));
+    }
+    noticed = true;
+  };
+  // What the user gets where the window is not shown.
+  const std::function<void()> elsewhere = [&] {
     if (!toned) tones_only(context.devices);
     toned = true;
+    notice_once();
   };
+  if (context.notice == NoticeMode::always) notice_once();
+  if (context.home.in_tmux() && context.pane_bell) context.home.ring_bell();
+  if (!context.home.in_tmux() && context.devices.has_alternate_screen && !context.devices.has_alternate_screen()) {
+    return elsewhere();
+  }
   for (;;) {
     if (context.end_requested && context.end_requested()) return;
     const platform::DateTime now = context.clock.now();
-    if (!same_day(now, raised)) return tones_once();
+    if (!same_day(now, raised)) return elsewhere();
     // A window shown after the alarm minute tells the time it is shown.
     const bool over = context.home.in_tmux()
-                          ? try_tmux(context, window, now.hour, now.minute, same_minute(now, raised), tones_once)
-                          : try_terminal(context, window, now.hour, now.minute, tones_once);
+                          ? try_tmux(context, window, now.hour, now.minute, same_minute(now, raised), elsewhere)
+                          : try_terminal(context, window, now.hour, now.minute, elsewhere);
     if (over) return;
     context.clock.sleep_ms(kRetryMs);
   }
@@ -157,8 +181,17 @@ int ResidentPackage::install(const ResidentImage& image) {
   platform::PosixHomeTerminal home;
   platform::SystemClock clock;
   // The process id and the private directory are the copy's, known once it runs.
-  const AlarmDisplayContext context{home, clock, devices_, platform::program_path(), 0,
-                                    &platform::Residence::end_requested, std::filesystem::path()};
+  const char* notify = std::getenv("KMX_NOTIFY");
+  const char* sound = std::getenv("KMX_SOUND");
+  const AlarmDisplayContext context{home,
+                                    clock,
+                                    devices_,
+                                    platform::program_path(),
+                                    0,
+                                    &platform::Residence::end_requested,
+                                    std::filesystem::path(),
+                                    notice_mode_of(notify ? notify : ""),
+                                    platform::sound_mode_of(sound ? sound : "") != platform::SoundMode::off};
   ResidentCheck check(
       clock, image.alarm,
       [&](int hour, int minute) {

@@ -3,16 +3,20 @@
 // the check, and how the alarm reaches the user's terminal.
 //
 // Inside tmux the alarm window is a pop-up over exactly the window's cells on the most recently
-// active client; with no client wide enough during the whole alarm minute the tones sound and
-// the pop-up comes as soon as one is attached that day. Elsewhere the copy borrows the terminal
-// while the shell is at its prompt and draws on the alternate screen. While another program has
-// the terminal it is never taken away: the tones sound at the alarm time and the window comes
-// as soon as the shell has the terminal again that day. With the terminal (or the tmux server)
-// gone, the tones sound and the copy ends; a window not shown by midnight is given up.
+// active client, and the pane's bell rings; with no client wide enough during the whole alarm
+// minute the tones sound and the pop-up comes as soon as one is attached that day. Elsewhere
+// the copy borrows the terminal while the shell is at its prompt and draws on the alternate
+// screen. While another program has the terminal it is never taken away: the tones sound at the
+// alarm time and the window comes as soon as the shell has the terminal again that day. A
+// terminal without an alternate screen is never borrowed (its screen could not be given back),
+// nor one whose shell something lets run on at once: there, as with the terminal (or the tmux
+// server) gone, the tones sound and the copy ends; a window not shown by midnight is given up.
+// Wherever the window is not shown at the alarm minute a desktop notice goes out as well.
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/clock.hpp"
 #include "platform/home_terminal.hpp"
@@ -21,6 +25,7 @@
 #include "platform/terminal.hpp"
 #include "platform/tmux_view.hpp"
 #include "reminder/alarm.hpp"
+#include "reminder/notice.hpp"
 #include "reminder/popup.hpp"
 #include "reminder/transient.hpp"
 
@@ -40,6 +45,11 @@ struct Devices {
   std::function<std::unique_ptr<platform::Terminal>(const std::vector<platform::CellBeneath>& beneath)>
       open_popup_terminal;
   std::function<std::unique_ptr<platform::Speaker>(platform::Terminal* bell)> open_speaker;
+  // Whether the terminal can show the window and give its screen back as it was (it has an
+  // alternate screen); not set counts as yes.
+  std::function<bool()> has_alternate_screen;
+  // Sends a desktop notice; does nothing where none can be shown. Not set: none.
+  std::function<void(const std::string& summary, const std::string& body)> notify_desktop;
 };
 
 struct AlarmDisplayContext {
@@ -50,6 +60,8 @@ struct AlarmDisplayContext {
   int copy_pid = 0;
   std::function<bool()> end_requested;
   std::filesystem::path private_dir;  // where the pop-up finds what it shows
+  NoticeMode notice = NoticeMode::automatic;
+  bool pane_bell = true;  // in tmux: ring the pane's bell at the alarm
 };
 
 // The pop-up covers the window and its shadow: rows 4 to 11, columns 2 to 78.

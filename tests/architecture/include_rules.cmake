@@ -5,7 +5,8 @@
 #   reminder      includes reminder and platform
 #   calculator    includes calculator and platform
 # No program code includes tests/, and only platform/tty/ includes the terminal library's or the
-# sound library's headers. New files and folders are checked as they come.
+# sound library's headers, and only platform/desktop/ those of the
+# desktop notices. New files and folders are checked as they come.
 # Use: cmake -DSOURCE_DIR=<source root> -P include_rules.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -21,6 +22,7 @@ set(allowed_reminder reminder platform)
 set(allowed_calculator calculator platform)
 set(modules platform kit calendar reminder calculator)
 set(device_headers "^(n?curses[^/]*\\.h|ncursesw?/.*|term\\.h|termcap\\.h|alsa/.*)$")
+set(desktop_headers "^(libnotify/.*|glib.*|gio/.*)$")
 
 # The first folder of a path inside the source tree; empty for a path outside it.
 function(top_folder path out)
@@ -57,6 +59,9 @@ foreach(source ${sources})
       set(header ${CMAKE_MATCH_1})
       if(header MATCHES "${device_headers}" AND NOT source MATCHES "^platform/tty/")
         list(APPEND faults "${source}: <${header}> belongs to platform/tty/ alone")
+      endif()
+      if(header MATCHES "${desktop_headers}" AND NOT source MATCHES "^platform/desktop/")
+        list(APPEND faults "${source}: <${header}> belongs to platform/desktop/ alone")
       endif()
     elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"" AND module IN_LIST modules)
       set(header ${CMAKE_MATCH_1})

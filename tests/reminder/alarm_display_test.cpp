@@ -65,17 +65,22 @@ class ScriptedHome final : public HomeTerminal {
     log_.push_back(std::string("owner ") + (o == Owner::shell ? "shell" : o == Owner::gone ? "gone" : "other"));
     return o;
   }
-  bool take_over(const std::function<void()>& use) override {
+  Borrow take_over(const std::function<void()>& use) override {
+    if (resumes) {
+      log_.push_back("resumed");
+      return Borrow::resumed;
+    }
     if (refusals > 0) {
       --refusals;
       log_.push_back("refused");
-      return false;
+      return Borrow::busy;
     }
     log_.push_back("take over");
     use();
     log_.push_back("give back");
-    return true;
+    return Borrow::lent;
   }
+  void ring_bell() override { log_.push_back("bell"); }
 
   // The file the pop-up would read, and its permission bits (0 when it is not there).
   void note_window_file(const std::vector<std::string>& env) {
@@ -96,6 +101,7 @@ class ScriptedHome final : public HomeTerminal {
   std::function<void()> on_launch;  // while the launch's file is there  // neither a pop-up nor a window of its own: the status line only
   PopupPlace place;
   int refusals = 0;  // times the shell does not lend the terminal although it owns it
+  bool resumes = false;  // something lets the stopped shell run on at once, every time
   std::deque<Owner> owners;
   PopupRequest last_request;
   std::vector<std::string> last_argv, last_env;
@@ -127,12 +133,20 @@ struct Stage {
     devices.open_speaker = [this](platform::Terminal*) -> std::unique_ptr<platform::Speaker> {
       return std::make_unique<LoggingSpeaker>(log);
     };
+    devices.has_alternate_screen = [this] { return alternate_screen; };
+  }
+  // Notices go to the log as "notice" and their bodies to notices.
+  void with_notices() {
+    devices.notify_desktop = [this](const std::string& summary, const std::string& body) {
+      log.push_back("notice");
+      notices.push_back(summary + "|" + body);
+    };
   }
   void show(DateTime start) {
     clock.set(start);
     reminder::show_alarm(reminder::AlarmDisplayContext{home, clock, devices, "/opt/kmx/KMXMEMO.EXE", 4242,
                                                        [this] { return end_after >= 0 && clock.now().second >= end_after; },
-                                                       private_dir.path()},
+                                                       private_dir.path(), notice, pane_bell},
                          window, start.hour, start.minute);
   }
   // The log with each run of eight tones shown as one entry.
@@ -155,6 +169,10 @@ struct Stage {
   ScriptedHome home{clock, log};
   reminder::Devices devices;
   int end_after = -1;
+  bool alternate_screen = true;
+  reminder::NoticeMode notice = reminder::NoticeMode::automatic;
+  bool pane_bell = false;
+  std::vector<std::string> notices;
 };
 
 TEST(AlarmDisplay, ShellAtItsPromptLendsTheTerminalForTheWholeAlarm) {
@@ -373,6 +391,85 @@ TEST(AlarmDisplay, WithoutItsPrivateDirectoryThePopUpIsNotStartedAndTheTonesSoun
   d.show(at(10, 15));
   EXPECT_EQ(d.summary(), (std::vector<std::string>{"popup 10:15:00", "tones"}));
   EXPECT_TRUE(d.home.last_argv.empty());
+}
+
+TEST(AlarmDisplay, ATerminalWithoutAlternateScreenIsNeverBorrowedAndGetsTheOtherChannels) {
+  for (const Owner owner : {Owner::shell, Owner::other_program}) {
+    Stage d;
+    d.with_notices();
+    d.alternate_screen = false;
+    d.home.owners = {owner};
+    d.show(at(10, 15));
+    EXPECT_EQ(d.summary(), (std::vector<std::string>{"tones", "notice"}));
+  }
+}
+
+TEST(AlarmDisplay, AShellThatIsLetRunOnAtOnceIsStoppedOnceAndTheAlarmGoesElsewhere) {
+  Stage d;
+  d.with_notices();
+  d.home.owners = {Owner::shell};
+  d.home.resumes = true;
+  d.show(at(10, 15));
+  EXPECT_EQ(d.summary(), (std::vector<std::string>{"owner shell", "resumed", "tones", "notice"}));
+}
+
+TEST(AlarmDisplay, InTmuxThePanesBellRingsOnceAtTheAlarm) {
+  Stage d;
+  d.home.tmux = true;
+  d.pane_bell = true;
+  d.home.client_from = 10 * 3600 + 15 * 60 + 3;
+  d.show(at(10, 15));
+  EXPECT_EQ(d.summary(), (std::vector<std::string>{"bell", "popup 10:15:00", "popup 10:15:01", "popup 10:15:02",
+                                                    "popup 10:15:03"}));
+}
+
+TEST(AlarmDisplay, TheDesktopNoticeGoesOutOnceWhenTheWindowIsNotShownAtTheAlarmMinute) {
+  struct Case {
+    const char* what;
+    reminder::NoticeMode mode;
+    std::deque<Owner> owners;
+    std::vector<std::string> expected;
+  };
+  using reminder::NoticeMode;
+  const std::vector<std::string> shown = {"owner shell", "take over", "terminal", "tones", "give back"};
+  const std::vector<std::string> later = {"owner other", "tones",    "notice",   "owner shell",
+                                          "take over",   "terminal", "tones",    "give back"};
+  std::vector<std::string> always_shown = shown;
+  always_shown.insert(always_shown.begin(), "notice");
+  for (const Case& c : {Case{"automatic, shown at once", NoticeMode::automatic, {Owner::shell}, shown},
+                        Case{"automatic, shown later", NoticeMode::automatic, {Owner::other_program, Owner::shell}, later},
+                        Case{"always", NoticeMode::always, {Owner::shell}, always_shown},
+                        Case{"off", NoticeMode::off, {Owner::gone}, {"owner gone", "tones"}}}) {
+    Stage d;
+    d.with_notices();
+    d.notice = c.mode;
+    d.home.owners = c.owners;
+    d.show(at(10, 15));
+    EXPECT_EQ(d.summary(), c.expected) << c.what;
+  }
+}
+
+TEST(AlarmDisplay, TheNoticeCarriesTheTimeLineAndTheAppointmentsTextAsGlyphs) {
+  Stage d;
+  d.with_notices();
+  d.home.owners = {Owner::gone};
+  d.window = reminder::AlarmWindow{true, std::string("9503151015Zahnarzt \x84rger \x1b[2J\x07 <b>&   \r\n")};
+  d.show(at(10, 15));
+  ASSERT_EQ(d.notices.size(), 1u);
+  EXPECT_EQ(d.notices[0], "KMXMEMO|Es ist jetzt 10:15 Uhr!\nZahnarzt ärger ←[2J• <b>&");
+}
+
+TEST(Notice, TimeModeHasTheTimeLineAlone) {
+  EXPECT_EQ(reminder::notice_body(reminder::AlarmWindow{false, ""}, 7, 5), "Es ist jetzt 07:05 Uhr!");
+}
+
+TEST(Notice, TheSettingIsReadInAnyCaseAndAnythingElseIsAutomatic) {
+  using reminder::NoticeMode;
+  EXPECT_EQ(reminder::notice_mode_of("ALWAYS"), NoticeMode::always);
+  EXPECT_EQ(reminder::notice_mode_of("Off"), NoticeMode::off);
+  EXPECT_EQ(reminder::notice_mode_of("auto"), NoticeMode::automatic);
+  EXPECT_EQ(reminder::notice_mode_of("never"), NoticeMode::automatic);
+  EXPECT_EQ(reminder::notice_mode_of(""), NoticeMode::automatic);
 }
 
 std::string hex(std::string_view bytes) {
