@@ -1,8 +1,10 @@
 // Reading at size: "Alle Termine" opened and paged to its end with Ende against `cat FILE`, and
 // a search for a term on one line against `grep -c TERM FILE` (and `grep -ci`), on appointment
 // files of 10,000 and 1,000,000 lines. Each run is a child process of its own, so that its peak
-// memory is its own; the viewer's memory beyond that of the same run on an empty file is set
-// against the file's size plus 16 bytes a line, the search's against its run on the small file.
+// memory is its own; the ratios are those of the medians of the repetitions
+// (--benchmark_repetitions=N, not with --benchmark_display_aggregates_only). The viewer's memory
+// beyond that of the same run on an empty file is set against the file's size plus 16 bytes a
+// line, the search's against its run on the small file.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -171,11 +174,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
+    // The repetitions of a run count by their median (the aggregates are left out).
     for (const auto& run : runs) {
-      if (run.error_occurred) continue;
-      times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      const std::string name = run.run_name.str();
+      samples_[name].push_back(run.GetAdjustedRealTime());
+      times_[name] = median(samples_[name]);
       const auto rss = run.counters.find("max_rss_kB");
-      if (rss != run.counters.end()) rss_[run.benchmark_name()] = rss->second;
+      if (rss != run.counters.end()) rss_[name] = std::max(rss_[name], static_cast<double>(rss->second));
     }
   }
 
@@ -203,6 +209,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  static double median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    const std::size_t n = times.size();
+    return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+  }
+
   void print_ratio(const std::string& what, const std::string& floor, const std::string& size, double aim) const {
     const auto a = times_.find(what + "/" + size + "/real_time");
     const auto b = times_.find(floor + "/" + size + "/real_time");
@@ -211,6 +223,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 a->second / b->second, aim);
   }
 
+  std::map<std::string, std::vector<double>> samples_;
   std::map<std::string, double> times_;
   std::map<std::string, double> rss_;
 };

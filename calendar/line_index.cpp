@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "calendar/text_input.hpp"
 #include "platform/ascii.hpp"
@@ -20,26 +25,58 @@ constexpr std::size_t kMaxPiece = platform::DosTextReader::kMaxPiece;
 constexpr char kCtrlZ = 0x1A;
 // Read in pieces that stay in the cache while they are indexed.
 constexpr std::size_t kReadChunk = 1 << 20;
-// Blocks this large are mapped with their pages in place at once: one call instead of a page
-// fault for every 4 kB the file fills.
-constexpr std::size_t kPopulatedBlock = 1 << 20;
+// Blocks this large are mapped directly, on pages of 2 MB as far as they fill whole ones: the
+// system then finds, clears and counts one page where it would take 512, which is most of the
+// time a large file takes to load. The rest of the block stays on small pages, so that no more
+// memory is held than the file needs.
+constexpr std::size_t kMappedBlock = 1 << 20;
+constexpr std::size_t kLargePage = 2 << 20;
+// Bytes behind the capacity that the line-end scan may read (never used as data).
+constexpr std::size_t kScanWord = 64;
+constexpr std::size_t kScanSlack = kScanWord;
+
+std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+
+// The bit of each '\n' among the 64 bytes at block.
+std::uint64_t newlines_in(const char* block) {
+  std::uint64_t found = 0;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * quarter));
+    found |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)))} << (16 * quarter);
+  }
+#else
+  for (std::size_t i = 0; i < kScanWord; ++i) found |= std::uint64_t{block[i] == '\n'} << i;
+#endif
+  return found;
+}
 
 }  // namespace
 
 DigitLedLines::Block::Block(std::size_t capacity) : capacity_(capacity) {
-  if (capacity >= kPopulatedBlock) {
-    void* mapped = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (mapped == MAP_FAILED) throw std::bad_alloc();
-    data_ = static_cast<char*>(mapped);
-    mapped_ = true;
-  } else {
-    data_ = new char[capacity];
+  if (capacity < kMappedBlock) {
+    data_ = new char[capacity + kScanSlack];
+    return;
   }
+  const std::size_t length = round_up(capacity + kScanSlack, 4096);
+  // Mapped with a large page's room to spare, so that the block can start on a page boundary.
+  void* mapped = ::mmap(nullptr, length + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  auto* const start = static_cast<char*>(mapped);
+  auto* const aligned = start + (kLargePage - reinterpret_cast<std::uintptr_t>(start) % kLargePage) % kLargePage;
+  if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
+  const std::size_t tail = static_cast<std::size_t>(start + length + kLargePage - (aligned + length));
+  if (tail > 0) ::munmap(aligned + length, tail);
+  // Only advice: without large pages the block works the same, on small ones.
+  [[maybe_unused]] const int advised = ::madvise(aligned, length / kLargePage * kLargePage, MADV_HUGEPAGE);
+  data_ = aligned;
+  mapped_length_ = length;
 }
 
 DigitLedLines::Block::~Block() {
-  if (mapped_) {
-    ::munmap(data_, capacity_);
+  if (mapped_length_ > 0) {
+    ::munmap(data_, mapped_length_);
   } else {
     delete[] data_;
   }
@@ -48,7 +85,7 @@ DigitLedLines::Block::~Block() {
 DigitLedLines::Block& DigitLedLines::Block::operator=(Block&& other) noexcept {
   std::swap(data_, other.data_);
   std::swap(capacity_, other.capacity_);
-  std::swap(mapped_, other.mapped_);
+  std::swap(mapped_length_, other.mapped_length_);
   return *this;
 }
 
@@ -97,24 +134,33 @@ bool DigitLedLines::take(std::size_t count) {
 }
 
 // A line of at most 78 bytes is one piece whatever CRs it holds; longer ones are cut by hand.
+// Line ends are found 64 bytes at a time (the block has room behind its data for the last word).
 std::size_t DigitLedLines::index_lines(std::size_t from, bool at_end) {
   const char* data = bytes_.data();
-  while (from < size_) {
-    const std::size_t search_from = std::max(from, searched_to_);
-    const void* newline = std::memchr(data + search_from, '\n', size_ - search_from);
-    if (!newline && !at_end) {
-      searched_to_ = size_;
-      return from;
+  std::size_t word = std::max(from, searched_to_) / kScanWord * kScanWord;
+  std::uint64_t newlines = newlines_in(data + word) & (~std::uint64_t{0} << (std::max(from, searched_to_) - word));
+  for (;;) {
+    if (word + kScanWord > size_) newlines &= (std::uint64_t{1} << (size_ - word)) - 1;
+    while (newlines != 0) {
+      const std::size_t line_end = word + static_cast<std::size_t>(std::countr_zero(newlines)) + 1;
+      newlines &= newlines - 1;
+      from = index_line(from, line_end);
     }
-    const std::size_t line_end = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - data) + 1 : size_;
-    if (line_end - from > kMaxPiece) {
-      from = index_long_line(from, line_end);
-      continue;
-    }
-    if (starts_with_two_digits(from, line_end)) starts_.push_back(from);
-    from = line_end;
+    if (word + kScanWord >= size_) break;
+    word += kScanWord;
+    newlines = newlines_in(data + word);
   }
-  return from;
+  if (!at_end) {
+    searched_to_ = std::max(from, size_);
+    return from;
+  }
+  return from < size_ ? index_line(from, size_) : from;
+}
+
+std::size_t DigitLedLines::index_line(std::size_t from, std::size_t line_end) {
+  if (line_end - from > kMaxPiece) return index_long_line(from, line_end);
+  if (starts_with_two_digits(from, line_end)) starts_.push_back(from);
+  return line_end;
 }
 
 // Cuts pieces of 78 characters (CRs not counted) from a long line; returns where the line ends.

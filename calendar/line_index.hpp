@@ -28,7 +28,8 @@ class DigitLedLines {
   std::string piece(std::size_t index) const;
 
  private:
-  // The file's bytes: one block of memory, mapped directly when it is large.
+  // The file's bytes: one block of memory, mapped directly when it is large, with room behind
+  // its capacity for the line-end scan.
   class Block {
    public:
     Block() = default;
@@ -44,7 +45,7 @@ class DigitLedLines {
    private:
     char* data_ = nullptr;
     std::size_t capacity_ = 0;
-    bool mapped_ = false;
+    std::size_t mapped_length_ = 0;  // 0: allocated on the heap
   };
 
   DigitLedLines() = default;
@@ -55,6 +56,8 @@ class DigitLedLines {
   // Indexes the lines from `from` that end before size_ (all of them at the end of the data);
   // returns where the first line not indexed starts.
   std::size_t index_lines(std::size_t from, bool at_end);
+  // Indexes the line [from, line_end) (cut in pieces when long); returns line_end.
+  std::size_t index_line(std::size_t from, std::size_t line_end);
   std::size_t index_long_line(std::size_t from, std::size_t line_end);
   bool starts_with_two_digits(std::size_t from, std::size_t end) const;
 

@@ -14,6 +14,15 @@ function(kmx_module name)
   endif()
 endfunction()
 
+# A program starts in about the time the system takes to start any program: the dynamic loader
+# finds a hash table of the GNU kind, binds no library that nothing uses, and has only the C and
+# C++ run-time libraries to bind (curses is linked in, the sound library loaded when a speaker
+# opens). The C++ run-time library stays shared: linked in, it would take the program file past
+# the size it is allowed.
+function(kmx_quick_start target)
+  target_link_options(${target} PRIVATE LINKER:-O1,--as-needed,--hash-style=gnu)
+endfunction()
+
 # A program file with its DOS name in bin/ and a lower-case symlink beside it. The program file
 # is stripped right after linking, so that bin/ holds the file as it is installed; its debug
 # information goes to bin/.debug/, where debuggers and symbolizers look for it by the file's
@@ -22,6 +31,7 @@ function(kmx_program target dos_name link_name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  kmx_quick_start(${target})
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME ${dos_name}
     SUFFIX ""
