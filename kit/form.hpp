@@ -4,8 +4,11 @@
 // A form is a list of fields inside the active window, each with a position, a buffer, a
 // picture, a tag and optionally a hot key and a help category. Running it:
 //   Enter, Tab, Down     next field (Enter in the last field completes the form)
-//   Shift+Tab, Up        previous field
+//   Shift+Tab, Up        previous field (Up and Down first move between the rows of a field
+//                        that has several)
 //   Left, Right          within the field; Home, End its first position, behind its text
+//   a character          typed at the cursor; refused with the bell when the picture does not
+//                        take it or the field is full (the cursor behind its last position)
 //   Backspace, Delete    remove a character, the rest of the field moves left
 //   Insert               switches insert mode (the cursor grows to a block)
 //   Ctrl+Enter           completes the form (F10 through the calendar's key filter)
@@ -88,6 +91,8 @@ class Form {
   Step enter();
   Step next_field();
   Step previous_field();
+  Step up();
+  Step down();
   Step switch_insert();
   Step click();
   Step hot_key_or_character(Key key);
