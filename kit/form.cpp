@@ -89,6 +89,11 @@ Form& Form::hot_key(Key key) {
 }
 
 Form& Form::key_function(KeyFunction function) {
+  if (!function) return key_function(FieldKeyFunction());
+  return key_function(FieldKeyFunction([function = std::move(function)](Desk& desk, const Picture&) { return function(desk); }));
+}
+
+Form& Form::key_function(FieldKeyFunction function) {
   key_function_ = std::move(function);
   return *this;
 }
@@ -229,7 +234,7 @@ std::vector<Key> Form::hot_keys() const {
 // The current field's help category is the current one while the form waits for its key.
 Key Form::next_key() {
   const HelpScope help(desk_, fields_[current_].help);
-  return key_function_ ? key_function_(desk_) : get_key(desk_);
+  return key_function_ ? key_function_(desk_, fields_[current_].edit.picture()) : get_key(desk_);
 }
 
 // Completion: every field the user changed hands its characters to its buffer.

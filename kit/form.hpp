@@ -20,6 +20,7 @@
 // literals. Unchanged fields keep their buffers as they were.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,9 @@
 #include "kit/field_edit.hpp"
 
 namespace kit {
+
+// A key function that is told the picture of the field the cursor is in.
+using FieldKeyFunction = std::function<Key(Desk&, const Picture&)>;
 
 // How a field starts: with blanks or with its buffer's characters.
 enum class Start { empty = 0, from_buffer = 1 };
@@ -45,6 +49,7 @@ class Form {
   Form& hot_key(Key key);
   // Form key function: where the form gets its keys (default get_key).
   Form& key_function(KeyFunction function);
+  Form& key_function(FieldKeyFunction function);
 
   // Read form: the tag of the completing field, or -1 on Esc (Error::escape) and on failure
   // (Error::no_fields, Error::invalid_format after an invalid picture, Error::no_active_window).
@@ -71,7 +76,7 @@ class Form {
   Desk& desk_;
   std::uint8_t field_attr_, active_attr_;
   std::vector<Field> fields_;
-  KeyFunction key_function_;
+  FieldKeyFunction key_function_;
   Key last_key_ = 0;
   bool invalid_ = false;
   std::size_t current_ = 0;  // the field with the cursor while the form runs

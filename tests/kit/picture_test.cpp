@@ -62,8 +62,12 @@ TEST(Picture, RandomPicturesAndEditsNeverBreakTheField) {
           const bool full = edit.full(insert);
           const std::string before = edit.text();
           const bool typed = edit.type(static_cast<std::uint8_t>(random() % 256), insert);
-          if (full) ASSERT_FALSE(typed);
-          if (!typed) ASSERT_EQ(edit.text(), before);
+          if (full) {
+            ASSERT_FALSE(typed);
+          }
+          if (!typed) {
+            ASSERT_EQ(edit.text(), before);
+          }
         }
       }
       ASSERT_EQ(edit.length(), picture->stored_length());
