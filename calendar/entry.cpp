@@ -40,16 +40,17 @@ struct FieldSpec {
   int length;
   keys::Key hot_key;
   int tag;
+  int help;  // the field's own help category
 };
 
 const FieldSpec kAppointmentFields[] = {
-    {"Datum:", 2, 2, 2, 14, "<0123>#'.'<01>#'.'##", 6, keys::alt('d'), 1},
-    {"Uhrzeit:", 4, 2, 4, 14, "<012>#':'<012345>#", 4, keys::alt('u'), 2},
-    {"Eintragung:", 6, 2, 6, 14, kTwoRowText, 66, keys::alt('e'), 0},
+    {"Datum:", 2, 2, 2, 14, "<0123>#'.'<01>#'.'##", 6, keys::alt('d'), 1, 23},
+    {"Uhrzeit:", 4, 2, 4, 14, "<012>#':'<012345>#", 4, keys::alt('u'), 2, 24},
+    {"Eintragung:", 6, 2, 6, 14, kTwoRowText, 66, keys::alt('e'), 0, 25},
 };
 const FieldSpec kBirthdayFields[] = {
-    {"Geburtstag (Tag und Monat):", 2, 3, 2, 32, "<0123>#'.'<01>#", 4, keys::alt('g'), 1},
-    {"Eintragung:", 4, 3, 5, 3, kBirthdayText, 50, keys::alt('e'), 0},
+    {"Geburtstag (Tag und Monat):", 2, 3, 2, 32, "<0123>#'.'<01>#", 4, keys::alt('g'), 1, 26},
+    {"Eintragung:", 4, 3, 5, 3, kBirthdayText, 50, keys::alt('e'), 0, 27},
 };
 
 struct Frame {
@@ -94,7 +95,7 @@ std::optional<keys::Key> run_form(kit::Desk& desk, const ColorSet& colors, const
   for (std::size_t i = 0; i < dialog.fields.size(); ++i) {
     const FieldSpec& f = dialog.fields[i];
     kit::print_at(desk, f.label_row, f.label_col, text, f.label);
-    form.field(f.row, f.col, buffers[i], f.picture, f.tag, kit::Start::from_buffer).hot_key(f.hot_key);
+    form.field(f.row, f.col, buffers[i], f.picture, f.tag, kit::Start::from_buffer, f.help).hot_key(f.hot_key);
   }
   if (dialog.line_end_marker) kit::print_at(desk, 8, 34, colors.attribute(ColorSlot::birthday), kLineEndMarker);
   keys::Key last = 0;

@@ -17,6 +17,7 @@ constexpr std::string_view kWelcomeBar = "  Datei  Eintragen  Lesen  Löschen  U
 constexpr std::string_view kWelcomeSubtitle = "    Kleines Terminkalenderprogramm";
 constexpr std::string_view kHelpHint = " [F1] = Hilfe             ";
 constexpr std::string_view kQuitQuestion = " Programm beenden? (J/n) ";
+constexpr int kQuitHelp = 61;  // the Quit item's category, also under Alt-X
 constexpr std::string_view kVersionTitle = "┤ Version ├"_cp437;
 
 constexpr int kStatusRow = 24;
@@ -95,6 +96,7 @@ void quit_confirmation(FullScreen& screen) {
   const std::uint8_t message = screen.color(ColorSlot::message);
   kit::pointer_off(desk);
   const kit::HotKeysOff hot_keys_off(desk);
+  const kit::HelpScope help(desk, kQuitHelp);
   open_or_exit(desk, {.top = 9, .left = 20, .bottom = 13, .right = 51}, kit::Box::single, kit::Colors::same(message));
   window_shadow(desk);
   kit::print(desk, "\n");
