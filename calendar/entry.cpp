@@ -114,9 +114,11 @@ bool confirmed(kit::Desk& desk, const ColorSet& colors, const Frame& frame) {
   kit::print(desk, "\n");
   kit::print_centred(desk, kQuestion);
   kit::print(desk, kit::attr_switch(kAnswerAttr) + "J\b");
+  // A stray click stores nothing: only one on the J answers (the right button is Esc, no).
+  const kit::AnswerCell yes_letter{desk.active()->row, desk.active()->col, kit::kYesLetter};
   kit::flush_keys(desk);
   kit::cursor_visible(desk, true);
-  const bool yes = kit::ask_yes_no(desk, kit::kYesLetter) == 'Y';
+  const bool yes = kit::ask_yes_no(desk, kit::kYesLetter, std::span(&yes_letter, 1)) == 'Y';
   kit::close_window(desk);
   return yes;
 }
