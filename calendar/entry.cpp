@@ -1,6 +1,8 @@
 #include "calendar/entry.hpp"
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -62,6 +64,7 @@ using Buffers = std::vector<std::string>;
 
 struct EntryDialog {
   Frame window;
+  int message_row;  // where a failure to store is shown, below the fields
   bool shadow;
   std::string_view title;
   std::string_view note;
@@ -123,15 +126,44 @@ bool confirmed(kit::Desk& desk, const ColorSet& colors, const Frame& frame) {
   return yes;
 }
 
-void store(kit::Desk& desk, const std::filesystem::path& data_file, const std::string& record) {
-  if (const auto message = store_failure_message(sorted_insert(data_file, record), data_file)) {
-    kit::print(desk, *message);
-    kit::wait_key(desk);
+// Lines of at most width characters, broken at blanks; a word longer than a line is cut.
+std::vector<std::string> break_at_blanks(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t blank = std::min(text.find(' ', at), text.size());
+    std::string_view word = text.substr(at, blank - at);
+    at = blank + 1;
+    while (word.size() > width) {
+      if (!line.empty()) lines.push_back(std::exchange(line, {}));
+      lines.emplace_back(word.substr(0, width));
+      word.remove_prefix(width);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > width) lines.push_back(std::exchange(line, {}));
+    if (!line.empty()) line += ' ';
+    line += word;
   }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// The message below the fields with a bell, each line indented by two blanks, until a key comes.
+void show_failure(kit::Desk& desk, int row, std::string_view message) {
+  constexpr std::string_view kIndent = "  ";
+  const auto in = desk.active()->inside();
+  const auto lines = break_at_blanks(message, static_cast<std::size_t>(in.width()) - kIndent.size());
+  row = std::max(0, std::min(row, in.height() - static_cast<int>(lines.size())));
+  kit::print(desk, "\a");
+  for (const auto& line : lines) {
+    kit::move_cursor(desk, row++, 0);
+    kit::print(desk, std::string(kIndent) + line);
+  }
+  kit::wait_key(desk);
 }
 
 void run_entry(kit::Desk& desk, const ColorSet& colors, const EntryDialog& dialog,
-               const std::filesystem::path& data_file) {
+               const std::filesystem::path& data_file, const Insert& insert) {
   Buffers buffers;
   clear(buffers, dialog.fields);
   const std::uint8_t text = colors.attribute(ColorSlot::text);
@@ -150,7 +182,8 @@ void run_entry(kit::Desk& desk, const ColorSet& colors, const EntryDialog& dialo
         entry_error_box(desk, colors);
         continue;
       }
-      store(desk, data_file, *record);
+      if (const auto message = entry_failure_message(insert(data_file, *record), data_file))
+        show_failure(desk, dialog.message_row, *message);
       clear(buffers, dialog.fields);
       break;
     }
@@ -213,6 +246,22 @@ std::optional<std::string> store_failure_message(StoreStatus status, const std::
   return std::nullopt;
 }
 
+std::optional<std::string> entry_failure_message(StoreStatus status, const std::filesystem::path& data_file) {
+  const std::string path = platform::utf8_to_cp437(data_file.string());
+  const std::string name = platform::utf8_to_cp437(data_file.filename().string());
+  const std::string temp(kTempFileName);
+  switch (status) {
+    case StoreStatus::ok: return std::nullopt;
+    case StoreStatus::unreadable: return "Fehler 206: Datei " + path + " kann nicht gelesen werden!";
+    case StoreStatus::temp_failed: return "Fehler 220: Die Hilfsdatei " + temp + " kann nicht geschrieben werden!";
+    case StoreStatus::replace_failed: return "Fehler 221: Die Datei " + name + " kann nicht geschrieben werden!";
+    case StoreStatus::locked: return "Fehler 222: Die Datei " + name + " wird von einem anderen Programm benutzt!";
+    case StoreStatus::temp_locked:
+      return "Fehler 222: Die Hilfsdatei " + temp + " wird von einem anderen Programm benutzt!";
+  }
+  return std::nullopt;
+}
+
 void entry_error_box(kit::Desk& desk, const ColorSet& colors) {
   open_or_exit(desk, Frame{kit::Centre::none, {.top = 5, .left = 50, .bottom = 7, .right = 74}}, kit::Box::single,
                colors.attribute(ColorSlot::error));
@@ -223,21 +272,23 @@ void entry_error_box(kit::Desk& desk, const ColorSet& colors) {
   kit::close_window(desk);
 }
 
-void appointment_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& appointments) {
+void appointment_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& appointments,
+                       const Insert& insert) {
   const EntryDialog dialog{
-      Frame{kit::Centre::none, {.top = 11, .left = 0, .bottom = 23, .right = 49}}, false, kAppointmentTitle,
+      Frame{kit::Centre::none, {.top = 11, .left = 0, .bottom = 23, .right = 49}}, 9, false, kAppointmentTitle,
       kAppointmentNote, 32, true, Frame{kit::Centre::none, {.top = 8, .left = 6, .bottom = 12, .right = 49}},
       kAppointmentFields,
       [](const Buffers& b) { return appointment_line(b[0], b[1], b[2]); }};
-  run_entry(desk, colors, dialog, appointments);
+  run_entry(desk, colors, dialog, appointments, insert);
 }
 
-void birthday_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& birthdays) {
+void birthday_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& birthdays,
+                    const Insert& insert) {
   const EntryDialog dialog{
-      Frame{kit::Centre::both, {.top = 0, .left = 0, .bottom = 12, .right = 62}}, true, kBirthdayTitle, kBirthdayNote,
+      Frame{kit::Centre::both, {.top = 0, .left = 0, .bottom = 12, .right = 62}}, 7, true, kBirthdayTitle, kBirthdayNote,
       45, false, Frame{kit::Centre::across, {.top = 17, .left = 0, .bottom = 21, .right = 44}}, kBirthdayFields,
       [](const Buffers& b) { return birthday_line(b[0], b[1]); }};
-  run_entry(desk, colors, dialog, birthdays);
+  run_entry(desk, colors, dialog, birthdays, insert);
 }
 
 }  // namespace calendar
