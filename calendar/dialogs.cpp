@@ -105,8 +105,7 @@ std::optional<DatePart> part_of(const kit::PictureSlot& first, const kit::Pictur
 
 bool digit_slot(const kit::PictureSlot& slot) {
   if (slot.kind == kit::PictureSlot::Kind::digit) return true;
-  return slot.kind == kit::PictureSlot::Kind::one_of &&
-         slot.chars.find_first_not_of("0123456789") == std::string::npos;
+  return slot.kind == kit::PictureSlot::Kind::one_of && slot.chars.find_first_not_of("0123456789") == std::string::npos;
 }
 
 // The date parts of a date field in their order; empty for any other field.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <utility>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "calendar/dates.hpp"
@@ -274,20 +274,31 @@ void entry_error_box(kit::Desk& desk, const ColorSet& colors) {
 
 void appointment_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& appointments,
                        const Insert& insert) {
-  const EntryDialog dialog{
-      Frame{kit::Centre::none, {.top = 11, .left = 0, .bottom = 23, .right = 49}}, 9, false, kAppointmentTitle,
-      kAppointmentNote, 32, true, Frame{kit::Centre::none, {.top = 8, .left = 6, .bottom = 12, .right = 49}},
-      kAppointmentFields,
-      [](const Buffers& b) { return appointment_line(b[0], b[1], b[2]); }};
+  const EntryDialog dialog{Frame{kit::Centre::none, {.top = 11, .left = 0, .bottom = 23, .right = 49}},
+                           9,
+                           false,
+                           kAppointmentTitle,
+                           kAppointmentNote,
+                           32,
+                           true,
+                           Frame{kit::Centre::none, {.top = 8, .left = 6, .bottom = 12, .right = 49}},
+                           kAppointmentFields,
+                           [](const Buffers& b) { return appointment_line(b[0], b[1], b[2]); }};
   run_entry(desk, colors, dialog, appointments, insert);
 }
 
 void birthday_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& birthdays,
                     const Insert& insert) {
-  const EntryDialog dialog{
-      Frame{kit::Centre::both, {.top = 0, .left = 0, .bottom = 12, .right = 62}}, 7, true, kBirthdayTitle, kBirthdayNote,
-      45, false, Frame{kit::Centre::across, {.top = 17, .left = 0, .bottom = 21, .right = 44}}, kBirthdayFields,
-      [](const Buffers& b) { return birthday_line(b[0], b[1]); }};
+  const EntryDialog dialog{Frame{kit::Centre::both, {.top = 0, .left = 0, .bottom = 12, .right = 62}},
+                           7,
+                           true,
+                           kBirthdayTitle,
+                           kBirthdayNote,
+                           45,
+                           false,
+                           Frame{kit::Centre::across, {.top = 17, .left = 0, .bottom = 21, .right = 44}},
+                           kBirthdayFields,
+                           [](const Buffers& b) { return birthday_line(b[0], b[1]); }};
   run_entry(desk, colors, dialog, birthdays, insert);
 }
 

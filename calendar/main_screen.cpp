@@ -19,7 +19,8 @@ constexpr std::string_view kHelpHint = " [F1] = Hilfe             ";
 constexpr std::string_view kQuitQuestion = " Programm beenden? (J/n) ";
 constexpr int kQuitHelp = 61;  // the Quit item's category, also under Alt-X
 // The letters of the question a click answers: the J and n of "(J/n)" and the highlighted J.
-constexpr kit::AnswerCell kQuitAnswers[] = {{1, 20, kit::kYesLetter}, {1, 22, kit::kNoLetter}, {1, 25, kit::kYesLetter}};
+constexpr kit::AnswerCell kQuitAnswers[] = {
+    {1, 20, kit::kYesLetter}, {1, 22, kit::kNoLetter}, {1, 25, kit::kYesLetter}};
 constexpr std::string_view kVersionTitle = "┤ Version ├"_cp437;
 
 constexpr int kStatusRow = 24;

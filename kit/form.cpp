@@ -90,7 +90,8 @@ Form& Form::hot_key(Key key) {
 
 Form& Form::key_function(KeyFunction function) {
   if (!function) return key_function(FieldKeyFunction());
-  return key_function(FieldKeyFunction([function = std::move(function)](Desk& desk, const Picture&) { return function(desk); }));
+  return key_function(
+      FieldKeyFunction([function = std::move(function)](Desk& desk, const Picture&) { return function(desk); }));
 }
 
 Form& Form::key_function(FieldKeyFunction function) {
@@ -196,14 +197,10 @@ Form::Step Form::hot_key_or_character(Key key) {
 
 Form::Step Form::handle(Key key) {
   static constexpr KeyAction kFormKeys[] = {
-      {keys::kEsc, &Form::abandon},
-      {keys::kCtrlEnter, &Form::finish},
-      {keys::kEnter, &Form::enter},
-      {keys::kTab, &Form::next_field},
-      {keys::kDown, &Form::down},
-      {keys::kShiftTab, &Form::previous_field},
-      {keys::kUp, &Form::up},
-      {keys::kInsert, &Form::switch_insert},
+      {keys::kEsc, &Form::abandon}, {keys::kCtrlEnter, &Form::finish},
+      {keys::kEnter, &Form::enter}, {keys::kTab, &Form::next_field},
+      {keys::kDown, &Form::down},   {keys::kShiftTab, &Form::previous_field},
+      {keys::kUp, &Form::up},       {keys::kInsert, &Form::switch_insert},
       {kMouseClick, &Form::click},
   };
   for (const auto& action : kFormKeys)

@@ -130,7 +130,8 @@ bool show_help(Desk& desk) {
   auto claimed = std::exchange(desk.keys().claimed, {});
   const bool cursor = desk.screen().cursor().visible;
   help.showing = true;
-  bool ok = open_window(desk, frame_for(topic), Box::single, {.window = help.colors.text, .border = help.colors.border});
+  bool ok =
+      open_window(desk, frame_for(topic), Box::single, {.window = help.colors.text, .border = help.colors.border});
   if (ok) {
     cursor_visible(desk, false);
     page_through(desk, topic);

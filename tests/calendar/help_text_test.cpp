@@ -28,8 +28,8 @@ TEST(HelpText, TheHelpFileIsItsSourceInCodePage437WithDosLineEnds) {
 TEST(HelpText, EveryCategoryOfTheMenusAndFormsHasATextThatFitsTheWindow) {
   const auto file = kit::read_help_file(kHelpDir + "KALMERIX.HLP");
   ASSERT_TRUE(file);
-  for (int category : {1, 11, 12, 13, 14, 15, 21, 22, 23, 24, 25, 26, 27, 31, 32, 33, 34, 35, 36, 37, 41, 42, 43,
-                       51, 52, 53, 54, 55, 56, 57, 61}) {
+  for (int category : {1,  11, 12, 13, 14, 15, 21, 22, 23, 24, 25, 26, 27, 31, 32, 33,
+                       34, 35, 36, 37, 41, 42, 43, 51, 52, 53, 54, 55, 56, 57, 61}) {
     const kit::HelpTopic* topic = file->find(category);
     ASSERT_NE(topic, nullptr) << category;
     EXPECT_FALSE(topic->title.empty()) << category;
@@ -49,9 +49,18 @@ TEST(HelpText, F9IsDescribedAsItActsInEachPlace) {
   const auto file = kit::read_help_file(kHelpDir + "KALMERIX.HLP");
   ASSERT_TRUE(file);
   const std::pair<int, std::vector<std::string>> cases[] = {
-      {21, {"15.03.95", "3-15-95"}}, {22, {"15.03", "3-15-95"}}, {23, {"15.03.95"}}, {24, {"gilt hier nicht"}},
-      {25, {"3-15-95"}},             {26, {"15.03"}},            {27, {"3-15-95"}},  {36, {"3-15-95"}},
-      {37, {"15.03.95"}},            {42, {"15.03.95"}},         {43, {"15.03"}},    {52, {"03.95"}},
+      {21, {"15.03.95", "3-15-95"}},
+      {22, {"15.03", "3-15-95"}},
+      {23, {"15.03.95"}},
+      {24, {"gilt hier nicht"}},
+      {25, {"3-15-95"}},
+      {26, {"15.03"}},
+      {27, {"3-15-95"}},
+      {36, {"3-15-95"}},
+      {37, {"15.03.95"}},
+      {42, {"15.03.95"}},
+      {43, {"15.03"}},
+      {52, {"03.95"}},
       {53, {"03.95"}},
   };
   for (const auto& [category, examples] : cases) {
@@ -65,7 +74,8 @@ TEST(HelpText, F9IsDescribedAsItActsInEachPlace) {
       else if (line.rfind("            ", 0) != 0) in_f9 = false;
       if (in_f9) described += line + " ";
     }
-    for (const auto& example : examples) EXPECT_NE(described.find(example), std::string::npos) << category << ": " << described;
+    for (const auto& example : examples)
+      EXPECT_NE(described.find(example), std::string::npos) << category << ": " << described;
   }
 }
 

@@ -138,8 +138,8 @@ TEST_F(MainScreen, WithTheMouseOnlyAClickOnJOrNAnswersTheQuitQuestion) {
     bool closes;
   };
   const Case cases[] = {
-      {"the J of (J/n)", 11, 41, true, true},    {"the highlighted J", 11, 46, true, true},
-      {"the n of (J/n)", 11, 43, false, true},   {"the n of beenden", 11, 36, false, false},
+      {"the J of (J/n)", 11, 41, true, true},      {"the highlighted J", 11, 46, true, true},
+      {"the n of (J/n)", 11, 43, false, true},     {"the n of beenden", 11, 36, false, false},
       {"inside the window", 10, 30, false, false}, {"outside the window", 3, 3, false, false},
   };
   session.settings.mouse = true;

@@ -128,8 +128,9 @@ TEST_F(MonthWindow, ReachedThroughTheUtilityMenu) {
 TEST_F(MonthWindow, F1ShowsTheDialogsOwnHelp) {
   std::filesystem::copy_file(std::string(KMX_SOURCE_DIR) + "/calendar/help/KALMERIX.HLP", session.files.help,
                              std::filesystem::copy_options::overwrite_existing);
-  for (const auto& before : {std::vector<keys::Key>{keys::kEnter, keys::alt('k')},
-                             std::vector<keys::Key>{keys::kEnter, keys::from_char('l'), keys::from_char('s'), keys::alt('k')}}) {
+  for (const auto& before :
+       {std::vector<keys::Key>{keys::kEnter, keys::alt('k')},
+        std::vector<keys::Key>{keys::kEnter, keys::from_char('l'), keys::from_char('s'), keys::alt('k')}}) {
     start_over();
     for (const keys::Key key : before) terminal.push_key(key);
     keys({keys::kF1});
