@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "kit/desk.hpp"
+#include "kit/form.hpp"
 #include "platform/screen.hpp"
 
 namespace calendar {
@@ -76,11 +77,19 @@ void window_shadow(kit::Desk& desk);
 // Tone: the PC speaker with the timer divisor (1,193,182 / divisor Hz) for a short fixed time.
 void tone(kit::Desk& desk, std::uint16_t divisor);
 
+// What F9 types into a field with this picture on this day (pure): into a date field (pairs of
+// digit positions between literals, each pair's first position telling day <0123>, month <01>
+// or year #, with a month and a day or a year) Home, Delete over every position and today's
+// digits in the field's own order; into a field of other digits nothing (empty: refused);
+// into any other field today's date in date text form 2 ("2-5-92") at the cursor.
+std::vector<kit::Key> f9_keys(const kit::Picture& picture, const platform::DateTime& today);
+
 // The form key filter that every entry form installs (Form::key_function): gets the next key
-// from the kit; F9 types today's date in date text form 2 (the first character is returned, the
-// rest queued as typed keys); F10 returns Ctrl+Enter, which completes the form; every other key
-// is returned unchanged. When last_key is given, it receives each key as the filter got it
-// (F10 before its translation), so a dialog can tell F10 from Ctrl+Enter.
-kit::KeyFunction form_key_filter(kit::Key* last_key = nullptr);
+// from the kit; F9 types f9_keys (the first key is returned, the rest queued as typed keys; a
+// refused F9 is returned as it is, so the form rings the bell); F10 returns Ctrl+Enter, which
+// completes the form; every other key is returned unchanged. When last_key is given, it
+// receives each key as the filter got it (F10 before its translation), so a dialog can tell
+// F10 from Ctrl+Enter.
+kit::FieldKeyFunction form_key_filter(kit::Key* last_key = nullptr);
 
 }  // namespace calendar

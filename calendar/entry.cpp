@@ -1,7 +1,9 @@
 #include "calendar/entry.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "calendar/dates.hpp"
@@ -40,16 +42,17 @@ struct FieldSpec {
   int length;
   keys::Key hot_key;
   int tag;
+  int help;  // the field's own help category
 };
 
 const FieldSpec kAppointmentFields[] = {
-    {"Datum:", 2, 2, 2, 14, "<0123>#'.'<01>#'.'##", 6, keys::alt('d'), 1},
-    {"Uhrzeit:", 4, 2, 4, 14, "<012>#':'<012345>#", 4, keys::alt('u'), 2},
-    {"Eintragung:", 6, 2, 6, 14, kTwoRowText, 66, keys::alt('e'), 0},
+    {"Datum:", 2, 2, 2, 14, "<0123>#'.'<01>#'.'##", 6, keys::alt('d'), 1, 23},
+    {"Uhrzeit:", 4, 2, 4, 14, "<012>#':'<012345>#", 4, keys::alt('u'), 2, 24},
+    {"Eintragung:", 6, 2, 6, 14, kTwoRowText, 66, keys::alt('e'), 0, 25},
 };
 const FieldSpec kBirthdayFields[] = {
-    {"Geburtstag (Tag und Monat):", 2, 3, 2, 32, "<0123>#'.'<01>#", 4, keys::alt('g'), 1},
-    {"Eintragung:", 4, 3, 5, 3, kBirthdayText, 50, keys::alt('e'), 0},
+    {"Geburtstag (Tag und Monat):", 2, 3, 2, 32, "<0123>#'.'<01>#", 4, keys::alt('g'), 1, 26},
+    {"Eintragung:", 4, 3, 5, 3, kBirthdayText, 50, keys::alt('e'), 0, 27},
 };
 
 struct Frame {
@@ -61,6 +64,7 @@ using Buffers = std::vector<std::string>;
 
 struct EntryDialog {
   Frame window;
+  int message_row;  // where a failure to store is shown, below the fields
   bool shadow;
   std::string_view title;
   std::string_view note;
@@ -94,7 +98,7 @@ std::optional<keys::Key> run_form(kit::Desk& desk, const ColorSet& colors, const
   for (std::size_t i = 0; i < dialog.fields.size(); ++i) {
     const FieldSpec& f = dialog.fields[i];
     kit::print_at(desk, f.label_row, f.label_col, text, f.label);
-    form.field(f.row, f.col, buffers[i], f.picture, f.tag, kit::Start::from_buffer).hot_key(f.hot_key);
+    form.field(f.row, f.col, buffers[i], f.picture, f.tag, kit::Start::from_buffer, f.help).hot_key(f.hot_key);
   }
   if (dialog.line_end_marker) kit::print_at(desk, 8, 34, colors.attribute(ColorSlot::birthday), kLineEndMarker);
   keys::Key last = 0;
@@ -113,22 +117,53 @@ bool confirmed(kit::Desk& desk, const ColorSet& colors, const Frame& frame) {
   kit::print(desk, "\n");
   kit::print_centred(desk, kQuestion);
   kit::print(desk, kit::attr_switch(kAnswerAttr) + "J\b");
+  // A stray click stores nothing: only one on the J answers (the right button is Esc, no).
+  const kit::AnswerCell yes_letter{desk.active()->row, desk.active()->col, kit::kYesLetter};
   kit::flush_keys(desk);
   kit::cursor_visible(desk, true);
-  const bool yes = kit::ask_yes_no(desk, kit::kYesLetter) == 'Y';
+  const bool yes = kit::ask_yes_no(desk, kit::kYesLetter, std::span(&yes_letter, 1)) == 'Y';
   kit::close_window(desk);
   return yes;
 }
 
-void store(kit::Desk& desk, const std::filesystem::path& data_file, const std::string& record) {
-  if (const auto message = store_failure_message(sorted_insert(data_file, record), data_file)) {
-    kit::print(desk, *message);
-    kit::wait_key(desk);
+// Lines of at most width characters, broken at blanks; a word longer than a line is cut.
+std::vector<std::string> break_at_blanks(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t blank = std::min(text.find(' ', at), text.size());
+    std::string_view word = text.substr(at, blank - at);
+    at = blank + 1;
+    while (word.size() > width) {
+      if (!line.empty()) lines.push_back(std::exchange(line, {}));
+      lines.emplace_back(word.substr(0, width));
+      word.remove_prefix(width);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > width) lines.push_back(std::exchange(line, {}));
+    if (!line.empty()) line += ' ';
+    line += word;
   }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// The message below the fields with a bell, each line indented by two blanks, until a key comes.
+void show_failure(kit::Desk& desk, int row, std::string_view message) {
+  constexpr std::string_view kIndent = "  ";
+  const auto in = desk.active()->inside();
+  const auto lines = break_at_blanks(message, static_cast<std::size_t>(in.width()) - kIndent.size());
+  row = std::max(0, std::min(row, in.height() - static_cast<int>(lines.size())));
+  kit::print(desk, "\a");
+  for (const auto& line : lines) {
+    kit::move_cursor(desk, row++, 0);
+    kit::print(desk, std::string(kIndent) + line);
+  }
+  kit::wait_key(desk);
 }
 
 void run_entry(kit::Desk& desk, const ColorSet& colors, const EntryDialog& dialog,
-               const std::filesystem::path& data_file) {
+               const std::filesystem::path& data_file, const Insert& insert) {
   Buffers buffers;
   clear(buffers, dialog.fields);
   const std::uint8_t text = colors.attribute(ColorSlot::text);
@@ -147,7 +182,8 @@ void run_entry(kit::Desk& desk, const ColorSet& colors, const EntryDialog& dialo
         entry_error_box(desk, colors);
         continue;
       }
-      store(desk, data_file, *record);
+      if (const auto message = entry_failure_message(insert(data_file, *record), data_file))
+        show_failure(desk, dialog.message_row, *message);
       clear(buffers, dialog.fields);
       break;
     }
@@ -210,6 +246,22 @@ std::optional<std::string> store_failure_message(StoreStatus status, const std::
   return std::nullopt;
 }
 
+std::optional<std::string> entry_failure_message(StoreStatus status, const std::filesystem::path& data_file) {
+  const std::string path = platform::utf8_to_cp437(data_file.string());
+  const std::string name = platform::utf8_to_cp437(data_file.filename().string());
+  const std::string temp(kTempFileName);
+  switch (status) {
+    case StoreStatus::ok: return std::nullopt;
+    case StoreStatus::unreadable: return "Fehler 206: Datei " + path + " kann nicht gelesen werden!";
+    case StoreStatus::temp_failed: return "Fehler 220: Die Hilfsdatei " + temp + " kann nicht geschrieben werden!";
+    case StoreStatus::replace_failed: return "Fehler 221: Die Datei " + name + " kann nicht geschrieben werden!";
+    case StoreStatus::locked: return "Fehler 222: Die Datei " + name + " wird von einem anderen Programm benutzt!";
+    case StoreStatus::temp_locked:
+      return "Fehler 222: Die Hilfsdatei " + temp + " wird von einem anderen Programm benutzt!";
+  }
+  return std::nullopt;
+}
+
 void entry_error_box(kit::Desk& desk, const ColorSet& colors) {
   open_or_exit(desk, Frame{kit::Centre::none, {.top = 5, .left = 50, .bottom = 7, .right = 74}}, kit::Box::single,
                colors.attribute(ColorSlot::error));
@@ -220,21 +272,34 @@ void entry_error_box(kit::Desk& desk, const ColorSet& colors) {
   kit::close_window(desk);
 }
 
-void appointment_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& appointments) {
-  const EntryDialog dialog{
-      Frame{kit::Centre::none, {.top = 11, .left = 0, .bottom = 23, .right = 49}}, false, kAppointmentTitle,
-      kAppointmentNote, 32, true, Frame{kit::Centre::none, {.top = 8, .left = 6, .bottom = 12, .right = 49}},
-      kAppointmentFields,
-      [](const Buffers& b) { return appointment_line(b[0], b[1], b[2]); }};
-  run_entry(desk, colors, dialog, appointments);
+void appointment_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& appointments,
+                       const Insert& insert) {
+  const EntryDialog dialog{Frame{kit::Centre::none, {.top = 11, .left = 0, .bottom = 23, .right = 49}},
+                           9,
+                           false,
+                           kAppointmentTitle,
+                           kAppointmentNote,
+                           32,
+                           true,
+                           Frame{kit::Centre::none, {.top = 8, .left = 6, .bottom = 12, .right = 49}},
+                           kAppointmentFields,
+                           [](const Buffers& b) { return appointment_line(b[0], b[1], b[2]); }};
+  run_entry(desk, colors, dialog, appointments, insert);
 }
 
-void birthday_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& birthdays) {
-  const EntryDialog dialog{
-      Frame{kit::Centre::both, {.top = 0, .left = 0, .bottom = 12, .right = 62}}, true, kBirthdayTitle, kBirthdayNote,
-      45, false, Frame{kit::Centre::across, {.top = 17, .left = 0, .bottom = 21, .right = 44}}, kBirthdayFields,
-      [](const Buffers& b) { return birthday_line(b[0], b[1]); }};
-  run_entry(desk, colors, dialog, birthdays);
+void birthday_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& birthdays,
+                    const Insert& insert) {
+  const EntryDialog dialog{Frame{kit::Centre::both, {.top = 0, .left = 0, .bottom = 12, .right = 62}},
+                           7,
+                           true,
+                           kBirthdayTitle,
+                           kBirthdayNote,
+                           45,
+                           false,
+                           Frame{kit::Centre::across, {.top = 17, .left = 0, .bottom = 21, .right = 44}},
+                           kBirthdayFields,
+                           [](const Buffers& b) { return birthday_line(b[0], b[1]); }};
+  run_entry(desk, colors, dialog, birthdays, insert);
 }
 
 }  // namespace calendar

@@ -3,6 +3,7 @@
 // the confirmation, the checks and the sorted insert into the data file.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,14 +29,27 @@ std::optional<std::string> appointment_line(std::string_view date, std::string_v
 // an invalid date.
 std::optional<std::string> birthday_line(std::string_view date, std::string_view text);
 
-// The message the entry window shows when the record could not be stored; nullopt for ok.
+// A failure to store as a line of its own (with a bell and a line end before it); nullopt for ok.
 std::optional<std::string> store_failure_message(StoreStatus status, const std::filesystem::path& data_file);
 
+// What the entry window shows below its fields when the record could not be stored, without
+// line ends (the window breaks it at blanks): 206 names the data file's path, the other
+// messages name the file alone, so that they fit the window on two lines. nullopt for ok.
+std::optional<std::string> entry_failure_message(StoreStatus status, const std::filesystem::path& data_file);
+
+// How a record goes into its file (the sorted insert; tests put a failing one in its place).
+using Insert = std::function<StoreStatus(const std::filesystem::path& data_file, const std::string& record)>;
+inline StoreStatus insert_sorted(const std::filesystem::path& data_file, const std::string& record) {
+  return sorted_insert(data_file, record);
+}
+
 // "Eintragen eines Termins": stores at most one appointment in the appointment file.
-void appointment_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& appointments);
+void appointment_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& appointments,
+                       const Insert& insert = insert_sorted);
 
 // "Eintragen eines Geburtstags": stores at most one birthday in the birthday file.
-void birthday_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& birthdays);
+void birthday_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& birthdays,
+                    const Insert& insert = insert_sorted);
 
 // " Fehlerhafter Eintrag!" with three tones, until a key comes.
 void entry_error_box(kit::Desk& desk, const ColorSet& colors);

@@ -20,6 +20,10 @@ constexpr std::string_view kWelcomeBar = "  Datei  Eintragen  Lesen  Löschen  U
 constexpr std::string_view kWelcomeSubtitle = "    Kleines Terminkalenderprogramm";
 constexpr std::string_view kHelpHint = " [F1] = Hilfe             ";
 constexpr std::string_view kQuitQuestion = " Programm beenden? (J/n) ";
+constexpr int kQuitHelp = 61;  // the Quit item's category, also under Alt-X
+// The letters of the question a click answers: the J and n of "(J/n)" and the highlighted J.
+constexpr kit::AnswerCell kQuitAnswers[] = {
+    {1, 20, kit::kYesLetter}, {1, 22, kit::kNoLetter}, {1, 25, kit::kYesLetter}};
 constexpr std::string_view kVersionTitle = "┤ Version ├"_cp437;
 
 constexpr int kStatusRow = 24;
@@ -106,6 +110,7 @@ void quit_confirmation(FullScreen& screen) {
   const std::uint8_t message = screen.color(ColorSlot::message);
   kit::pointer_off(desk);
   const kit::HotKeysOff hot_keys_off(desk);
+  const kit::HelpScope help(desk, kQuitHelp);
   open_or_exit(desk, {.top = 9, .left = 20, .bottom = 13, .right = 51}, kit::Box::single, kit::Colors::same(message));
   window_shadow(desk);
   kit::print(desk, "\n");
@@ -113,7 +118,7 @@ void quit_confirmation(FullScreen& screen) {
   kit::print(desk, kit::attr_switch(kAnswerAttr) + "J\b");
   kit::flush_keys(desk);
   kit::cursor_visible(desk, true);
-  if (kit::ask_yes_no(desk, kit::kYesLetter) == 'Y') program_end(screen);
+  if (kit::ask_yes_no(desk, kit::kYesLetter, kQuitAnswers) == 'Y') program_end(screen);
   draw_status_line(screen);
   kit::close_window(desk);
   kit::cursor_visible(desk, false);

@@ -24,6 +24,9 @@ constexpr std::string_view kMonthPrompt = "Monat/Jahr:";
 constexpr std::string_view kMonthPicture = "<01>#'.'##";
 constexpr std::string_view kEmptyCell = "   ";
 constexpr int kNextMonthFrom = 27;
+// Help categories: the month calendar, its month/year field.
+constexpr int kCalendarHelp = 52;
+constexpr int kMonthFieldHelp = 53;
 
 std::uint8_t week_attr(std::uint8_t text_attr) { return static_cast<std::uint8_t>(text_attr | 0x0F); }
 
@@ -71,6 +74,8 @@ void month_dialog(kit::Desk& desk, const ColorSet& colors) {
   kit::title(desk, kDialogTitle, kit::TitlePlace::centred, text);
   kit::cursor_visible(desk, false);
   window_shadow(desk);
+  // Reached through Alt-K from anywhere: F1 tells of this dialog, not of what lies beneath.
+  const kit::HelpScope help(desk, kCalendarHelp);
   std::string digits(4, ' ');
   int hidden = 0;
   auto leave = [&] {
@@ -85,7 +90,7 @@ void month_dialog(kit::Desk& desk, const ColorSet& colors) {
     ++hidden;
     kit::print_at(desk, 2, 6, text, kMonthPrompt);
     kit::Form input(desk, form, form);
-    input.field(2, 18, digits, kMonthPicture, 0, start).key_function(form_key_filter());
+    input.field(2, 18, digits, kMonthPicture, 0, start, kMonthFieldHelp).key_function(form_key_filter());
     if (input.run() < 0) {
       if (desk.last_error() != kit::Error::escape) error_exit(desk, 1);
       return leave();

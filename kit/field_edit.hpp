@@ -18,19 +18,27 @@ class FieldEdit {
   // The stored characters, exactly stored_length() of them, blank-filled.
   const std::string& text() const { return text_; }
   int length() const { return static_cast<int>(text_.size()); }
-  // The input position of the cursor, 0 .. length() - 1.
+  // The input position of the cursor, 0 .. length(); length() is behind the last position.
   int pos() const { return pos_; }
+  // Whether the field takes no more characters: the cursor behind the last position, or in
+  // insert mode a last position that holds a character.
   bool changed() const { return changed_; }
 
-  // Types ch at the cursor (overwriting, or shifting the rest right in insert mode) and moves on;
-  // the cursor stays on the last position. A blank clears any input position. False when the
-  // picture refuses ch.
+  bool full(bool insert) const;
+
+  // Types ch at the cursor (overwriting, or shifting the rest right in insert mode) and moves on,
+  // after the last position behind it. A blank clears any input position. False, and the field
+  // unchanged, when the picture refuses ch or the field is full.
   bool type(std::uint8_t ch, bool insert);
   void left();
   void right();
   void home();
-  // Behind the last non-blank character (on the last position when the field is full).
+  // Behind the last non-blank character.
   void end();
+  // To the row above or below in a field of several rows, at the nearest column; false on the
+  // first or last row.
+  bool up();
+  bool down();
   void set_pos(int pos);
   // Removes the character left of the cursor; the rest moves left.
   void backspace();
@@ -39,6 +47,7 @@ class FieldEdit {
 
  private:
   bool fits(int pos, std::uint8_t ch) const;
+  bool move_row(int step);
   void remove_at(int pos);
 
   Picture picture_;

@@ -89,6 +89,12 @@ Form& Form::hot_key(Key key) {
 }
 
 Form& Form::key_function(KeyFunction function) {
+  if (!function) return key_function(FieldKeyFunction());
+  return key_function(
+      FieldKeyFunction([function = std::move(function)](Desk& desk, const Picture&) { return function(desk); }));
+}
+
+Form& Form::key_function(FieldKeyFunction function) {
   key_function_ = std::move(function);
   return *this;
 }
@@ -114,12 +120,13 @@ void Form::draw(std::size_t index, bool active) {
 void Form::place_cursor(std::size_t index) {
   Window* window = desk_.active();
   const Field& field = fields_[index];
-  const auto positions = slot_positions(field.edit.picture(), field.row, field.col);
-  const auto [r, c] = positions[static_cast<std::size_t>(field.edit.picture().slot_of_input(field.edit.pos()))];
+  const auto cell = field.edit.picture().cell_of_input(field.edit.pos());
   const auto in = window->inside();
-  window->row = std::clamp(r, 0, in.height() - 1);
-  window->col = std::clamp(c, 0, in.width() - 1);
+  window->row = std::clamp(field.row + cell.row, 0, in.height() - 1);
+  window->col = std::clamp(field.col + cell.col, 0, in.width() - 1);
   desk_.sync_cursor();
+  // A dialog opened from a hot key or the help may have hidden it.
+  desk_.screen().cursor().visible = true;
 }
 
 void Form::enter_field(std::size_t index) {
@@ -146,6 +153,10 @@ Form::Step Form::previous_field() {
   return Step::go_on;
 }
 
+// Up and Down move between the rows of a field of several rows, beyond them to the neighbour.
+Form::Step Form::up() { return fields_[current_].edit.up() ? Step::go_on : previous_field(); }
+Form::Step Form::down() { return fields_[current_].edit.down() ? Step::go_on : next_field(); }
+
 Form::Step Form::switch_insert() {
   insert_ = !insert_;
   desk_.screen().cursor().start_line = insert_ ? 0 : 6;
@@ -171,7 +182,7 @@ Form::Step Form::click() {
 }
 
 // A field's hot key enters that field; any other key is typed into the current one (a bell when
-// the picture refuses it).
+// the picture refuses it or the field is full).
 Form::Step Form::hot_key_or_character(Key key) {
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     if (fields_[i].hot_key != 0 && fields_[i].hot_key == key) {
@@ -186,14 +197,10 @@ Form::Step Form::hot_key_or_character(Key key) {
 
 Form::Step Form::handle(Key key) {
   static constexpr KeyAction kFormKeys[] = {
-      {keys::kEsc, &Form::abandon},
-      {keys::kCtrlEnter, &Form::finish},
-      {keys::kEnter, &Form::enter},
-      {keys::kTab, &Form::next_field},
-      {keys::kDown, &Form::next_field},
-      {keys::kShiftTab, &Form::previous_field},
-      {keys::kUp, &Form::previous_field},
-      {keys::kInsert, &Form::switch_insert},
+      {keys::kEsc, &Form::abandon}, {keys::kCtrlEnter, &Form::finish},
+      {keys::kEnter, &Form::enter}, {keys::kTab, &Form::next_field},
+      {keys::kDown, &Form::down},   {keys::kShiftTab, &Form::previous_field},
+      {keys::kUp, &Form::up},       {keys::kInsert, &Form::switch_insert},
       {kMouseClick, &Form::click},
   };
   for (const auto& action : kFormKeys)
@@ -224,7 +231,7 @@ std::vector<Key> Form::hot_keys() const {
 // The current field's help category is the current one while the form waits for its key.
 Key Form::next_key() {
   const HelpScope help(desk_, fields_[current_].help);
-  return key_function_ ? key_function_(desk_) : get_key(desk_);
+  return key_function_ ? key_function_(desk_, fields_[current_].edit.picture()) : get_key(desk_);
 }
 
 // Completion: every field the user changed hands its characters to its buffer.

@@ -4,8 +4,11 @@
 // A form is a list of fields inside the active window, each with a position, a buffer, a
 // picture, a tag and optionally a hot key and a help category. Running it:
 //   Enter, Tab, Down     next field (Enter in the last field completes the form)
-//   Shift+Tab, Up        previous field
+//   Shift+Tab, Up        previous field (Up and Down first move between the rows of a field
+//                        that has several)
 //   Left, Right          within the field; Home, End its first position, behind its text
+//   a character          typed at the cursor; refused with the bell when the picture does not
+//                        take it or the field is full (the cursor behind its last position)
 //   Backspace, Delete    remove a character, the rest of the field moves left
 //   Insert               switches insert mode (the cursor grows to a block)
 //   Ctrl+Enter           completes the form (F10 through the calendar's key filter)
@@ -17,6 +20,7 @@
 // literals. Unchanged fields keep their buffers as they were.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +29,9 @@
 #include "kit/field_edit.hpp"
 
 namespace kit {
+
+// A key function that is told the picture of the field the cursor is in.
+using FieldKeyFunction = std::function<Key(Desk&, const Picture&)>;
 
 // How a field starts: with blanks or with its buffer's characters.
 enum class Start { empty = 0, from_buffer = 1 };
@@ -42,6 +49,7 @@ class Form {
   Form& hot_key(Key key);
   // Form key function: where the form gets its keys (default get_key).
   Form& key_function(KeyFunction function);
+  Form& key_function(FieldKeyFunction function);
 
   // Read form: the tag of the completing field, or -1 on Esc (Error::escape) and on failure
   // (Error::no_fields, Error::invalid_format after an invalid picture, Error::no_active_window).
@@ -68,7 +76,7 @@ class Form {
   Desk& desk_;
   std::uint8_t field_attr_, active_attr_;
   std::vector<Field> fields_;
-  KeyFunction key_function_;
+  FieldKeyFunction key_function_;
   Key last_key_ = 0;
   bool invalid_ = false;
   std::size_t current_ = 0;  // the field with the cursor while the form runs
@@ -88,6 +96,8 @@ class Form {
   Step enter();
   Step next_field();
   Step previous_field();
+  Step up();
+  Step down();
   Step switch_insert();
   Step click();
   Step hot_key_or_character(Key key);

@@ -17,7 +17,10 @@ namespace {
 
 namespace keys = platform::keys;
 
+// The largest help window; a shorter text gets a window just high enough for it.
 constexpr Rect kFrame{.top = 2, .left = 4, .bottom = 22, .right = 75};
+// A blank column on either side keeps the text off the border.
+constexpr int kMargin = 1;
 constexpr int kMaxDepth = 20;
 constexpr std::string_view kNoHelp = " Zu diesem Punkt gibt es leider keine Hilfe.";
 constexpr std::string_view kCloseHint = " Esc = zurück "_cp437;
@@ -28,15 +31,23 @@ void draw_lines(Desk& desk, const HelpTopic& topic, int first) {
   const auto in = desk.active()->inside();
   clear_window(desk);
   for (int r = 0; r < in.height() && first + r < static_cast<int>(topic.lines.size()); ++r) {
-    int col = 0;
+    int col = kMargin;
     bool emphasis = false;
     for (const auto& run : emphasis_runs(topic.lines[static_cast<std::size_t>(first + r)])) {
       const std::uint8_t attr = emphasis ? colors.emphasis : colors.text;
       for (char ch : run)
-        if (col < in.width()) desk.put(in.top + r, in.left + col++, static_cast<std::uint8_t>(ch), attr);
+        if (col < in.width() - kMargin) desk.put(in.top + r, in.left + col++, static_cast<std::uint8_t>(ch), attr);
       emphasis = !emphasis;
     }
   }
+}
+
+// The window for the topic: as high as its text, at most kFrame.
+Rect frame_for(const HelpTopic& topic) {
+  Rect frame = kFrame;
+  const int rows = std::max(1, static_cast<int>(topic.lines.size()));
+  frame.bottom = std::min(kFrame.bottom, kFrame.top + rows + 1);
+  return frame;
 }
 
 void draw_frame_texts(Desk& desk, const HelpTopic& topic, bool scrolls) {
@@ -51,7 +62,7 @@ void draw_frame_texts(Desk& desk, const HelpTopic& topic, bool scrolls) {
 
 // Shows the topic until Esc or Enter (or any key that does not scroll).
 void page_through(Desk& desk, const HelpTopic& topic) {
-  const int rows = kFrame.bottom - kFrame.top - 1;
+  const int rows = desk.active()->inside().height();
   const int last_first = std::max(0, static_cast<int>(topic.lines.size()) - rows);
   int first = 0;
   draw_frame_texts(desk, topic, last_first > 0);
@@ -119,7 +130,8 @@ bool show_help(Desk& desk) {
   auto claimed = std::exchange(desk.keys().claimed, {});
   const bool cursor = desk.screen().cursor().visible;
   help.showing = true;
-  bool ok = open_window(desk, kFrame, Box::single, {.window = help.colors.text, .border = help.colors.border});
+  bool ok =
+      open_window(desk, frame_for(topic), Box::single, {.window = help.colors.text, .border = help.colors.border});
   if (ok) {
     cursor_visible(desk, false);
     page_through(desk, topic);

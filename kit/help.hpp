@@ -1,6 +1,7 @@
 #pragma once
 // Context help: the help key (F1) shows the current help category's text from the help file
-// in a window of its own (rows 2..22, columns 4..75) in the help colours; PgUp/PgDn, Up/Down
+// in a window of its own (from row 2 as high as the text, at most to row 22; columns 4..75, the
+// text one column off either border, 68 characters a line) in the help colours; PgUp/PgDn, Up/Down
 // scroll a long text, Esc or Enter close it. The category is the last one pushed; menus push
 // the selected item's category and forms the active field's for as long as they run.
 

@@ -76,11 +76,17 @@ bool run_hot_key(Desk& desk, Key key) {
   const auto function = hot->function;  // the list may change while it runs
   if (function) {
     // The function is a dialog of its own: the running form's keys and clicks are not its.
+    // The cursor comes back as the waiting dialog had it.
     const int clicks = std::exchange(desk.mouse().clicks_wanted, 0);
     auto claimed = std::exchange(keys.claimed, {});
+    const platform::Cursor cursor = desk.screen().cursor();
     function();
     desk.mouse().clicks_wanted = clicks;
     desk.keys().claimed = std::move(claimed);
+    auto& now = desk.screen().cursor();
+    now.visible = cursor.visible;
+    now.start_line = cursor.start_line;
+    now.end_line = cursor.end_line;
   }
   return true;
 }

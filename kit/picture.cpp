@@ -16,6 +16,38 @@ int Picture::slot_of_input(int n) const {
   return -1;
 }
 
+Picture::Cell Picture::cell_of_input(int n) const {
+  Cell cell, last;
+  int input = 0;
+  for (const auto& slot : slots) {
+    if (slot.kind == PictureSlot::Kind::line_break) {
+      ++cell.row;
+      cell.col = 0;
+      continue;
+    }
+    if (slot.is_input()) {
+      if (input++ == n) return cell;
+      last = cell;
+    }
+    ++cell.col;
+  }
+  return {last.row, last.col + 1};
+}
+
+int Picture::input_near(int row, int col) const {
+  int best = -1, best_distance = 0;
+  for (int n = 0; n < stored_length(); ++n) {
+    const Cell cell = cell_of_input(n);
+    if (cell.row != row) continue;
+    const int distance = cell.col > col ? cell.col - col : col - cell.col;
+    if (best < 0 || distance < best_distance) {
+      best = n;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
 std::optional<Picture> parse_picture(std::string_view text) {
   Picture picture;
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -32,6 +32,14 @@ struct Picture {
   int stored_length() const;
   // Index into slots of the n-th input position.
   int slot_of_input(int n) const;
+  // Row and column of the n-th input position from the field's first cell; n == stored_length()
+  // is the cell behind the last input position.
+  struct Cell {
+    int row = 0, col = 0;
+  };
+  Cell cell_of_input(int n) const;
+  // The input position on the row whose column is nearest col; -1 when the field has no such row.
+  int input_near(int row, int col) const;
 };
 
 // Parses a picture; nullopt when it is invalid (unclosed < or ', empty <>, unknown character) or

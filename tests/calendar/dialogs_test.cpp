@@ -205,4 +205,50 @@ TEST_F(KeyFilter, OtherKeysPassUnchanged) {
   EXPECT_EQ(date, std::string(6, ' '));
 }
 
+// What F9 types depends on the field's picture: today's digits in the field's own order in a
+// date field, nothing in other digit fields, date text form 2 elsewhere.
+TEST(F9Keys, EachPictureGetsTodayAsItTakesIt) {
+  struct Case {
+    const char* picture;
+    const char* typed;  // the characters after Home and a Delete for every position; "" refused
+    bool fills;         // Home and the Deletes come first
+  };
+  const Case cases[] = {
+      {"<0123>#'.'<01>#'.'##", "251226", true},  // appointment date and the one-date view
+      {"<0123>#'.'<01>#", "2512", true},         // birthday
+      {"<0123>#'.'<01>#'.'", "2512", true},      // the birthday to delete
+      {"<01>#'.'##", "1226", true},              // month calendar
+      {"<012>#':'<012345>#", "", false},         // time: no date
+      {"##", "", false},                         // page length
+      {"###", "", false},                        // colour value
+      {"**********", "12-25-26", false},         // text
+      {"?#?", "12-25-26", false},                // anything with a character position
+  };
+  const platform::DateTime christmas{2026, 12, 25, 9, 0, 0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    const auto picture = kit::parse_picture(c.picture);
+    ASSERT_TRUE(picture);
+    const auto typed = calendar::f9_keys(*picture, christmas);
+    std::vector<kit::Key> expected;
+    if (c.fills) {
+      expected.push_back(keys::kHome);
+      expected.insert(expected.end(), static_cast<std::size_t>(picture->stored_length()), keys::kDelete);
+    }
+    for (const char* ch = c.typed; *ch; ++ch) expected.push_back(keys::from_char(static_cast<std::uint8_t>(*ch)));
+    EXPECT_EQ(typed, expected);
+  }
+  EXPECT_EQ(calendar::f9_keys(*kit::parse_picture("<0123>#'.'<01>#'.'##"), {1995, 3, 5, 0, 0, 0, 0}).back(),
+            keys::from_char('5'));
+}
+
+TEST_F(KeyFilter, F9InAHalfTypedDateFieldFillsItWithToday) {
+  terminal.push_text("31");
+  terminal.push_key(keys::kF9);
+  terminal.push_key(keys::kCtrlEnter);
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(date, "050292");
+  EXPECT_EQ(terminal.bells(), 0);
+}
+
 }  // namespace

@@ -285,6 +285,302 @@ TEST_F(Entry, AnUnreadableDataFileIsReportedAndNothingIsStored) {
   EXPECT_TRUE(testsupport::ScreenRowsAre(screen_when_waiting(), 11, {"░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░┌────┤ Aktueller Kalender ├─────┐"}));
 }
 
+// The cells of a screen row from a column on, as code page 437 characters.
+std::string cells(const platform::Screen& screen, int row, int col, int count) {
+  std::string chars;
+  for (int c = col; c < col + count; ++c) chars += static_cast<char>(screen.at(row, c).ch);
+  return chars;
+}
+
+const platform::DateTime k15March1995{1995, 3, 15, 10, 30, 0, 0};
+const platform::DateTime kChristmas2026{2026, 12, 25, 10, 30, 0, 0};
+
+// One key script in a form: what a field shows afterwards and how often the bell rang.
+struct ScriptCase {
+  const char* name;
+  platform::DateTime today;
+  std::vector<keys::Key> open;  // from the welcome box into the form
+  std::vector<keys::Key> keys;  // keys::kNone stands for the text that follows in `typed`
+  std::vector<std::string> typed;
+  int row, col;  // the field's first cell on the screen
+  std::string shows;
+  int bells;
+};
+
+const std::vector<keys::Key> kAppointment = {keys::kEnter, keys::from_char('e'), keys::from_char('t')};
+const std::vector<keys::Key> kBirthday = {keys::kEnter, keys::from_char('e'), keys::from_char('g')};
+const std::vector<keys::Key> kMonthDialog = {keys::kEnter, keys::alt('k')};
+constexpr keys::Key kText = 0;  // in a script: the next text of `typed`
+
+TEST_F(Entry, KeyScriptsOverTheFields) {
+  const std::string full(66, 'x');
+  const ScriptCase cases[] = {
+      // A full field refuses further characters with the bell and keeps what it held.
+      {"overfull date", k15March1995, kAppointment, {kText}, {"1503950900"}, 14, 15, "15.03.95", 4},
+      {"overfull time", k15March1995, kAppointment, {keys::alt('u'), kText}, {"140059"}, 16, 15, "14:00", 2},
+      {"overfull text",
+       k15March1995,
+       kAppointment,
+       {keys::alt('e'), kText},
+       {full + "yyyy"},
+       19,
+       15,
+       std::string(33, 'x'),
+       4},
+      {"overfull birthday", k15March1995, kBirthday, {kText}, {"05119"}, 9, 41, "05.11", 1},
+      {"overfull month", k15March1995, kMonthDialog, {kText}, {"03951"}, 9, 41, "03.95", 1},
+      {"insert into a full date",
+       k15March1995,
+       kAppointment,
+       {kText, keys::kHome, keys::kInsert, kText},
+       {"150395", "2"},
+       14,
+       15,
+       "15.03.95",
+       1},
+      // End goes behind the last character: Backspace then takes the last one.
+      {"End, Backspace in a full date",
+       k15March1995,
+       kAppointment,
+       {kText, keys::kHome, keys::kEnd, keys::kBackspace, kText},
+       {"150395", "6"},
+       14,
+       15,
+       "15.03.96",
+       0},
+      {"End, Backspace in a full text",
+       k15March1995,
+       kAppointment,
+       {keys::alt('e'), kText, keys::kHome, keys::kEnd, keys::kBackspace, kText},
+       {full, "z"},
+       19,
+       15,
+       std::string(32, 'x') + "z",
+       0},
+      {"End in a half-full date",
+       k15March1995,
+       kAppointment,
+       {kText, keys::kHome, keys::kEnd, kText},
+       {"15", "03"},
+       14,
+       15,
+       "15.03.  ",
+       0},
+      // Up and Down move between the rows of the text field, beyond them to the next field.
+      {"Up to the first row",
+       k15March1995,
+       kAppointment,
+       {keys::alt('e'), kText, keys::kUp, kText},
+       {std::string(35, 'a'), "U"},
+       18,
+       15,
+       "aaUaa",
+       0},
+      {"Down to the second row",
+       k15March1995,
+       kAppointment,
+       {keys::alt('e'), kText, keys::kDown, kText},
+       {"ab", "D"},
+       19,
+       15,
+       "  D  ",
+       0},
+      {"Up from the first row",
+       k15March1995,
+       kAppointment,
+       {keys::alt('e'), keys::kUp, kText},
+       {"0930"},
+       16,
+       15,
+       "09:30",
+       0},
+      {"Down from the second row",
+       k15March1995,
+       kAppointment,
+       {keys::alt('e'), kText, keys::kDown, kText},
+       {std::string(40, 'a'), "1503"},
+       14,
+       15,
+       "15.03.  ",
+       0},
+      // F9 types today's date as each field takes it.
+      {"F9 in the date", k15March1995, kAppointment, {keys::kF9}, {}, 14, 15, "15.03.95", 0},
+      {"F9 in the date, 2026", kChristmas2026, kAppointment, {keys::kF9}, {}, 14, 15, "25.12.26", 0},
+      {"F9 over a typed date", kChristmas2026, kAppointment, {kText, keys::kF9}, {"0104"}, 14, 15, "25.12.26", 0},
+      {"F9 in the time", k15March1995, kAppointment, {keys::alt('u'), kText, keys::kF9}, {"14"}, 16, 15, "14:  ", 1},
+      {"F9 in the text", k15March1995, kAppointment, {keys::alt('e'), keys::kF9}, {}, 18, 15, "3-15-95 ", 0},
+      {"F9 in the text, 2026", kChristmas2026, kAppointment, {keys::alt('e'), keys::kF9}, {}, 18, 15, "12-25-26 ", 0},
+      {"F9 in a full text",
+       k15March1995,
+       kAppointment,
+       {keys::alt('e'), kText, keys::kF9},
+       {full},
+       19,
+       15,
+       std::string(33, 'x'),
+       7},
+      {"F9 in the birthday", k15March1995, kBirthday, {keys::kF9}, {}, 9, 41, "15.03", 0},
+      {"F9 in the birthday, 2026", kChristmas2026, kBirthday, {keys::kF9}, {}, 9, 41, "25.12", 0},
+      {"F9 in the birthday text", kChristmas2026, kBirthday, {keys::alt('e'), keys::kF9}, {}, 12, 12, "12-25-26 ", 0},
+      {"F9 in the month", k15March1995, kMonthDialog, {keys::kF9}, {}, 9, 41, "03.95", 0},
+      {"F9 in the month, 2026", kChristmas2026, kMonthDialog, {keys::kF9}, {}, 9, 41, "12.26", 0},
+      // A paste far longer than any field: the field holds what fits, every other character rings.
+      {"paste into the text",
+       k15March1995,
+       kAppointment,
+       {keys::alt('e'), kText},
+       {std::string(3000, 'p')},
+       19,
+       15,
+       std::string(33, 'p'),
+       3000 - 66},
+      {"paste into the date", k15March1995, kAppointment, {kText}, {std::string(3000, '1')}, 14, 15, "11.11.11", 2994},
+  };
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock.set(c.today);
+    start_over();
+    for (const keys::Key key : c.open) terminal.push_key(key);
+    std::size_t next_text = 0;
+    for (const keys::Key key : c.keys) {
+      if (key == kText) {
+        type(c.typed[next_text++]);
+      } else {
+        terminal.push_key(key);
+      }
+    }
+    const platform::Screen& screen = screen_when_waiting();
+    EXPECT_EQ(cells(screen, c.row, c.col, static_cast<int>(c.shows.size())), platform::utf8_to_cp437(c.shows));
+    EXPECT_EQ(terminal.bells(), c.bells);
+    EXPECT_TRUE(screen.cursor().visible);
+  }
+}
+
+// What the fields show is what is stored: the overfull date stays in 1995, F9's date is today's.
+TEST_F(Entry, FullFieldsAndF9StoreWhatTheyShow) {
+  struct Case {
+    const char* name;
+    platform::DateTime today;
+    std::string date;  // typed, or "F9"
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"overfull date", k15March1995, "1503950900", "9503151400"},
+      {"F9", k15March1995, "F9", "9503151400"},
+      {"F9, 2026", kChristmas2026, "F9", "2612251400"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::write_file(session.files.appointments, "\r\n");
+    clock.set(c.today);
+    start_over();
+    open_appointment_form();
+    if (c.date == "F9") {
+      keys({keys::kF9});
+    } else {
+      type(c.date);
+    }
+    keys({keys::alt('u')});
+    type("1400");
+    keys({keys::alt('e')});
+    type("Arzt");
+    keys({keys::kF10});
+    screen_when_waiting();
+    EXPECT_EQ(appointments(), "\r\n" + c.stored + padded("Arzt", 66) + "\r\n");
+  }
+}
+
+// F1 shows the help of the field the cursor is in, over the form, and the cursor comes back.
+TEST_F(Entry, F1ShowsTheHelpOfEachField) {
+  std::filesystem::copy_file(std::string(KMX_SOURCE_DIR) + "/calendar/help/KALMERIX.HLP", session.files.help,
+                             std::filesystem::copy_options::overwrite_existing);
+  struct Case {
+    std::vector<keys::Key> keys;
+    const char* title;
+  };
+  const Case cases[] = {
+      {{keys::kEnter, keys::from_char('e'), keys::from_char('t'), keys::kF1}, "┤ Termin: Datum ├"},
+      {{keys::kEnter, keys::from_char('e'), keys::from_char('t'), keys::alt('u'), keys::kF1}, "┤ Termin: Uhrzeit ├"},
+      {{keys::kEnter, keys::from_char('e'), keys::from_char('t'), keys::alt('e'), keys::kF1}, "┤ Termin: Eintragung ├"},
+      {{keys::kEnter, keys::from_char('e'), keys::from_char('g'), keys::kF1}, "┤ Geburtstag: Tag und Monat ├"},
+      {{keys::kEnter, keys::from_char('e'), keys::from_char('g'), keys::alt('e'), keys::kF1},
+       "┤ Geburtstag: Eintragung ├"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    start_over();
+    for (const keys::Key key : c.keys) terminal.push_key(key);
+    const platform::Screen& help = screen_when_waiting();
+    EXPECT_NE(help.row_text(2).find(c.title), std::string::npos) << help.text();
+    EXPECT_FALSE(help.cursor().visible);
+    start_over();
+    for (const keys::Key key : c.keys) terminal.push_key(key);
+    keys({keys::kEsc});
+    const platform::Screen& form = screen_when_waiting();
+    EXPECT_EQ(form.row_text(2).find(c.title), std::string::npos);
+    EXPECT_TRUE(form.cursor().visible);
+  }
+}
+
+// Each failure to store shows below the fields, broken at blanks, and the window waits for a key.
+TEST_F(Entry, StoreFailuresFitTheEntryWindow) {
+  struct Case {
+    calendar::StoreStatus status;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {calendar::StoreStatus::temp_failed, "  Fehler 220: Die Hilfsdatei $TEMP.KMX kann",
+       "  nicht geschrieben werden!"},
+      {calendar::StoreStatus::replace_failed, "  Fehler 221: Die Datei KALMERIX.TER kann nicht",
+       "  geschrieben werden!"},
+      {calendar::StoreStatus::locked, "  Fehler 222: Die Datei KALMERIX.TER wird von",
+       "  einem anderen Programm benutzt!"},
+      {calendar::StoreStatus::temp_locked, "  Fehler 222: Die Hilfsdatei $TEMP.KMX wird von",
+       "  einem anderen Programm benutzt!"},
+  };
+  const calendar::ColorSet colors = calendar::default_colors();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    start_over();
+    kit::Desk desk(terminal, clock, speaker);
+    desk.screen().fill(platform::Rect{}, 0xB0, 0x07);
+    type("150395");
+    keys({keys::kEnter});
+    type("1400");
+    keys({keys::kEnter});
+    type("Zahnarzt");
+    keys({keys::kEnter, keys::kEnter});
+    try {
+      calendar::appointment_entry(desk, colors, session.files.appointments,
+                                  [&](const std::filesystem::path&, const std::string&) { return c.status; });
+    } catch (const platform::ScriptExhausted&) {}
+    Picture p;
+    p.block(11, 0,
+            {
+                "╔╣ Eintragen eines Termins ╠═════════════════════╗",
+                "║                                                ║",
+                "║                                                ║",
+                "║  Datum:      15.03.95                          ║",
+                "║                                                ║",
+                "║  Uhrzeit:    14:00                             ║",
+                "║                                                ║",
+                "║  Eintragung: Zahnarzt                          ║",
+                "║                                                ║",
+                "║                                  │Zeilenende   ║",
+                "║                                                ║",
+                "║                                                ║",
+                "╚═══════════════════════════════[ESC]=Abbruch════╝",
+            },
+            'T');
+    p.text(21, 1, c.first).text(22, 1, c.second);
+    p.attr_run(14, 15, 8, 'F').attr_run(16, 15, 5, 'F').attr_run(18, 15, 33, 'F').attr_run(19, 15, 33, 'F');
+    p.attr_run(20, 35, 11, 'G');
+    EXPECT_TRUE(ScreenIs(terminal.shown(), p));
+    EXPECT_EQ(terminal.bells(), 1);
+  }
+}
+
 TEST(EntryChecks, DateAndTime) {
   EXPECT_TRUE(calendar::date_check('2', '9', '0', '2'));
   EXPECT_TRUE(calendar::date_check('3', '1', '1', '2'));

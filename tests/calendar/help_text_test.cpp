@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "kit/help_file.hpp"
 #include "platform/cp437.hpp"
 #include "tests/support/run_program.hpp"
@@ -8,8 +11,8 @@ namespace {
 
 const std::string kHelpDir = std::string(KMX_SOURCE_DIR) + "/calendar/help/";
 
-// The width of the help window's inside.
-constexpr std::size_t kHelpWidth = 70;
+// The characters a help line may hold: the window's inside less a blank column on either side.
+constexpr std::size_t kHelpWidth = 68;
 
 TEST(HelpText, TheHelpFileIsItsSourceInCodePage437WithDosLineEnds) {
   const std::string source = testsupport::read_file(kHelpDir + "kalmerix-help.txt");
@@ -22,15 +25,16 @@ TEST(HelpText, TheHelpFileIsItsSourceInCodePage437WithDosLineEnds) {
       << "run calendar/help/make-hlp.sh after changing kalmerix-help.txt";
 }
 
-TEST(HelpText, EveryCategoryOfTheMenuTreeHasATextThatFitsTheWindow) {
+TEST(HelpText, EveryCategoryOfTheMenusAndFormsHasATextThatFitsTheWindow) {
   const auto file = kit::read_help_file(kHelpDir + "KALMERIX.HLP");
   ASSERT_TRUE(file);
-  for (int category : {1, 11, 12, 13, 14, 15, 21, 22, 31, 32, 33, 34, 35, 36, 37, 41, 42, 43, 51, 52, 53, 54, 55,
-                       56, 57, 61}) {
+  for (int category : {1,  11, 12, 13, 14, 15, 21, 22, 23, 24, 25, 26, 27, 31, 32, 33,
+                       34, 35, 36, 37, 41, 42, 43, 51, 52, 53, 54, 55, 56, 57, 61}) {
     const kit::HelpTopic* topic = file->find(category);
     ASSERT_NE(topic, nullptr) << category;
     EXPECT_FALSE(topic->title.empty()) << category;
     EXPECT_GE(topic->lines.size(), 2u) << category;
+    EXPECT_LE(topic->lines.size(), 19u) << category;
     for (const auto& line : topic->lines) {
       std::size_t width = 0;
       for (const auto& run : kit::emphasis_runs(line)) width += run.size();
@@ -39,22 +43,40 @@ TEST(HelpText, EveryCategoryOfTheMenuTreeHasATextThatFitsTheWindow) {
   }
 }
 
-// F9 types today's date as month-day-year (3-15-95), which the day.month fields do not take as
-// a date: the help must not promise today's date in a date field.
-TEST(HelpText, F9IsDescribedAsTypingMonthDayYear) {
+// What F9 types differs by field: the help of each place names it with an example for
+// 15.03.95 (text fields 3-15-95, date fields in their own order, the time field nothing).
+TEST(HelpText, F9IsDescribedAsItActsInEachPlace) {
   const auto file = kit::read_help_file(kHelpDir + "KALMERIX.HLP");
   ASSERT_TRUE(file);
-  int described = 0;
-  for (int category : {21, 22, 36, 37, 42, 52}) {
+  const std::pair<int, std::vector<std::string>> cases[] = {
+      {21, {"15.03.95", "3-15-95"}},
+      {22, {"15.03", "3-15-95"}},
+      {23, {"15.03.95"}},
+      {24, {"gilt hier nicht"}},
+      {25, {"3-15-95"}},
+      {26, {"15.03"}},
+      {27, {"3-15-95"}},
+      {36, {"3-15-95"}},
+      {37, {"15.03.95"}},
+      {42, {"15.03.95"}},
+      {43, {"15.03"}},
+      {52, {"03.95"}},
+      {53, {"03.95"}},
+  };
+  for (const auto& [category, examples] : cases) {
     const kit::HelpTopic* topic = file->find(category);
     ASSERT_NE(topic, nullptr) << category;
+    // The F9 line and the indented lines that continue it.
+    std::string described;
+    bool in_f9 = false;
     for (const auto& line : topic->lines) {
-      if (line.find("~F9~") == std::string::npos) continue;
-      ++described;
-      EXPECT_NE(line.find("Monat-Tag-Jahr"), std::string::npos) << category << ": " << line;
+      if (line.find("~F9~") != std::string::npos) in_f9 = true;
+      else if (line.rfind("            ", 0) != 0) in_f9 = false;
+      if (in_f9) described += line + " ";
     }
+    for (const auto& example : examples)
+      EXPECT_NE(described.find(example), std::string::npos) << category << ": " << described;
   }
-  EXPECT_GT(described, 0);
 }
 
 }  // namespace

@@ -128,6 +128,34 @@ TEST_F(MainScreen, QuitQuestionAnswers) {
   }
 }
 
+// With the mouse on, only a click on a letter of the question answers it; a stray click (or one
+// on an 'n' of "beenden") is no J.
+TEST_F(MainScreen, WithTheMouseOnlyAClickOnJOrNAnswersTheQuitQuestion) {
+  struct Case {
+    const char* name;
+    int row, col;
+    bool ends;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"the J of (J/n)", 11, 41, true, true},      {"the highlighted J", 11, 46, true, true},
+      {"the n of (J/n)", 11, 43, false, true},     {"the n of beenden", 11, 36, false, false},
+      {"inside the window", 10, 30, false, false}, {"outside the window", 3, 3, false, false},
+  };
+  session.settings.mouse = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start_over();
+    keys({keys::kEnter, keys::alt('x')});
+    terminal.push_click(c.row, c.col);
+    const screentest::Outcome outcome = run();
+    EXPECT_EQ(outcome.ended, c.ends);
+    if (c.ends) continue;
+    const Picture expected = screentest::main_screen_15_march_1995();
+    EXPECT_TRUE(ScreenIs(terminal.shown(), c.closes ? expected : quit_picture(expected)));
+  }
+}
+
 TEST_F(MainScreen, HotKeysAreOffWhileTheQuitQuestionWaits) {
   keys({keys::kEnter, keys::alt('x'), keys::ctrl('v'), keys::alt('s'), keys::alt('k'), keys::alt('x')});
   EXPECT_TRUE(ScreenIs(screen_when_waiting(), quit_picture(screentest::main_screen_15_march_1995())));

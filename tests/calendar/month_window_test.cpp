@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "tests/calendar/full_screen_fixture.hpp"
 
 namespace {
@@ -118,6 +121,50 @@ TEST_F(MonthWindow, ReachedThroughTheUtilityMenu) {
   keys({keys::kEnter, keys::from_char('u'), keys::from_char('k')});
   const platform::Screen& screen = screen_when_waiting();
   EXPECT_NE(screen.row_text(6).find("┌──────┤ Monatskalender ├───────┐"), std::string::npos) << screen.text();
+}
+
+// F1 tells of the dialog, wherever Alt-K was pressed (here over the highlighted " Datei "
+// item and inside the search dialog's form); the month field has its own category.
+TEST_F(MonthWindow, F1ShowsTheDialogsOwnHelp) {
+  std::filesystem::copy_file(std::string(KMX_SOURCE_DIR) + "/calendar/help/KALMERIX.HLP", session.files.help,
+                             std::filesystem::copy_options::overwrite_existing);
+  for (const auto& before :
+       {std::vector<keys::Key>{keys::kEnter, keys::alt('k')},
+        std::vector<keys::Key>{keys::kEnter, keys::from_char('l'), keys::from_char('s'), keys::alt('k')}}) {
+    start_over();
+    for (const keys::Key key : before) terminal.push_key(key);
+    keys({keys::kF1});
+    const platform::Screen& help = screen_when_waiting();
+    EXPECT_NE(help.row_text(2).find("┤ Monatskalender: Monat und Jahr ├"), std::string::npos) << help.text();
+  }
+  start_over();
+  keys({keys::kEnter, keys::alt('k')});
+  type("0395");
+  keys({keys::kEnter, keys::kF1});
+  const platform::Screen& grid_help = screen_when_waiting();
+  EXPECT_NE(grid_help.row_text(2).find("┤ Kalender ├"), std::string::npos) << grid_help.text();
+}
+
+// After a nested dialog (Alt-K in the month field, the quit question's N) the field has its
+// cursor again, where it was, and typing goes on there.
+TEST_F(MonthWindow, TheCursorComesBackAfterANestedDialog) {
+  for (const keys::Key nested : {keys::alt('k'), keys::alt('x')}) {
+    start_over();
+    keys({keys::kEnter, keys::alt('k')});
+    type("12");
+    keys({nested, keys::kEsc});
+    const platform::Screen& screen = screen_when_waiting();
+    EXPECT_TRUE(screen.cursor().visible);
+    EXPECT_EQ(screen.cursor().row, 9);
+    EXPECT_EQ(screen.cursor().col, 44);
+    start_over();
+    keys({keys::kEnter, keys::alt('k')});
+    type("12");
+    keys({nested, keys::kEsc});
+    type("95");
+    keys({keys::kEnter});
+    EXPECT_NE(screen_when_waiting().text().find("25 26 27 28 29 30 31 52"), std::string::npos);
+  }
 }
 
 }  // namespace

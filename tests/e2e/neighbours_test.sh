@@ -96,7 +96,7 @@ for kind in fifo directory foreign; do
   esac
   start_calendar "$kind"
   enter_appointment
-  kmx_wait_for "Fehler 220: Hilfsdatei \$TEMP.KMX"
+  kmx_wait_for "Fehler 220: Die Hilfsdatei \$TEMP.KMX"
   kmx_keys Enter
   kmx_wait_gone "Fehler 220"
   quit_calendar
@@ -117,7 +117,7 @@ flock -n 9 || kmx_fail "cannot lock the data file"
 start_calendar locked
 enter_appointment
 asked=$(kmx__now_ms)
-kmx_wait_for "Fehler 222: Datei" 20
+kmx_wait_for "Fehler 222: Die Datei" 20
 waited=$(($(kmx__now_ms) - asked))
 ((waited >= 9000)) || kmx_fail "the message came after $waited ms, before the wait was over"
 kmx_keys Enter

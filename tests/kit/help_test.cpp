@@ -78,19 +78,38 @@ TEST_F(Help, F1ShowsTheCurrentCategoryInTheHelpColours) {
   EXPECT_TRUE(ScreenRowsAre(seen, 2,
                             {
                                 "    ┌" + line(25) + "┤ Termin eintragen ├" + line(25) + "┐",
-                                "    │Datum, Uhrzeit und Text eingeben." + std::string(37, ' ') + "│",
+                                "    │ Datum, Uhrzeit und Text eingeben." + std::string(36, ' ') + "│",
+                                "    └─ Esc = zurück " + line(55) + "┘",
                             }));
-  EXPECT_TRUE(ScreenRowsAre(seen, 22, {"    └─ Esc = zurück " + line(55) + "┘"}));
   EXPECT_TRUE(ScreenAttrsAre(seen, 2, {"7777" + std::string(26, 'B') + std::string(20, 'H') + "BBBB"},
                              {{'7', 0x07}, {'B', 0x17}, {'H', 0x1B}}));
-  EXPECT_TRUE(ScreenAttrsAre(seen, 22, {"7777BBRRRRRRRRRRRRRRBBB"}, {{'7', 0x07}, {'B', 0x17}, {'R', 0x4F}}));
+  EXPECT_TRUE(ScreenAttrsAre(seen, 4, {"7777BBRRRRRRRRRRRRRRBBB"}, {{'7', 0x07}, {'B', 0x17}, {'R', 0x4F}}));
 
   ASSERT_TRUE(kit::pop_help(desk));
   captured = false;
   terminal.push_keys({keys::kF1, keys::kEnter, 'z'});
   EXPECT_EQ(kit::get_key(desk), 'z');
-  EXPECT_TRUE(ScreenRowsAre(seen, 3, {"    │Mit F1 kommt diese Hilfe." + std::string(45, ' ') + "│"}));
-  EXPECT_TRUE(ScreenAttrsAre(seen, 3, {"7777BBBBBWWBBBB"}, {{'7', 0x07}, {'B', 0x17}, {'W', 0x1F}}));
+  EXPECT_TRUE(ScreenRowsAre(seen, 3, {"    │ Mit F1 kommt diese Hilfe." + std::string(44, ' ') + "│"}));
+  EXPECT_TRUE(ScreenAttrsAre(seen, 3, {"7777BBBBBBWWBBBB"}, {{'7', 0x07}, {'B', 0x17}, {'W', 0x1F}}));
+}
+
+// A text of more lines than rows 3..21 hold fills the largest window and scrolls; a line too
+// long for the window stops a blank column short of the border.
+TEST_F(Help, ALongTextFillsRowsTwoToTwentyTwoAndNoLineTouchesTheBorder) {
+  std::string text = "@30 Lang\r\n" + std::string(72, 'x') + "\r\n";
+  for (int i = 2; i <= 25; ++i) text += "Zeile " + std::to_string(i) + "\r\n";
+  testsupport::write_file(dir / "KALMERIX.HLP", text);
+  ASSERT_TRUE(kit::push_help(desk, 30));
+  platform::Screen seen;
+  kit::set_idle(desk, [&] {
+    if (desk.help().showing) seen = desk.screen();
+  });
+  terminal.push_keys({keys::kF1, keys::kEsc, 'x'});
+  EXPECT_EQ(kit::get_key(desk), 'x');
+  EXPECT_TRUE(ScreenRowsAre(seen, 3, {"    │ " + std::string(68, 'x') + " │"}));
+  EXPECT_TRUE(ScreenRowsAre(seen, 21, {"    │ Zeile 19" + std::string(61, ' ') + "│"}));
+  EXPECT_EQ(seen.at(22, 4).ch, 0xC0);  // └
+  EXPECT_EQ(seen.at(23, 4).ch, 0x20);  // the screen below the window untouched
 }
 
 TEST_F(Help, ACategoryWithoutTextShowsANoticeAndAMissingFileRingsTheBell) {

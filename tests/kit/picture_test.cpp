@@ -49,17 +49,30 @@ TEST(Picture, RandomPicturesAndEditsNeverBreakTheField) {
     ASSERT_GT(picture->stored_length(), 0);
     kit::FieldEdit edit(*picture, "");
     for (int step = 0; step < 40; ++step) {
-      switch (random() % 8) {
+      switch (random() % 10) {
         case 0: edit.left(); break;
         case 1: edit.right(); break;
         case 2: edit.backspace(); break;
         case 3: edit.del(); break;
         case 4: edit.end(); break;
-        default: edit.type(static_cast<std::uint8_t>(random() % 256), random() % 2);
+        case 5: edit.up(); break;
+        case 6: edit.down(); break;
+        default: {
+          const bool insert = random() % 2;
+          const bool full = edit.full(insert);
+          const std::string before = edit.text();
+          const bool typed = edit.type(static_cast<std::uint8_t>(random() % 256), insert);
+          if (full) {
+            ASSERT_FALSE(typed);
+          }
+          if (!typed) {
+            ASSERT_EQ(edit.text(), before);
+          }
+        }
       }
       ASSERT_EQ(edit.length(), picture->stored_length());
       ASSERT_GE(edit.pos(), 0);
-      ASSERT_LT(edit.pos(), edit.length());
+      ASSERT_LE(edit.pos(), edit.length());
       for (int i = 0; i < edit.length(); ++i) {
         const auto ch = static_cast<std::uint8_t>(edit.text()[static_cast<std::size_t>(i)]);
         ASSERT_TRUE(ch == ' ' || kit::accepts(picture->slots[static_cast<std::size_t>(picture->slot_of_input(i))], ch));
