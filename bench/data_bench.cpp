@@ -6,32 +6,24 @@
 // table it prints a table of the medians of the repetitions (--benchmark_repetitions=N), each
 // against its floor, with the peak memory of the runs.
 
-#include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.hpp"
 #include "calendar/records.hpp"
 #include "calendar/store.hpp"
 #include "platform/dos_file.hpp"
 #include "platform/dos_text.hpp"
 #include "platform/text_format.hpp"
 
-extern char** environ;
-
 namespace {
 
-namespace fs = std::filesystem;
+using namespace bench;
 
 constexpr int kBirthdays = 500;
 constexpr int kListingExitCode = 105;
@@ -49,16 +41,6 @@ std::string appointment_text(long n, long layout) {
   text.resize(static_cast<std::size_t>(n * 7919 % 67));
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
-}
-
-fs::path bench_dir() {
-  static const fs::path dir = [] {
-    const char* base = std::getenv("KMX_BENCH_DIR");
-    fs::path root = base ? fs::path(base) : fs::temp_directory_path();
-    std::string pattern = (root / "kmx-bench-XXXXXX").string();
-    return fs::path(::mkdtemp(pattern.data()));
-  }();
-  return dir;
 }
 
 // A program directory of its own per size: KALMERIX.EXE with its appointment and birthday file.
@@ -99,43 +81,9 @@ fs::path program_dir(long lines, long layout) {
   return dir;
 }
 
-struct ChildRun {
-  bool ok = false;
-  long max_rss_kb = 0;
-};
-
-// Runs a program with standard output to /dev/null and waits for it.
-ChildRun run(const std::vector<std::string>& argv, int exit_code) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ChildRun result;
-  if (spawned != 0) return result;
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == exit_code;
-  result.max_rss_kb = usage.ru_maxrss;
-  return result;
-}
-
+// Runs a program with standard output to /dev/null.
 void measure_runs(benchmark::State& state, const std::vector<std::string>& argv, int exit_code = 0) {
-  long rss = 0;
-  for (auto _ : state) {
-    const ChildRun result = run(argv, exit_code);
-    if (!result.ok) {
-      state.SkipWithError("the program failed");
-      return;
-    }
-    rss = std::max(rss, result.max_rss_kb);
-  }
-  state.counters["max_rss_kB"] = static_cast<double>(rss);
+  measure(state, [&] { return spawn(argv, "/dev/null", exit_code); });
 }
 
 void Listing(benchmark::State& state) {
@@ -163,23 +111,12 @@ void Copy(benchmark::State& state) {
 void Insert(benchmark::State& state) {
   const fs::path dir = program_dir(state.range(0), state.range(1));
   const std::string record = calendar::appointment_line(10, 6, 15, 12, 0, "Neuer Termin");
-  long rss = 0;
-  for (auto _ : state) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const auto status = calendar::sorted_insert(dir / "KALMERIX.TER", record, dir / calendar::kTempFileName);
-      ::_exit(status == calendar::StoreStatus::ok ? 0 : 1);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("insert failed");
-      return;
-    }
-    rss = std::max(rss, usage.ru_maxrss);
-  }
-  state.counters["max_rss_kB"] = static_cast<double>(rss);
+  measure(state, [&] {
+    return in_child([&] {
+      return calendar::sorted_insert(dir / "KALMERIX.TER", record, dir / calendar::kTempFileName) ==
+             calendar::StoreStatus::ok;
+    });
+  });
 }
 
 void Reader(benchmark::State& state) {
@@ -203,28 +140,13 @@ BENCHMARK(Reader) KMX_SIZES;
 BENCHMARK(Copy) KMX_SIZES;
 BENCHMARK(Insert) KMX_SIZES;
 
-// Keeps the real time per iteration and the peak memory of every repetition, by name, and
-// prints each benchmark's median against the median of its floor.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints each benchmark's median against the median of its floor.
+class RatioReporter : public SummaryReporter {
  public:
   // Colours only for a terminal, so that the table can go into a file.
-  RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+  RatioReporter() : SummaryReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
 
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      // Only the aggregates come when the repetitions are not shown; their median is the one.
-      const bool median_of_all = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median_of_all)) continue;
-      Samples& samples = samples_[run.run_name.str()];
-      if (median_of_all) samples.median = run.GetAdjustedRealTime();
-      samples.times.push_back(run.GetAdjustedRealTime());
-      const auto rss = run.counters.find("max_rss_kB");
-      if (rss != run.counters.end()) samples.max_rss_kb = std::max(samples.max_rss_kb, static_cast<double>(rss->second));
-    }
-  }
-
-  void print_ratios() const {
+  void print_summary() const override {
     std::printf("\nMedians of the repetitions, real time:\n\n");
     std::printf("| what | lines | layout | ms | floor | floor ms | ratio | peak memory |\n");
     std::printf("|---|---:|---|---:|---|---:|---:|---:|\n");
@@ -239,47 +161,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  struct Samples {
-    std::vector<double> times;
-    double median = -1;
-    double max_rss_kb = 0;
-  };
-
-  static double median(const Samples& samples) {
-    if (samples.median >= 0) return samples.median;
-    std::vector<double> times = samples.times;
-    std::sort(times.begin(), times.end());
-    const std::size_t n = times.size();
-    return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-  }
-
   void print_ratio(const std::string& what, const std::string& floor, const std::string& size,
                    const std::string& layout) const {
     const std::string suffix = "/" + size + "/" + layout + "/real_time";
-    const auto a = samples_.find(what + suffix);
-    const auto b = samples_.find(floor + suffix);
-    if (a == samples_.end() || b == samples_.end() || a->second.times.empty() || b->second.times.empty()) return;
-    const double ms = median(a->second);
-    const double floor_ms = median(b->second);
-    const std::string memory =
-        a->second.max_rss_kb > 0 ? platform::format("%.1f MB", a->second.max_rss_kb / 1024) : std::string();
+    const auto ms = median_time(what + suffix);
+    const auto floor_ms = median_time(floor + suffix);
+    if (!ms || !floor_ms) return;
+    const auto peak = peak_kb(what + suffix);
+    const std::string memory = peak ? platform::format("%.1f MB", *peak / 1024) : std::string();
     std::printf("| %s | %s | %s | %.1f | %s | %.1f | %.2fx | %s |\n", what.c_str(), size.c_str(),
-                layout_name(std::stol(layout)), ms, floor == "Cat" ? "cat" : "cp", floor_ms, ms / floor_ms, memory.c_str());
+                layout_name(std::stol(layout)), *ms, floor == "Cat" ? "cat" : "cp", *floor_ms, *ms / *floor_ms, memory.c_str());
   }
-
-  std::map<std::string, Samples> samples_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  std::printf("files in %s\n", bench_dir().c_str());
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratios();
-  std::error_code ec;
-  fs::remove_all(bench_dir(), ec);
-  benchmark::Shutdown();
-  return 0;
+  return run_benchmarks(argc, argv, "kmx-bench", reporter);
 }

@@ -3,42 +3,23 @@
 // lines to a file. Each run is a child process of its own, so its peak memory is its own; the
 // ratios and the peaks are printed after the table.
 
-#include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
-#include <vector>
 
+#include "bench/bench_support.hpp"
 #include "calendar/print_list.hpp"
 #include "calendar/records.hpp"
 #include "platform/dos_file.hpp"
 
-extern char** environ;
-
 namespace {
 
-namespace fs = std::filesystem;
+using namespace bench;
 
 constexpr int kBirthdays = 500;
-
-fs::path bench_dir() {
-  static const fs::path dir = [] {
-    const char* base = std::getenv("KMX_BENCH_DIR");
-    fs::path root = base ? fs::path(base) : fs::temp_directory_path();
-    std::string pattern = (root / "kmx-print-bench-XXXXXX").string();
-    return fs::path(::mkdtemp(pattern.data()));
-  }();
-  return dir;
-}
 
 void write_lines(const fs::path& path, long count, const std::function<std::string(long)>& line) {
   platform::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
@@ -71,112 +52,49 @@ calendar::PrintFiles data_files(long lines) {
   return files;
 }
 
-struct ChildRun {
-  bool ok = false;
-  long max_rss_kb = 0;
-};
-
-ChildRun wait_child(pid_t pid) {
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, usage.ru_maxrss};
-}
-
 ChildRun print_in_child(const calendar::PrintFiles& files, const fs::path& out) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
+  return in_child([&] {
     const calendar::PrintOutcome outcome = calendar::print_all(files, out.string(), {58, {1995, 3, 15, 10, 30}});
-    ::_exit(outcome.result == calendar::PrintResult::done ? 0 : 1);
-  }
-  return wait_child(pid);
+    return outcome.result == calendar::PrintResult::done;
+  });
 }
 
-ChildRun grep_in_child(const fs::path& in, const fs::path& out) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> argv{"grep", "-v", "^$", in.string()};
-  std::vector<char*> args;
-  for (auto& arg : argv) args.push_back(arg.data());
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "grep", &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return {};
-  return wait_child(pid);
-}
-
-std::map<std::string, long> peaks;
-
-void measure(benchmark::State& state, const std::string& name, const std::function<ChildRun()>& run) {
-  long rss = 0;
-  for (auto _ : state) {
-    const ChildRun result = run();
-    if (!result.ok) {
-      state.SkipWithError("the run failed");
-      return;
-    }
-    rss = std::max(rss, result.max_rss_kb);
-  }
-  state.counters["max_rss_kB"] = static_cast<double>(rss);
-  peaks[name + "/" + std::to_string(state.range(0))] = rss;
-}
+ChildRun grep_in_child(const fs::path& in, const fs::path& out) { return spawn({"grep", "-v", "^$", in.string()}, out); }
 
 void PrintToFile(benchmark::State& state) {
   const calendar::PrintFiles files = data_files(state.range(0));
-  measure(state, "PrintToFile", [&] { return print_in_child(files, files.appointments.parent_path() / "LISTE.TXT"); });
+  measure(state, [&] { return print_in_child(files, files.appointments.parent_path() / "LISTE.TXT"); });
 }
 
 void GrepV(benchmark::State& state) {
   const calendar::PrintFiles files = data_files(state.range(0));
-  measure(state, "GrepV",
-          [&] { return grep_in_child(files.appointments, files.appointments.parent_path() / "grep.out"); });
+  measure(state, [&] { return grep_in_child(files.appointments, files.appointments.parent_path() / "grep.out"); });
 }
 
 #define KMX_SIZES ->Arg(10000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(GrepV) KMX_SIZES;
 BENCHMARK(PrintToFile) KMX_SIZES;
 
-// Keeps the real time per iteration of every run, by name, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
+class PrintSummary : public SummaryReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-  }
-
-  void print_summary() const {
+  void print_summary() const override {
     std::printf("\nPrinting against grep -v (real time; aim: within 3x):\n");
     for (const char* size : {"10000", "1000000"}) {
-      const auto a = times_.find(std::string("PrintToFile/") + size + "/real_time");
-      const auto b = times_.find(std::string("GrepV/") + size + "/real_time");
-      if (a == times_.end() || b == times_.end() || b->second <= 0) continue;
-      std::printf("  %8s lines: %5.2fx\n", size, a->second / b->second);
+      const auto times = ratio(std::string("PrintToFile/") + size + "/real_time",
+                               std::string("GrepV/") + size + "/real_time");
+      if (times) std::printf("  %8s lines: %5.2fx\n", size, *times);
     }
-    const auto small = peaks.find("PrintToFile/10000");
-    const auto large = peaks.find("PrintToFile/1000000");
-    if (small != peaks.end() && large != peaks.end())
-      std::printf("Peak memory of printing: %ld kB at 10,000 lines, %ld kB at 1,000,000 lines\n", small->second,
-                  large->second);
+    const auto small = peak_kb("PrintToFile/10000/real_time");
+    const auto large = peak_kb("PrintToFile/1000000/real_time");
+    if (small && large)
+      std::printf("Peak memory of printing: %ld kB at 10,000 lines, %ld kB at 1,000,000 lines\n",
+                  static_cast<long>(*small), static_cast<long>(*large));
   }
-
- private:
-  std::map<std::string, double> times_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  std::printf("files in %s\n", bench_dir().c_str());
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_summary();
-  std::error_code ec;
-  fs::remove_all(bench_dir(), ec);
-  benchmark::Shutdown();
-  return 0;
+  PrintSummary reporter;
+  return run_benchmarks(argc, argv, "kmx-print-bench", reporter);
 }

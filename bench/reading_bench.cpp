@@ -2,26 +2,18 @@
 // a search for a term on one line against `grep -c TERM FILE` (and `grep -ci`), on appointment
 // files of 10,000 and 1,000,000 lines. Each run is a child process of its own, so that its peak
 // memory is its own; the ratios are those of the medians of the repetitions
-// (--benchmark_repetitions=N, not with --benchmark_display_aggregates_only). The viewer's memory
+// (--benchmark_repetitions=N). The viewer's memory
 // beyond that of the same run on an empty file is set against the file's size plus 16 bytes a
 // line, the search's against its run on the small file.
 
-#include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
-#include <vector>
 
+#include "bench/bench_support.hpp"
 #include "calendar/colors.hpp"
 #include "calendar/records.hpp"
 #include "calendar/search.hpp"
@@ -30,24 +22,12 @@
 #include "platform/dos_file.hpp"
 #include "platform/headless_terminal.hpp"
 
-extern char** environ;
-
 namespace {
 
-namespace fs = std::filesystem;
+using namespace bench;
 namespace keys = platform::keys;
 
 constexpr std::string_view kTerm = "nummer 999999 ";
-
-fs::path bench_dir() {
-  static const fs::path dir = [] {
-    const char* base = std::getenv("KMX_BENCH_DIR");
-    fs::path root = base ? fs::path(base) : fs::temp_directory_path();
-    std::string pattern = (root / "kmx-reading-bench-XXXXXX").string();
-    return fs::path(::mkdtemp(pattern.data()));
-  }();
-  return dir;
-}
 
 // lines appointments "Termin Nummer N" over 31 years, as the editor writes them (76 characters
 // and CR LF); 0 lines: an empty file.
@@ -68,56 +48,27 @@ fs::path appointment_file(long lines) {
   return path;
 }
 
-struct ChildRun {
-  bool ok = false;
-  long max_rss_kb = 0;
-};
-
-ChildRun wait_child(pid_t pid, int want_exit) {
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  return {WIFEXITED(status) && WEXITSTATUS(status) == want_exit, usage.ru_maxrss};
-}
-
-// A program with standard output to /dev/null.
-ChildRun spawn(const std::vector<std::string>& argv, int want_exit) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return {};
-  return wait_child(pid, want_exit);
-}
-
 // A function of the calendar on a headless screen in a forked child, its keys given.
-ChildRun in_child(const std::function<void(kit::Desk&, platform::HeadlessTerminal&)>& work) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
+ChildRun on_screen(const std::function<void(kit::Desk&, platform::HeadlessTerminal&)>& work) {
+  return in_child([&work] {
     platform::ManualClock clock{{1995, 3, 15, 10, 30, 0, 0}};
     platform::HeadlessTerminal terminal{nullptr};
     platform::RecordingSpeaker speaker;
     kit::Desk desk(terminal, clock, speaker);
     work(desk, terminal);
-    ::_exit(terminal.script_done() ? 0 : 1);
-  }
-  return wait_child(pid, 0);
+    return terminal.script_done();
+  });
 }
 
 ChildRun view_to_the_end(const fs::path& file) {
-  return in_child([&file](kit::Desk& desk, platform::HeadlessTerminal& terminal) {
+  return on_screen([&file](kit::Desk& desk, platform::HeadlessTerminal& terminal) {
     terminal.push_keys({keys::kEnd, keys::kEsc});
     calendar::all_appointments(desk, calendar::default_colors(), file);
   });
 }
 
 ChildRun search_term(const fs::path& file) {
-  return in_child([&file](kit::Desk& desk, platform::HeadlessTerminal& terminal) {
+  return on_screen([&file](kit::Desk& desk, platform::HeadlessTerminal& terminal) {
     terminal.push_text(kTerm);
     terminal.push_keys({keys::kEnter, keys::kEnter});
     calendar::SearchField field;
@@ -125,22 +76,9 @@ ChildRun search_term(const fs::path& file) {
   });
 }
 
-void measure(benchmark::State& state, const std::function<ChildRun()>& run) {
-  long rss = 0;
-  for (auto _ : state) {
-    const ChildRun result = run();
-    if (!result.ok) {
-      state.SkipWithError("the run failed");
-      return;
-    }
-    rss = std::max(rss, result.max_rss_kb);
-  }
-  state.counters["max_rss_kB"] = static_cast<double>(rss);
-}
-
 void Cat(benchmark::State& state) {
   const fs::path file = appointment_file(state.range(0));
-  measure(state, [&] { return spawn({"cat", file.string()}, 0); });
+  measure(state, [&] { return spawn({"cat", file.string()}); });
 }
 
 void Viewer(benchmark::State& state) {
@@ -150,12 +88,12 @@ void Viewer(benchmark::State& state) {
 
 void GrepCount(benchmark::State& state) {
   const fs::path file = appointment_file(state.range(0));
-  measure(state, [&] { return spawn({"grep", "-c", "Nummer 999999 ", file.string()}, state.range(0) >= 1000000 ? 0 : 1); });
+  measure(state, [&] { return spawn({"grep", "-c", "Nummer 999999 ", file.string()}, "/dev/null", state.range(0) >= 1000000 ? 0 : 1); });
 }
 
 void GrepCountCaseFree(benchmark::State& state) {
   const fs::path file = appointment_file(state.range(0));
-  measure(state, [&] { return spawn({"grep", "-ci", std::string(kTerm), file.string()}, state.range(0) >= 1000000 ? 0 : 1); });
+  measure(state, [&] { return spawn({"grep", "-ci", std::string(kTerm), file.string()}, "/dev/null", state.range(0) >= 1000000 ? 0 : 1); });
 }
 
 void Search(benchmark::State& state) {
@@ -170,22 +108,9 @@ BENCHMARK(GrepCount) KMX_SIZES;
 BENCHMARK(GrepCountCaseFree) KMX_SIZES;
 BENCHMARK(Search) KMX_SIZES;
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class ReadingSummary : public SummaryReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // The repetitions of a run count by their median (the aggregates are left out).
-    for (const auto& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      const std::string name = run.run_name.str();
-      samples_[name].push_back(run.GetAdjustedRealTime());
-      times_[name] = median(samples_[name]);
-      const auto rss = run.counters.find("max_rss_kB");
-      if (rss != run.counters.end()) rss_[name] = std::max(rss_[name], static_cast<double>(rss->second));
-    }
-  }
-
-  void print_summary() const {
+  void print_summary() const override {
     std::printf("\nRatios (real time):\n");
     for (const char* size : {"10000", "1000000"}) {
       print_ratio("Viewer", "Cat", size, 3.0);
@@ -195,49 +120,30 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("\nMemory:\n");
     const ChildRun empty = view_to_the_end(appointment_file(0));
     for (const long lines : {10000L, 1000000L}) {
-      const auto viewer = rss_.find("Viewer/" + std::to_string(lines) + "/real_time");
-      if (viewer == rss_.end()) continue;
-      const double grown_kb = viewer->second - static_cast<double>(empty.max_rss_kb);
+      const auto viewer = peak_kb("Viewer/" + std::to_string(lines) + "/real_time");
+      if (!viewer) continue;
+      const double grown_kb = *viewer - static_cast<double>(empty.max_rss_kb);
       const double allowed_kb = (static_cast<double>(fs::file_size(appointment_file(lines))) + 16.0 * lines) / 1024;
       std::printf("  Viewer %8ld lines: %8.0f kB beyond an empty file, allowed %8.0f kB (file + 16 B a line)\n", lines,
                   grown_kb, allowed_kb);
     }
-    const auto small = rss_.find("Search/10000/real_time");
-    const auto large = rss_.find("Search/1000000/real_time");
-    if (small != rss_.end() && large != rss_.end())
-      std::printf("  Search: %.0f kB on 10,000 lines, %.0f kB on 1,000,000 lines\n", small->second, large->second);
+    const auto small = peak_kb("Search/10000/real_time");
+    const auto large = peak_kb("Search/1000000/real_time");
+    if (small && large) std::printf("  Search: %.0f kB on 10,000 lines, %.0f kB on 1,000,000 lines\n", *small, *large);
   }
 
  private:
-  static double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    const std::size_t n = times.size();
-    return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-  }
-
   void print_ratio(const std::string& what, const std::string& floor, const std::string& size, double aim) const {
-    const auto a = times_.find(what + "/" + size + "/real_time");
-    const auto b = times_.find(floor + "/" + size + "/real_time");
-    if (a == times_.end() || b == times_.end() || b->second <= 0) return;
+    const auto times = ratio(what + "/" + size + "/real_time", floor + "/" + size + "/real_time");
+    if (!times) return;
     std::printf("  %-6s / %-17s %8s lines: %5.2fx (aim: within %.0fx)\n", what.c_str(), floor.c_str(), size.c_str(),
-                a->second / b->second, aim);
+                *times, aim);
   }
-
-  std::map<std::string, std::vector<double>> samples_;
-  std::map<std::string, double> times_;
-  std::map<std::string, double> rss_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  std::printf("files in %s\n", bench_dir().c_str());
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_summary();
-  std::error_code ec;
-  fs::remove_all(bench_dir(), ec);
-  benchmark::Shutdown();
-  return 0;
+  ReadingSummary reporter;
+  return run_benchmarks(argc, argv, "kmx-reading-bench", reporter);
 }

@@ -17,19 +17,7 @@ kmx_pass "welcome box"
 kmx_keys Enter
 kmx_wait_gone "Kleines Terminkalenderprogramm"
 kmx_wait_for "Alt-X = Programm beenden"
-kmx_keys e
-kmx_wait_for "Geburtstag"
-kmx_keys t
-kmx_wait_for "Eintragen eines Termins"
-kmx_type "150395"
-kmx_keys Enter
-kmx_type "1400"
-kmx_keys Enter
-kmx_type "Zahnarzt Dr. Müller"
-kmx_wait_for "Zahnarzt Dr. Müller"
-kmx_keys Enter
-kmx_wait_for "Ist diese Eingabe korrekt?"
-kmx_keys Enter
+kmx_enter_appointment 150395 1400 "Zahnarzt Dr. Müller"
 kmx_wait_gone "Eintragen eines Termins"
 kmx_pass "appointment entered"
 

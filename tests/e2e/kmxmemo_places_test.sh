@@ -13,27 +13,9 @@
 set -u
 source "$(dirname "$0")/lib.sh" "$1"
 
-preload=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib*/faketime/libfaketime.so.1 2>/dev/null | head -n 1)
-[[ -n $preload ]] || { echo "libfaketime is not installed: skipped"; exit 0; }
+kmx_reminder_setup
 command -v python3 >/dev/null || { echo "python3 is not installed: skipped"; exit 0; }
 tools="$(cd "$(dirname "$0")/tools" && pwd)"
-
-run_dir="$KMX_WORK/run"
-mkdir -m 700 "$run_dir"
-lock="$run_dir/kmxmmo107.lock"
-copy_pid() { [[ -s $lock ]] && head -n 1 "$lock"; }
-copy_alive() {
-  local pid state
-  pid=$(copy_pid) || return 1
-  state=$(ps -o stat= -p "$pid" 2>/dev/null) || return 1
-  [[ -n $state && $state != Z* ]]
-}
-cleanup() {
-  local pid
-  pid=$(copy_pid) && copy_alive && kill -KILL "$pid" 2>/dev/null
-  kmx__cleanup
-}
-trap cleanup EXIT
 
 faked() {  # start time: the environment of a reminder started then
   printf "LD_PRELOAD='%s' FAKETIME='@1995-03-15 %s' FAKETIME_DONT_RESET=1 XDG_RUNTIME_DIR='%s' LANG=C.UTF-8" \
@@ -105,9 +87,6 @@ kmx_pass "the shell runs again after kill -9 of the copy"
 kmx_stop
 
 # 4
-program_dir="$KMX_WORK/program"
-mkdir "$program_dir"
-cp -L "$KMX_BIN_DIR/kmxmemo" "$program_dir/KMXMEMO.EXE"
 kmx_start bell tmux-256color \
   "$(faked 10:14:58) KMX_SOUND=bell '$program_dir/KMXMEMO.EXE' 10 15 >/dev/null; sleep 60"
 kmx_wait_until copy_alive

@@ -13,34 +13,10 @@
 set -u
 source "$(dirname "$0")/lib.sh" "$1"
 
-preload=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib*/faketime/libfaketime.so.1 2>/dev/null | head -n 1)
-[[ -n $preload ]] || { echo "libfaketime is not installed: skipped"; exit 0; }
-
-run_dir="$KMX_WORK/run"
-mkdir -m 700 "$run_dir"
-lock="$run_dir/kmxmmo107.lock"
-
-# A program file of its own, beside its appointment file.
-program_dir="$KMX_WORK/program"
-mkdir "$program_dir"
-cp -L "$KMX_BIN_DIR/kmxmemo" "$program_dir/KMXMEMO.EXE"
+kmx_reminder_setup
 secret="Geheimer Termin beim Notar"
 printf '9503151015%-66s\r\n' "$secret" >"$program_dir/KALMERIX.TER"
 secret_hex=$(printf '%s' "Notar" | od -An -tx1 | tr -d ' \n')
-
-copy_pid() { [[ -s $lock ]] && head -n 1 "$lock"; }
-copy_alive() {
-  local pid state
-  pid=$(copy_pid) || return 1
-  state=$(ps -o stat= -p "$pid" 2>/dev/null) || return 1
-  [[ -n $state && $state != Z* ]]
-}
-cleanup() {
-  local pid
-  pid=$(copy_pid) && copy_alive && kill -KILL "$pid" 2>/dev/null
-  kmx__cleanup
-}
-trap cleanup EXIT
 
 # Waits up to five seconds for COMMAND to print EXPECTED, then compares the two.
 expect_settled() {  # what expected command

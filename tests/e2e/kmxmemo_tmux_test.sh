@@ -12,15 +12,7 @@
 set -u
 source "$(dirname "$0")/lib.sh" "$1"
 
-preload=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib*/faketime/libfaketime.so.1 2>/dev/null | head -n 1)
-[[ -n $preload ]] || { echo "libfaketime is not installed: skipped"; exit 0; }
-
-run_dir="$KMX_WORK/run"
-mkdir -m 700 "$run_dir"
-lock="$run_dir/kmxmmo107.lock"
-program_dir="$KMX_WORK/program"
-mkdir "$program_dir"
-cp -L "$KMX_BIN_DIR/kmxmemo" "$program_dir/KMXMEMO.EXE"
+kmx_reminder_setup
 printf '9503151015%-66s\r\n' "Zahnarzt" >"$program_dir/KALMERIX.TER"
 
 # A tmux first on PATH that has no pop-ups (and, with REFUSE set, no new windows either).
@@ -34,20 +26,6 @@ done
 exec '$(command -v tmux)' "\$@"
 SCRIPT
 chmod +x "$wrapper_dir/tmux"
-
-copy_pid() { [[ -s $lock ]] && head -n 1 "$lock"; }
-copy_alive() {
-  local pid state
-  pid=$(copy_pid) || return 1
-  state=$(ps -o stat= -p "$pid" 2>/dev/null) || return 1
-  [[ -n $state && $state != Z* ]]
-}
-cleanup() {
-  local pid
-  pid=$(copy_pid) && copy_alive && kill -KILL "$pid" 2>/dev/null
-  kmx__cleanup
-}
-trap cleanup EXIT
 
 # The script of the pane the copy starts in: waits for the go, starts the copy with the faked
 # clock and the extra environment given, then fills the pane with a coloured pattern.

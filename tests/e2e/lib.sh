@@ -43,6 +43,16 @@
 #   kmx_expect_equal WHAT EXPECTED ACTUAL   fails with a diff when the two texts differ
 #   kmx_fail MESSAGE  prints MESSAGE and the screen, and ends the test with status 1
 #   kmx_pass MESSAGE  notes a passed check
+#   kmx_reminder_setup
+#                     for tests of KMXMEMO: skips the test (status 0) without libfaketime, and
+#                     sets preload (its path), run_dir (a private runtime directory to pass as
+#                     XDG_RUNTIME_DIR), lock (the waiting copy's lock file there) and program_dir
+#                     (a directory with KMXMEMO.EXE); defines copy_pid (the waiting copy's pid,
+#                     from the lock) and copy_alive, and kills a copy still alive on exit
+#   kmx_enter_appointment DATE TIME TEXT
+#                     from the calendar's main menu: the entry form of an appointment, DATE
+#                     (TTMMJJ), TIME (HHMM) and TEXT typed, the question "Ist diese Eingabe
+#                     korrekt?" answered with Enter
 #
 # Faked clocks (see TERMINAL-NOTES): pass LD_PRELOAD/FAKETIME in COMMAND, e.g.
 #   kmx_start cal xterm-256color "FAKETIME='@1995-03-15 10:30:00' LD_PRELOAD=... $KMX_BIN_DIR/kalmerix"
@@ -165,6 +175,46 @@ kmx_expect_equal() {
     kmx_fail "$what differs (< expected, > actual)"
   fi
   kmx_pass "$what"
+}
+
+kmx_reminder_setup() {
+  preload=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib*/faketime/libfaketime.so.1 2>/dev/null | head -n 1)
+  [[ -n $preload ]] || { echo "libfaketime is not installed: skipped"; exit 0; }
+  run_dir="$KMX_WORK/run"
+  mkdir -m 700 "$run_dir"
+  lock="$run_dir/kmxmmo107.lock"
+  program_dir="$KMX_WORK/program"
+  mkdir "$program_dir"
+  cp -L "$KMX_BIN_DIR/kmxmemo" "$program_dir/KMXMEMO.EXE"
+  copy_pid() { [[ -s $lock ]] && head -n 1 "$lock"; }
+  copy_alive() {
+    local pid state
+    pid=$(copy_pid) || return 1
+    state=$(ps -o stat= -p "$pid" 2>/dev/null) || return 1
+    [[ -n $state && $state != Z* ]]
+  }
+  kmx__reminder_cleanup() {
+    local pid
+    pid=$(copy_pid) && copy_alive && kill -KILL "$pid" 2>/dev/null
+    kmx__cleanup
+  }
+  trap kmx__reminder_cleanup EXIT
+}
+
+kmx_enter_appointment() {
+  kmx_keys e
+  kmx_wait_for "Geburtstag"
+  kmx_keys t
+  kmx_wait_for "Eintragen eines Termins"
+  kmx_type "$1"
+  kmx_keys Enter
+  kmx_type "$2"
+  kmx_keys Enter
+  kmx_type "$3"
+  kmx_wait_for "$3"
+  kmx_keys Enter
+  kmx_wait_for "Ist diese Eingabe korrekt?"
+  kmx_keys Enter
 }
 
 # Run on its own (ctest runs every script here), the harness checks itself with cat.

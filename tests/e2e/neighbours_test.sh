@@ -40,21 +40,6 @@ expect_end() {
   [[ $(cat "$dir/status") == "$1" ]] || kmx_fail "exit status $(cat "$dir/status"), not $1"
 }
 
-enter_appointment() {
-  kmx_keys e
-  kmx_wait_for "Geburtstag"
-  kmx_keys t
-  kmx_wait_for "Eintragen eines Termins"
-  kmx_type "150395"
-  kmx_keys Enter
-  kmx_type "1400"
-  kmx_keys Enter
-  kmx_type "Zahnarzt"
-  kmx_keys Enter
-  kmx_wait_for "Ist diese Eingabe korrekt?"
-  kmx_keys Enter
-}
-
 # Alt-X J: the program must be gone within a second or two.
 quit_calendar() {
   kmx_keys M-x
@@ -95,7 +80,7 @@ for kind in fifo directory foreign; do
       ;;
   esac
   start_calendar "$kind"
-  enter_appointment
+  kmx_enter_appointment 150395 1400 Zahnarzt
   kmx_wait_for "Fehler 220: Die Hilfsdatei \$TEMP.KMX"
   kmx_keys Enter
   kmx_wait_gone "Fehler 220"
@@ -115,7 +100,7 @@ fresh_dir locked
 exec 9<"$dir/KALMERIX.TER"
 flock -n 9 || kmx_fail "cannot lock the data file"
 start_calendar locked
-enter_appointment
+kmx_enter_appointment 150395 1400 Zahnarzt
 asked=$(kmx__now_ms)
 kmx_wait_for "Fehler 222: Die Datei" 20
 waited=$(($(kmx__now_ms) - asked))
@@ -133,7 +118,7 @@ for sig in TERM INT QUIT; do
   fresh_dir "sig$sig"
   chmod 640 "$dir/KALMERIX.TER"
   start_calendar "sig$sig"
-  enter_appointment
+  kmx_enter_appointment 150395 1400 Zahnarzt
   kmx_wait_gone "Eintragen eines Termins"
   [[ -f $dir/\$TEMP.KMX ]] || kmx_fail "SIG$sig: no \$TEMP.KMX after the change"
   temp_mode=$(stat -c %a "$dir/\$TEMP.KMX")
