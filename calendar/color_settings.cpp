@@ -29,6 +29,8 @@ constexpr int kNoteRow = 17;
 constexpr int kPathRow = kNoteRow + 1;
 constexpr int kNoteWidth = 63;
 constexpr std::string_view kFieldPicture = "###";
+// While a value is asked, F1 tells how a colour value is made up.
+constexpr int kValueHelp = 55;
 
 constexpr int kBackgrounds = 8;
 constexpr int kForegrounds = 16;
@@ -121,6 +123,7 @@ enum class Answer { taken, escaped };
 
 // One question on the prompt row: Enter sets or keeps the slot, Esc ends the questions.
 Answer ask(kit::Desk& desk, const Question& question, ColorSet& colors) {
+  const kit::HelpScope help(desk, kValueHelp);
   kit::move_cursor(desk, kPromptRow, kTextColumn);
   kit::print(desk, std::string(question.label) + platform::format("[%3d] ", colors[question.slot]));
   kit::move_cursor(desk, kPromptRow, kFieldColumn);

@@ -39,6 +39,8 @@ constexpr DeleteErrors kDateErrors{213, 218};
 constexpr DeleteErrors kBirthdayErrors{214, 219};
 
 constexpr kit::Rect kMainFrame{.top = 6, .left = 15, .bottom = 17, .right = 64};
+// Where a message shared with the entry stands: below the date form, clear of the result's row.
+constexpr int kSharedMessageRow = 4;
 // Both questions are centred across; only their sizes count here.
 constexpr kit::Rect kAppointmentQuestion{.top = 10, .left = 0, .bottom = 16, .right = 76};
 constexpr kit::Rect kBirthdayQuestion{.top = 12, .left = 0, .bottom = 16, .right = 73};
@@ -78,13 +80,29 @@ void wait_and_close(kit::Desk& desk) {
   kit::close_window(desk);
 }
 
+// A failed replacement and held locks are the store's own failures, shared with the entry.
+bool shared_with_entry(StoreStatus status) {
+  return status == StoreStatus::replace_failed || status == StoreStatus::locked || status == StoreStatus::temp_locked;
+}
+
+// The failure for a status, false for ok. The deletion's own numbered lines follow the cursor;
+// the shared ones are broken at blanks as the entry window shows them, so no word is cut.
+bool show_failure(kit::Desk& desk, StoreStatus status, const DeleteErrors& errors,
+                  const std::filesystem::path& data_file) {
+  const auto message = delete_failure_message(status, errors, data_file);
+  if (!message) return false;
+  if (shared_with_entry(status)) {
+    print_failure_lines(desk, kSharedMessageRow, *message);
+  } else {
+    kit::print(desk, *message);
+  }
+  return true;
+}
+
 // Writes the result three lines down, or the failure in its place.
 void show_outcome(kit::Desk& desk, StoreStatus status, const DeleteErrors& errors,
                   const std::filesystem::path& data_file, std::string_view result) {
-  if (const auto message = delete_failure_message(status, errors, data_file)) {
-    kit::print(desk, *message);
-    return;
-  }
+  if (show_failure(desk, status, errors, data_file)) return;
   kit::print(desk, "\n\n\n");
   kit::print_centred(desk, result);
 }
@@ -174,7 +192,7 @@ std::optional<Asked> read_and_ask(kit::Desk& desk, const ColorSet& colors, const
     if (!asked.answers.read_failed) return asked;
     status = StoreStatus::unreadable;
   }
-  kit::print(desk, *delete_failure_message(status, errors, data_file));
+  show_failure(desk, status, errors, data_file);
   return Asked{{}, true};
 }
 
@@ -192,7 +210,7 @@ std::optional<std::string> delete_failure_message(StoreStatus status, const Dele
                               kTempFileName);
     case StoreStatus::replace_failed:
     case StoreStatus::locked:
-    case StoreStatus::temp_locked: return store_failure_message(status, data_file);
+    case StoreStatus::temp_locked: return entry_failure_message(status, data_file);
   }
   return std::nullopt;
 }
@@ -200,9 +218,8 @@ std::optional<std::string> delete_failure_message(StoreStatus status, const Dele
 void delete_old(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& appointments) {
   open_main_window(desk, colors, kOldTitle);
   const OldDeletion deletion = delete_old_lines(appointments, today_key(desk.clock()));
-  if (const auto message = delete_failure_message(deletion.status, kOldErrors, appointments)) {
-    kit::print(desk, *message);
-  } else if (deletion.removed > 0) {
+  if (show_failure(desk, deletion.status, kOldErrors, appointments)) return wait_and_close(desk);
+  if (deletion.removed > 0) {
     kit::print(desk, "\n\n\n");
     kit::print_centred(desk, kAllOldDeleted);
     kit::print(desk, "\n");

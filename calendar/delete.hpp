@@ -22,8 +22,9 @@ struct DeleteErrors {
   int temp_failed;  // $TEMP.KMX cannot be made or written
 };
 
-// The message (bell and new line first) for a deletion's store status; nullopt for ok. A failed
-// replacement and held locks get the messages of every writer (221, 222).
+// The message for a deletion's store status; nullopt for ok. The deletion's own failures come
+// with a bell and a new line first; a failed replacement and held locks get the entry's wording
+// (221, 222), without line ends, for the window to break at blanks.
 std::optional<std::string> delete_failure_message(StoreStatus status, const DeleteErrors& errors,
                                                   const std::filesystem::path& data_file);
 

@@ -148,17 +148,9 @@ std::vector<std::string> break_at_blanks(std::string_view text, std::size_t widt
   return lines;
 }
 
-// The message below the fields with a bell, each line indented by two blanks, until a key comes.
+// The message below the fields, until a key comes.
 void show_failure(kit::Desk& desk, int row, std::string_view message) {
-  constexpr std::string_view kIndent = "  ";
-  const auto in = desk.active()->inside();
-  const auto lines = break_at_blanks(message, static_cast<std::size_t>(in.width()) - kIndent.size());
-  row = std::max(0, std::min(row, in.height() - static_cast<int>(lines.size())));
-  kit::print(desk, "\a");
-  for (const auto& line : lines) {
-    kit::move_cursor(desk, row++, 0);
-    kit::print(desk, std::string(kIndent) + line);
-  }
+  print_failure_lines(desk, row, message);
   kit::wait_key(desk);
 }
 
@@ -260,6 +252,18 @@ std::optional<std::string> entry_failure_message(StoreStatus status, const std::
       return "Fehler 222: Die Hilfsdatei " + temp + " wird von einem anderen Programm benutzt!";
   }
   return std::nullopt;
+}
+
+void print_failure_lines(kit::Desk& desk, int row, std::string_view message) {
+  constexpr std::string_view kIndent = "  ";
+  const auto in = desk.active()->inside();
+  const auto lines = break_at_blanks(message, static_cast<std::size_t>(in.width()) - kIndent.size());
+  row = std::max(0, std::min(row, in.height() - static_cast<int>(lines.size())));
+  kit::print(desk, "\a");
+  for (const auto& line : lines) {
+    kit::move_cursor(desk, row++, 0);
+    kit::print(desk, std::string(kIndent) + line);
+  }
 }
 
 void entry_error_box(kit::Desk& desk, const ColorSet& colors) {

@@ -37,6 +37,10 @@ std::optional<std::string> store_failure_message(StoreStatus status, const std::
 // messages name the file alone, so that they fit the window on two lines. nullopt for ok.
 std::optional<std::string> entry_failure_message(StoreStatus status, const std::filesystem::path& data_file);
 
+// Writes such a message in the active window with a bell: from inside row `row` (moved up where
+// it would run off the bottom), broken at blanks, each line indented by two blanks.
+void print_failure_lines(kit::Desk& desk, int row, std::string_view message);
+
 // How a record goes into its file (the sorted insert; tests put a failing one in its place).
 using Insert = std::function<StoreStatus(const std::filesystem::path& data_file, const std::string& record)>;
 inline StoreStatus insert_sorted(const std::filesystem::path& data_file, const std::string& record) {

@@ -21,6 +21,7 @@ constexpr std::string_view kWelcomeSubtitle = "    Kleines Terminkalenderprogram
 constexpr std::string_view kHelpHint = " [F1] = Hilfe             ";
 constexpr std::string_view kQuitQuestion = " Programm beenden? (J/n) ";
 constexpr int kQuitHelp = 61;  // the Quit item's category, also under Alt-X
+constexpr int kVersionHelp = 62;  // the version box has no menu item: Ctrl-V from anywhere
 // The letters of the question a click answers: the J and n of "(J/n)" and the highlighted J.
 constexpr kit::AnswerCell kQuitAnswers[] = {
     {1, 20, kit::kYesLetter}, {1, 22, kit::kNoLetter}, {1, 25, kit::kYesLetter}};
@@ -130,6 +131,7 @@ void version_box(kit::Desk& desk) {
                {.window = kVersionText, .border = kVersionBorder});
   kit::title(desk, kVersionTitle, kit::TitlePlace::centred, kVersionBorder);
   window_shadow(desk);
+  const kit::HelpScope help(desk, kVersionHelp);
   kit::print(desk, "\n   " + std::string(kProgramTitle) + ", " + std::string(kBuildText));
   kit::wait_key(desk);
   kit::close_window(desk);

@@ -232,7 +232,10 @@ const std::string kBirthdays = dos_lines({birthday("0511", "Mai"), birthday("110
                                           birthday("1105", "Bert"), birthday("1106", "Nachher")});
 const std::string kOld = "Alle alten Termine wurden gelöscht.";
 const std::string kDeleted = "Termin(e) wurde(n) gelöscht.";
-const std::string k221 = "Fehler 221: Datei {TER} kann nicht geschrieben werden!";
+// The store's own failure, worded as the entry window shows it: on two lines broken at a blank.
+// Padded to whole inside rows, so each is found only where a row holds it alone.
+const std::string k221 = calendar_test::padded("  Fehler 221: Die Datei KALMERIX.TER kann nicht", 48);
+const std::string k221Second = calendar_test::padded("  geschrieben werden!", 48);
 
 const Case kCases[] = {
     {"old: before today and the empty first line go, today at any hour and 2001 stay",
@@ -510,7 +513,7 @@ const Case kCases[] = {
      dos_lines({appointment("9503140900", "Gestern"), C}),
      kEmpty,
      "",
-     {k221},
+     {k221, k221Second},
      dos_lines({appointment("9503140900", "Gestern"), C}),
      kEmpty,
      false,
@@ -522,7 +525,7 @@ const Case kCases[] = {
      kThree,
      kEmpty,
      "150395\rjnn",
-     {k221},
+     {k221, k221Second},
      kThree,
      kEmpty,
      false,
@@ -594,7 +597,7 @@ TEST_F(DeletingCases, Table) {
           << terminal.shown().text();
     for (const auto& text : c.absent)
       EXPECT_EQ(terminal.shown().text().find(with_paths(text, session.files)), std::string::npos) << text;
-    const bool failure = !c.shown.empty() && c.shown[0].starts_with("Fehler");
+    const bool failure = !c.shown.empty() && c.shown[0].find("Fehler") != std::string::npos;
     EXPECT_EQ(terminal.bells(), failure ? 1 : 0);
     if (fs::is_regular_file(session.files.appointments)) {
       EXPECT_EQ(appointments(), c.ter_after);
@@ -607,16 +610,18 @@ TEST_F(DeletingCases, Table) {
   }
 }
 
-TEST(DeleteMessages, HeldLocksAndAFailedReplacementHaveTheMessagesOfEveryWriter) {
+TEST(DeleteMessages, HeldLocksAndAFailedReplacementAreWordedAsInTheEntry) {
   const calendar::DeleteErrors errors{213, 218};
   using calendar::StoreStatus;
   EXPECT_FALSE(calendar::delete_failure_message(StoreStatus::ok, errors, "A.TER"));
-  EXPECT_EQ(*calendar::delete_failure_message(StoreStatus::locked, errors, "A.TER"),
-            "\n\a  Fehler 222: Datei A.TER wird von einem anderen Programm benutzt!");
-  EXPECT_EQ(*calendar::delete_failure_message(StoreStatus::temp_locked, errors, "A.TER"),
-            "\n\a  Fehler 222: Datei $TEMP.KMX wird von einem anderen Programm benutzt!");
-  EXPECT_EQ(*calendar::delete_failure_message(StoreStatus::replace_failed, errors, "A.TER"),
-            "\n\a  Fehler 221: Datei A.TER kann nicht geschrieben werden!");
+  EXPECT_EQ(*calendar::delete_failure_message(StoreStatus::locked, errors, "/d/A.TER"),
+            "Fehler 222: Die Datei A.TER wird von einem anderen Programm benutzt!");
+  EXPECT_EQ(*calendar::delete_failure_message(StoreStatus::temp_locked, errors, "/d/A.TER"),
+            "Fehler 222: Die Hilfsdatei $TEMP.KMX wird von einem anderen Programm benutzt!");
+  EXPECT_EQ(*calendar::delete_failure_message(StoreStatus::replace_failed, errors, "/d/A.TER"),
+            "Fehler 221: Die Datei A.TER kann nicht geschrieben werden!");
+  EXPECT_EQ(*calendar::delete_failure_message(StoreStatus::unreadable, errors, "/d/A.TER"),
+            "\n\a  Fehler 213: Datei /d/A.TER kann nicht gelesen werden!");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(HelpText, EveryCategoryOfTheMenusAndFormsHasATextThatFitsTheWindow) {
   const auto file = kit::read_help_file(kHelpDir + "KALMERIX.HLP");
   ASSERT_TRUE(file);
   for (int category : {1,  11, 12, 13, 14, 15, 21, 22, 23, 24, 25, 26, 27, 31, 32, 33,
-                       34, 35, 36, 37, 41, 42, 43, 51, 52, 53, 54, 55, 56, 57, 61}) {
+                       34, 35, 36, 37, 41, 42, 43, 51, 52, 53, 54, 55, 56, 57, 61, 62}) {
     const kit::HelpTopic* topic = file->find(category);
     ASSERT_NE(topic, nullptr) << category;
     EXPECT_FALSE(topic->title.empty()) << category;
