@@ -18,6 +18,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KMX_WIDE_SCAN 1
+#include <immintrin.h>
+#endif
 
 namespace platform {
 
@@ -133,38 +137,75 @@ class DosInputBuffer {
     std::uint64_t cr = 0;
   };
 
-  // Bit i tells whether byte i of the 64 at block is a '\n', or a CR.
-  static LineBytes line_bytes(const char* block) {
-    LineBytes found;
+  // Bit i tells whether byte i of the 64 at block is a '\n', or a CR: with 16-byte compares,
+  // which every x86-64 has.
+  struct NarrowScan {
+    static LineBytes line_bytes(const char* block) {
+      LineBytes found;
 #if defined(__SSE2__)
-    const auto bits = [block](int quarter, char c) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * quarter));
-      const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
-      return std::uint64_t{mask} << (16 * quarter);
-    };
-    found.lf = bits(0, '\n') | bits(1, '\n') | bits(2, '\n') | bits(3, '\n');
-    found.cr = bits(0, '\r') | bits(1, '\r') | bits(2, '\r') | bits(3, '\r');
+      const auto bits = [block](int quarter, char c) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * quarter));
+        const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+        return std::uint64_t{mask} << (16 * quarter);
+      };
+      found.lf = bits(0, '\n') | bits(1, '\n') | bits(2, '\n') | bits(3, '\n');
+      found.cr = bits(0, '\r') | bits(1, '\r') | bits(2, '\r') | bits(3, '\r');
 #else
-    for (int i = 0; i < 64; ++i) {
-      found.lf |= std::uint64_t{block[i] == '\n'} << i;
-      found.cr |= std::uint64_t{block[i] == '\r'} << i;
+      for (int i = 0; i < 64; ++i) {
+        found.lf |= std::uint64_t{block[i] == '\n'} << i;
+        found.cr |= std::uint64_t{block[i] == '\r'} << i;
+      }
+#endif
+      return found;
+    }
+  };
+
+#if defined(KMX_WIDE_SCAN)
+  // The same with 32-byte compares, for the processors that have them (wide_scan_). Only code
+  // compiled for them calls it: pass_over_words_wide.
+  struct WideScan {
+    [[gnu::target("avx2")]] static LineBytes line_bytes(const char* block) {
+      const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+      const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+      const __m256i lf = _mm256_set1_epi8('\n');
+      const __m256i cr = _mm256_set1_epi8('\r');
+      const auto bits = [](int mask_low, int mask_high) {
+        return std::uint64_t{static_cast<std::uint32_t>(mask_low)} | std::uint64_t{static_cast<std::uint32_t>(mask_high)} << 32;
+      };
+      return {bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)), _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf))),
+              bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr)), _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr)))};
+    }
+  };
+
+  template <typename PassOver>
+  [[gnu::target("avx2,bmi,bmi2,lzcnt,popcnt"), gnu::flatten]] void pass_over_words_wide(std::size_t max_piece, PassOver& pass_over) {
+    pass_over_words_by<WideScan>(max_piece, pass_over);
+  }
+#endif
+
+  template <typename PassOver>
+  void pass_over_words(std::size_t max_piece, PassOver& pass_over) {
+#if defined(KMX_WIDE_SCAN)
+    if (wide_scan_) {
+      pass_over_words_wide(max_piece, pass_over);
+      return;
     }
 #endif
-    return found;
+    pass_over_words_by<NarrowScan>(max_piece, pass_over);
   }
 
   // Moves the read position over whole words in which every line ends, is no longer than
   // max_piece with its CR and LF, and is passed over; each word's lines (up to four) are
   // tested together. Stops before the first word that needs a look line by line, and two
   // words before the end of the data.
-  template <typename PassOver>
-  void pass_over_words(std::size_t max_piece, PassOver& pass_over) {
+  template <typename Scan, typename PassOver>
+  void pass_over_words_by(std::size_t max_piece, PassOver& pass_over) {
     const char* const data = data_.data();
     const std::size_t end = end_;
     std::size_t pos = pos_;
     std::size_t word = pos / kWord;
     const std::uint64_t from_pos = ~std::uint64_t{0} << (pos % kWord);
-    LineEnds ends = line_ends_in(data, end, word);
+    LineEnds ends = line_ends_in<Scan>(data, end, word);
     ends.lf &= from_pos;
     ends.lone_cr &= from_pos;
     std::size_t last = 0;         // raw lengths of the last two lines passed over
@@ -197,13 +238,13 @@ class DosInputBuffer {
         if (after_run != pos) {
           pos = after_run;
           word = pos / kWord;
-          ends = line_ends_in(data, end, word);
+          ends = line_ends_in<Scan>(data, end, word);
           ends.lf &= ~std::uint64_t{0} << (pos % kWord);
           ends.lone_cr &= ~std::uint64_t{0} << (pos % kWord);
           continue;
         }
       }
-      ends = line_ends_in(data, end, ++word);
+      ends = line_ends_in<Scan>(data, end, ++word);
     }
     pos_ = pos;
   }
@@ -256,9 +297,10 @@ class DosInputBuffer {
     return ends.lf | ends.lone_cr;
   }
 
+  template <typename Scan = NarrowScan>
   static LineEnds line_ends_in(const char* data, std::size_t end, std::size_t word) {
     const char* block = data + word * kWord;
-    LineBytes found = line_bytes(block);
+    LineBytes found = Scan::line_bytes(block);
     const std::size_t valid = end - word * kWord;
     if (valid < kWord) {
       const std::uint64_t inside = (std::uint64_t{1} << valid) - 1;
@@ -277,6 +319,9 @@ class DosInputBuffer {
   std::size_t end_ = 0;
   bool ended_ = false;
   bool failed_ = false;
+#if defined(KMX_WIDE_SCAN)
+  bool wide_scan_ = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+#endif
 };
 
 }  // namespace platform

@@ -75,6 +75,8 @@ TEST(ComingAppointments, AStretchOfTheRunsLengthIsReadByTheRule) {
   const Case cases[] = {
       {"two lines, the second coming", "9001010000" + std::string(16, 'b') + "\r\n" + "2701010000" + std::string(38, 'c') + "\r\n"},
       {"a CR inside the date key", "2701\r010000" + std::string(65, 'd') + "\r\n"},
+      // A year of a digit and a letter counts as 20xx by its value, not as a year of its decade.
+      {"a letter in the year", "1A01010000" + std::string(66, 'e') + "\r\n"},
   };
   testsupport::ScratchDir dir;
   const auto file = dir / "KALMERIX.TER";

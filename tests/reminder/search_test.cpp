@@ -76,4 +76,31 @@ TEST(ReminderSearch, ChoosesTheLineTheReadingRuleGivesOnRandomFiles) {
   }
 }
 
+// Lines whose year field holds one digit, or a digit and another byte, among many lines of
+// other years: the year is read as the number conversion reads it, not as two digits.
+TEST(ReminderSearch, FindsAYearFieldOfOneDigitAmongOldLines) {
+  testsupport::ScratchDir dir;
+  const auto file = dir / "KALMERIX.TER";
+  const std::string old_line = "9001011200" + std::string(20, 'a') + "\r\n";
+  struct Case {
+    platform::DateTime now;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{2007, 6, 30, 12, 0, 0}, "7 06301300 Zahnarzt\r\n"},
+      {{2007, 6, 30, 12, 0, 0}, "7x06301300 Zahnarzt\r\n"},
+      {{2024, 3, 15, 9, 0, 0}, "24 3151000 Zahnarzt\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes;
+    for (int i = 0; i < 300; ++i) bytes += old_line;
+    bytes += c.line;
+    for (int i = 0; i < 300; ++i) bytes += old_line;
+    testsupport::write_file(file, bytes);
+    const auto expected = chosen_by_rule(bytes, c.now);
+    ASSERT_TRUE(expected.has_value()) << c.line;
+    EXPECT_EQ(chosen_by_search(file, c.now, std::size_t{1} << 16), expected) << c.line;
+  }
+}
+
 }  // namespace
