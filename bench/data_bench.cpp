@@ -54,17 +54,18 @@ fs::path program_dir(long lines, long layout) {
   fs::copy_file(KMX_REMINDER_PROGRAM, dir / "KMXMEMO.EXE", fs::copy_options::overwrite_existing);
   platform::UniqueFd ter(::open((dir / "KALMERIX.TER").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
   platform::DosTextWriter writer(ter.get());
-  const int years[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-                       90, 91, 92, 93, 94, 95, 96, 97, 98, 99};
+  const int years[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                       16, 17, 18, 19, 20, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99};
   const long per_year = lines / 31 + 1;
   long written = 0;
   for (const int year : years) {
     for (long i = 0; i < per_year && written < lines; ++i, ++written) {
       const long minute_of_year = i * (365L * 24 * 60 / per_year);
       const long day = minute_of_year / (24 * 60);
-      std::string line = calendar::appointment_line(year, static_cast<int>(1 + day / 31 % 12), static_cast<int>(1 + day % 28),
-                                                    static_cast<int>(minute_of_year / 60 % 24), static_cast<int>(minute_of_year % 60),
-                                                    appointment_text(written, layout));
+      std::string line =
+          calendar::appointment_line(year, static_cast<int>(1 + day / 31 % 12), static_cast<int>(1 + day % 28),
+                                     static_cast<int>(minute_of_year / 60 % 24), static_cast<int>(minute_of_year % 60),
+                                     appointment_text(written, layout));
       if (layout == kVarying) line.resize(10 + appointment_text(written, layout).size());
       writer.write(line);
       writer.write("\n");
@@ -170,7 +171,8 @@ class RatioReporter : public SummaryReporter {
     const auto peak = peak_kb(what + suffix);
     const std::string memory = peak ? platform::format("%.1f MB", *peak / 1024) : std::string();
     std::printf("| %s | %s | %s | %.1f | %s | %.1f | %.2fx | %s |\n", what.c_str(), size.c_str(),
-                layout_name(std::stol(layout)), *ms, floor == "Cat" ? "cat" : "cp", *floor_ms, *ms / *floor_ms, memory.c_str());
+                layout_name(std::stol(layout)), *ms, floor == "Cat" ? "cat" : "cp", *floor_ms, *ms / *floor_ms,
+                memory.c_str());
   }
 };
 

@@ -59,7 +59,9 @@ ChildRun print_in_child(const calendar::PrintFiles& files, const fs::path& out) 
   });
 }
 
-ChildRun grep_in_child(const fs::path& in, const fs::path& out) { return spawn({"grep", "-v", "^$", in.string()}, out); }
+ChildRun grep_in_child(const fs::path& in, const fs::path& out) {
+  return spawn({"grep", "-v", "^$", in.string()}, out);
+}
 
 void PrintToFile(benchmark::State& state) {
   const calendar::PrintFiles files = data_files(state.range(0));
@@ -80,8 +82,8 @@ class PrintSummary : public SummaryReporter {
   void print_summary() const override {
     std::printf("\nPrinting against grep -v (real time; aim: within 3x):\n");
     for (const char* size : {"10000", "1000000"}) {
-      const auto times = ratio(std::string("PrintToFile/") + size + "/real_time",
-                               std::string("GrepV/") + size + "/real_time");
+      const auto times =
+          ratio(std::string("PrintToFile/") + size + "/real_time", std::string("GrepV/") + size + "/real_time");
       if (times) std::printf("  %8s lines: %5.2fx\n", size, *times);
     }
     const auto small = peak_kb("PrintToFile/10000/real_time");

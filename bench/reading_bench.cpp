@@ -88,12 +88,16 @@ void Viewer(benchmark::State& state) {
 
 void GrepCount(benchmark::State& state) {
   const fs::path file = appointment_file(state.range(0));
-  measure(state, [&] { return spawn({"grep", "-c", "Nummer 999999 ", file.string()}, "/dev/null", state.range(0) >= 1000000 ? 0 : 1); });
+  measure(state, [&] {
+    return spawn({"grep", "-c", "Nummer 999999 ", file.string()}, "/dev/null", state.range(0) >= 1000000 ? 0 : 1);
+  });
 }
 
 void GrepCountCaseFree(benchmark::State& state) {
   const fs::path file = appointment_file(state.range(0));
-  measure(state, [&] { return spawn({"grep", "-ci", std::string(kTerm), file.string()}, "/dev/null", state.range(0) >= 1000000 ? 0 : 1); });
+  measure(state, [&] {
+    return spawn({"grep", "-ci", std::string(kTerm), file.string()}, "/dev/null", state.range(0) >= 1000000 ? 0 : 1);
+  });
 }
 
 void Search(benchmark::State& state) {

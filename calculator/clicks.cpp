@@ -26,8 +26,7 @@ void ClickWaiter::let_go_of_last_press() {
   const int held = buttons();
   if (held & kRightButton) {
     // Only what has arrived already can show that the right button was let go.
-    while (!hung_up_ && buttons() == held && read_state(0)) {
-    }
+    while (!hung_up_ && buttons() == held && read_state(0)) {}
     return;
   }
   while (!hung_up_ && keys_.empty() && buttons() == held) read_state(kPollMs);

@@ -94,7 +94,10 @@ KeyOutcome operate(Calculator& calc, int key, platform::Speaker& speaker) {
   constexpr KeyOutcome kCleared{true, true};
   const double x = calc.x;
   switch (key) {
-    case kDivide: case kMultiply: case kSubtract: case kAdd: {
+    case kDivide:
+    case kMultiply:
+    case kSubtract:
+    case kAdd: {
       const char op[] = {' ', kOperatorChars[static_cast<std::size_t>(-key)], ' '};
       start_binary(calc, key, std::string_view(op, 3));
       return kShown;

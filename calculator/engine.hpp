@@ -48,7 +48,8 @@ inline constexpr int kDegrees = 0;
 
 // The one calculator object: where it stands on the screen, its colours and its registers.
 struct Calculator {
-  Calculator(int top_row = 4, int left_col = 18) : top(static_cast<std::int16_t>(top_row)), left(static_cast<std::int16_t>(left_col)) {}
+  Calculator(int top_row = 4, int left_col = 18)
+      : top(static_cast<std::int16_t>(top_row)), left(static_cast<std::int16_t>(left_col)) {}
 
   std::int16_t top;
   std::int16_t left;

@@ -10,7 +10,8 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (auto code = calculator::start_up(args, std::cout, platform::read_key_without_echo, platform::stdout_is_terminal()))
+  if (auto code =
+          calculator::start_up(args, std::cout, platform::read_key_without_echo, platform::stdout_is_terminal()))
     return *code;
   // The calculator draws on the terminal's own screen, so that what it leaves there (the last
   // calculation, or the message that a mouse is missing) stays in sight after it has ended.

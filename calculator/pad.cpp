@@ -24,14 +24,17 @@ constexpr std::string_view kStatusDegrees =
     "   Programm beenden mit rechter Maustaste.         │ Shareware │ deg │ Hilfe │ ";
 
 constexpr std::array<std::string_view, 5> kDisplayFrame = {
+    // clang-format off
     " ┌───┬──────────────────────────────────────┐ ",
     " │   │                                      │ ",
     " ╞═══╧══════════════════════════════════════╡ ",
     " │                                          │ ",
     " ╘══════════════════════════════════════════╛ ",
+    // clang-format on
 };
 
 constexpr std::array<std::string_view, 11> kKeyPad = {
+    // clang-format off
     " ╒═════╤═════╤═════╤═════╤═════╤═════╤══════╕ ",
     " │  7  │  8  │  9  │  /  │ DEG │ SIN │ ASIN │ ",
     " ├─────┼─────┼─────┼─────┼─────┼─────┼──────┤ ",
@@ -43,6 +46,7 @@ constexpr std::array<std::string_view, 11> kKeyPad = {
     " ├─────┼─────┼─────┼─────┼─────┼─────┼──────┤ ",
     " │ +/- │  .  │ x^y │ x^2 │ 1/x │  π  │ SQRT │ ",
     " ╘═════╧═════╧═════╧═════╧═════╧═════╧══════╛ ",
+    // clang-format on
 };
 
 // Key codes by key row and column of the pad; key rows are every second row from top + 7.

@@ -12,6 +12,7 @@ namespace {
 using platform::Rect;
 
 constexpr std::array<std::string_view, 17> kHelpLines = {
+    // clang-format off
     "  'ZiFro', der Maus-Rechner, funktioniert   ",
     "  im Prinzip wie ein üblicher Tischtaschen- ",
     "  rechner. Mit der linken Maustaste können  ",
@@ -29,6 +30,7 @@ constexpr std::array<std::string_view, 17> kHelpLines = {
     "  entsprechenden Umkehrfunktionen (Arcus..) ",
     "  finden sich auf dem Tastenfeld daneben.   ",
     "                                            ",
+    // clang-format on
 };
 constexpr std::string_view kHelpTitle = "╡ Hilfe ╞";
 constexpr std::string_view kHelpStatus =
@@ -36,6 +38,7 @@ constexpr std::string_view kHelpStatus =
 
 // At most 16 lines of at most 67 characters.
 constexpr std::array<std::string_view, 12> kInformationLines = {
+    // clang-format off
     "",
     "  Zifro Junior ist hier als freie Fassung für Textterminals mit",
     "  Mausunterstützung zu haben (xterm, tmux und ähnliche).",
@@ -48,6 +51,7 @@ constexpr std::array<std::string_view, 12> kInformationLines = {
     "  bitte ein zweites Mal nachrechnen.",
     "",
     "  Viel Freude beim Rechnen!",
+    // clang-format on
 };
 constexpr std::string_view kInformationTitle = "╡ Shareware ╞";
 constexpr std::string_view kInformationStatus =

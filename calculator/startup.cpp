@@ -17,14 +17,17 @@ constexpr std::string_view kBoxTitleNotice = "  (Textterminal-Fassung)";
 constexpr std::size_t kBoxInside = 74;
 
 constexpr std::array<std::string_view, 4> kAccuracyNote = {
+    // clang-format off
     "│  Mit diesem Programm sind kleinere Berechnungen wie bei einem gewohnten  │",
     "│  Tischtaschenrechner möglich. Die Rechengenauigkeit ist allerdings spe-  │",
     "│  ziell bei trigonometrischen Berechnungen (mit Grad-Angaben) nicht sehr  │",
     "│  hoch.                                                                   │",
+    // clang-format on
 };
 
 // Lines 10 to 21 of the box, without their frame; the last one stays blank.
 constexpr std::array<std::string_view, 12> kDistributionNotes = {
+    // clang-format off
     "  Zifro Junior wird mit der Maus bedient: die linke Taste drückt die",
     "  Tasten auf dem Bildschirm, die rechte beendet das Programm. Auch die",
     "  Tastatur geht: Ziffern, + - * / ^ und Return; q oder ESC beendet.",
@@ -37,6 +40,7 @@ constexpr std::array<std::string_view, 12> kDistributionNotes = {
     "  Statuszeile. Fragen und Hinweise bitte an den Herausgeber dieser",
     "  Fassung.",
     "",
+    // clang-format on
 };
 
 constexpr std::string_view kGoodbye =

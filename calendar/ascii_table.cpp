@@ -35,7 +35,8 @@ std::string cell(int code) {
 
 void ascii_table(kit::Desk& desk, const ColorSet& colors) {
   const std::uint8_t text = colors.attribute(ColorSlot::text);
-  if (!kit::open_window(desk, {.top = 1, .left = 0, .bottom = 23, .right = 79}, kit::Box::single, kit::Colors::same(text)))
+  if (!kit::open_window(desk, {.top = 1, .left = 0, .bottom = 23, .right = 79}, kit::Box::single,
+                        kit::Colors::same(text)))
     error_exit(desk, 1);
   kit::title(desk, kTitle, kit::TitlePlace::centred, text);
   kit::print_centred(desk, kHeading);

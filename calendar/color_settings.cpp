@@ -59,28 +59,34 @@ constexpr Question kQuestions[] = {
 };
 
 constexpr std::string_view kExplanation[] = {
+    // clang-format off
     "Hier können eigene  Farbeinstellungen  ausgesucht werden.  Wird"_cp437,
     "mit [Return] eine Eingabe übersprungen,  so bleibt für den ent-"_cp437,
     "sprechenden Auswahlpunkt der alte Wert, der in eckigen Klammern",
     "eingeblendet wird, erhalten.",
+    // clang-format on
 };
 
 // The closing rows; the second one holds the colour file's path, centred.
 using Closing = std::array<std::string_view, 4>;
 
 constexpr Closing kStored = {
+    // clang-format off
     "Die ausgesuchten Werte wurden in der Datei                     ",
     "",
     "gespeichert. Sie werden beim nächsten Programmstart automatisch"_cp437,
     "aktiviert!                               Weiter mit [Return]...",
+    // clang-format on
 };
 
 // The file could not be written: the values hold only for this run.
 constexpr Closing kNotStored = {
+    // clang-format off
     "Die ausgesuchten Werte konnten nicht in der Datei              ",
     "",
     "gespeichert werden. Sie bleiben nur bis zum Programmende in    ",
     "Kraft!                                   Weiter mit [Return]...",
+    // clang-format on
 };
 
 void draw_chart(kit::Desk& desk) {

@@ -19,7 +19,9 @@ ComingAppointments::ComingAppointments(int fd, std::string_view from_key, std::s
 // passes over the lines too short, without a digit at position 5, or of a year before the
 // date's: the date key orders by year first. Lines of the date's own year go to the full test.
 bool ComingAppointments::next(std::string_view& piece) {
-  const auto keep = [this](std::string_view p) { return is_appointment_line(p) && date_key_rank(p.data()) >= from_rank_; };
+  const auto keep = [this](std::string_view p) {
+    return is_appointment_line(p) && date_key_rank(p.data()) >= from_rank_;
+  };
   const auto pass_over = [this](const char* first, std::size_t raw) {
     // One branch for the three tests: most lines fail none of them.
     return static_cast<bool>(static_cast<int>(raw <= 10) | static_cast<int>(!is_key_digit(first[4])) |

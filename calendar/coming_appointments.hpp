@@ -17,8 +17,7 @@ namespace calendar {
 class ComingAppointments {
  public:
   // Reads from an open file descriptor, which it does not close; from_key is a date key yymmdd.
-  ComingAppointments(int fd, std::string_view from_key,
-                     std::size_t buffer_size = platform::DosTextReader::kBufferSize);
+  ComingAppointments(int fd, std::string_view from_key, std::size_t buffer_size = platform::DosTextReader::kBufferSize);
 
   // The next appointment piece dated from the date on, in file order; it stays valid until the
   // next call. False at the end of the file.

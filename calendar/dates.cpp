@@ -49,9 +49,7 @@ std::string_view list_weekday(int day, int month, int two_digit_year) {
   return kWeekdays[day_of_week(day, month, year_window(two_digit_year))];
 }
 
-int calendar_week(int year, int day_of_year) {
-  return (day_of_year + kWeekOffsets[day_of_week(1, 1, year)]) / 7;
-}
+int calendar_week(int year, int day_of_year) { return (day_of_year + kWeekOffsets[day_of_week(1, 1, year)]) / 7; }
 
 std::string date_key(const Date& date) {
   return platform::format("%02d%02d%02d", ((date.year % 100) + 100) % 100, date.month % 100, date.day % 100);

@@ -91,7 +91,8 @@ void clear(Buffers& buffers, std::span<const FieldSpec> fields) {
 }
 
 // Shows the form with the buffers' contents; the completing key when completed, nullopt on Esc.
-std::optional<keys::Key> run_form(kit::Desk& desk, const ColorSet& colors, const EntryDialog& dialog, Buffers& buffers) {
+std::optional<keys::Key> run_form(kit::Desk& desk, const ColorSet& colors, const EntryDialog& dialog,
+                                  Buffers& buffers) {
   const std::uint8_t text = colors.attribute(ColorSlot::text);
   const std::uint8_t form_attr = colors.attribute(ColorSlot::form);
   kit::Form form(desk, form_attr, form_attr);

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "calendar/about_box.hpp"
-#include "calendar/backups.hpp"
 #include "calendar/ascii_table.hpp"
+#include "calendar/backups.hpp"
 #include "calendar/color_settings.hpp"
 #include "calendar/delete.hpp"
 #include "calendar/dialogs.hpp"
@@ -50,7 +50,9 @@ std::function<void()> menu_function(FullScreen& screen, DosShell& dos, MenuFunct
     case MenuFunction::birthday_entry:
       return [&desk, &colors, &files] { birthday_entry(desk, colors, files.birthdays); };
     case MenuFunction::current_appointments:
-      return [&desk, &colors, &files] { current_appointments_view(desk, colors, {files.appointments, files.birthdays}); };
+      return [&desk, &colors, &files] {
+        current_appointments_view(desk, colors, {files.appointments, files.birthdays});
+      };
     case MenuFunction::today_only:
       return [&desk, &colors, &files] { today_view(desk, colors, {files.appointments, files.birthdays}); };
     case MenuFunction::appointments_and_birthdays:
@@ -119,8 +121,8 @@ void bind_hot_keys(FullScreen& screen, DosShell& dos) {
 
 }  // namespace
 
-void run_full_screen(Session& session, platform::Terminal& terminal, platform::Clock& clock,
-                     platform::Speaker& speaker, platform::ProcessRunner& runner) {
+void run_full_screen(Session& session, platform::Terminal& terminal, platform::Clock& clock, platform::Speaker& speaker,
+                     platform::ProcessRunner& runner) {
   kit::Desk desk(terminal, clock, speaker);
   if (session.settings.black_and_white) desk.set_attr_map(black_and_white);
   desk.set_bios_output(session.settings.bios_output);

@@ -44,7 +44,8 @@ std::uint64_t newlines_in(const char* block) {
   const __m128i newline = _mm_set1_epi8('\n');
   for (int quarter = 0; quarter < 4; ++quarter) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * quarter));
-    found |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)))} << (16 * quarter);
+    found |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)))}
+             << (16 * quarter);
   }
 #else
   for (std::size_t i = 0; i < kScanWord; ++i) found |= std::uint64_t{block[i] == '\n'} << i;

@@ -54,7 +54,8 @@ Occurrences occurrences(const BirthdayTable& table, const Date& today) {
     const int day = digit_pair(at(line, 2), at(line, 3));
     passed = passed && (month < today.month || (month == today.month && day < today.day));
     if (passed) ++result.split;
-    result.keys.push_back((passed ? next_year : this_year) + std::string{at(line, 0), at(line, 1), at(line, 2), at(line, 3)});
+    result.keys.push_back((passed ? next_year : this_year) +
+                          std::string{at(line, 0), at(line, 1), at(line, 2), at(line, 3)});
   }
   return result;
 }
@@ -74,17 +75,14 @@ class Listing {
         next_(occurrences_.split) {}
 
   // Nothing later in the appointment file can change the output any more.
-  bool complete() const {
-    return counted_ >= max_appointments_ && written_ >= std::min(max_birthdays_, count());
-  }
+  bool complete() const { return counted_ >= max_appointments_ && written_ >= std::min(max_birthdays_, count()); }
 
   void appointment(std::string_view line) {
     if (!is_appointment_line(line) || compare_date_keys(line, today_key_) < 0) return;
     ++counted_;
     heading();
     wrap();
-    while (may_write_birthday() && next_ < count() &&
-           compare_date_keys(occurrences_.keys[next_], line) <= 0) {
+    while (may_write_birthday() && next_ < count() && compare_date_keys(occurrences_.keys[next_], line) <= 0) {
       birthday(next_++);
       wrap();
     }
@@ -144,8 +142,8 @@ class Listing {
   void write_appointment(std::string_view line) {
     std::string text = "\n ";
     text += list_weekday(digit_pair(line[4], line[5]), digit_pair(line[2], line[3]), digit_pair(line[0], line[1]));
-    text += {' ', line[4], line[5], '.', line[2], line[3], '.', line[0], line[1], ',', ' ',
-             line[6], line[7], ':', line[8], line[9]};
+    text += {' ',     line[4], line[5], '.',     line[2], line[3], '.',     line[0],
+             line[1], ',',     ' ',     line[6], line[7], ':',     line[8], line[9]};
     text += " h: ";
     for (std::size_t i = 10; i < line.size();) {
       // Escape sequences are judged on the text as stored, before a BEL that ends one is dropped.
@@ -219,8 +217,7 @@ std::string batch_color(const std::filesystem::path& config_file) {
   return std::string(kDefaultColor);
 }
 
-bool batch_listing(const ListingFiles& files, const Date& today, int appointments, int birthdays,
-                   TextOut& out) {
+bool batch_listing(const ListingFiles& files, const Date& today, int appointments, int birthdays, TextOut& out) {
   const std::string color = batch_color(files.config);
   const BirthdayTable table = load_birthdays(files.birthdays);
   InputFile file(files.appointments);

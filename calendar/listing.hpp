@@ -37,7 +37,6 @@ struct ListingFiles {
 // Lists up to `appointments` appointments from today on and up to `birthdays` birthdays in the
 // order of their next occurrence, placed among the appointments by date. False, after the
 // Fehler 215 message, when the appointment file cannot be read.
-bool batch_listing(const ListingFiles& files, const Date& today, int appointments, int birthdays,
-                   TextOut& out);
+bool batch_listing(const ListingFiles& files, const Date& today, int appointments, int birthdays, TextOut& out);
 
 }  // namespace calendar

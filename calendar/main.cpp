@@ -15,8 +15,8 @@
 #include "platform/dos_version.hpp"
 #include "platform/process_runner.hpp"
 #include "platform/program_path.hpp"
-#include "platform/unique_fd.hpp"
 #include "platform/tty/tty.hpp"
+#include "platform/unique_fd.hpp"
 
 namespace {
 
@@ -36,8 +36,7 @@ int run(int argc, char** argv) {
   platform::SystemClock clock;
   calendar::FdTextOut out(1);
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const calendar::StartupContext context{platform::program_path(), clock, out, std::cin,
-                                         platform::dos_version().major};
+  const calendar::StartupContext context{platform::program_path(), clock, out, std::cin, platform::dos_version().major};
   calendar::StartupOutcome outcome = calendar::start_up(args, context);
   out.flush();
   if (outcome.exit_code) return *outcome.exit_code;

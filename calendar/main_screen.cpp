@@ -20,7 +20,7 @@ constexpr std::string_view kWelcomeBar = "  Datei  Eintragen  Lesen  Löschen  U
 constexpr std::string_view kWelcomeSubtitle = "    Kleines Terminkalenderprogramm";
 constexpr std::string_view kHelpHint = " [F1] = Hilfe             ";
 constexpr std::string_view kQuitQuestion = " Programm beenden? (J/n) ";
-constexpr int kQuitHelp = 61;  // the Quit item's category, also under Alt-X
+constexpr int kQuitHelp = 61;     // the Quit item's category, also under Alt-X
 constexpr int kVersionHelp = 62;  // the version box has no menu item: Ctrl-V from anywhere
 // The letters of the question a click answers: the J and n of "(J/n)" and the highlighted J.
 constexpr kit::AnswerCell kQuitAnswers[] = {
@@ -66,7 +66,8 @@ void draw_main_screen(FullScreen& screen) {
   kit::print_screen(desk, 0, 65, menu, std::string(15, ' '));
   kit::print_screen(desk, 0, 51, menu, kTitleFrame);
   kit::print_screen(desk, 0, 54, menu, kProgramTitle);
-  for (int column = 0; column < 80; column += 20) kit::print_screen(desk, kStatusRow, column, menu, std::string(20, ' '));
+  for (int column = 0; column < 80; column += 20)
+    kit::print_screen(desk, kStatusRow, column, menu, std::string(20, ' '));
   draw_status_line(screen);
   main_screen_calendar(desk, screen.colors());
 }
@@ -91,7 +92,8 @@ void welcome_box(FullScreen& screen) {
   kit::Desk& desk = screen.desk;
   const std::uint8_t welcome = screen.color(ColorSlot::welcome);
   const std::uint8_t menu = screen.color(ColorSlot::menu);
-  open_or_exit(desk, {.top = 8, .left = 20, .bottom = 15, .right = 59}, kit::Box::double_line, kit::Colors::same(welcome));
+  open_or_exit(desk, {.top = 8, .left = 20, .bottom = 15, .right = 59}, kit::Box::double_line,
+               kit::Colors::same(welcome));
   window_shadow(desk);
   kit::print_screen(desk, 0, 0, menu, kWelcomeBar);
   kit::print(desk, "\n");

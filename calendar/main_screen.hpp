@@ -13,8 +13,8 @@
 #include "calendar/dialogs.hpp"
 #include "calendar/startup.hpp"
 #include "kit/desk.hpp"
-#include "platform/tick_timer.hpp"
 #include "platform/cp437_literal.hpp"
+#include "platform/tick_timer.hpp"
 
 namespace calendar {
 

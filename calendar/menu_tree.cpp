@@ -53,10 +53,11 @@ constexpr int kUtilitySeparators[] = {2};
 
 constexpr PullDown kFileMenu{{.top = 1, .left = 0, .bottom = 11, .right = 30}, 10, 13, kFileSeparators, 30, kFileItems};
 constexpr PullDown kEntryMenu{{.top = 1, .left = 7, .bottom = 4, .right = 22}, 10, 13, {}, 0, kEntryItems};
-constexpr PullDown kReadMenu{{.top = 1, .left = 18, .bottom = 10, .right = 46}, 20, 13, kReadSeparators, 30, kReadItems};
+constexpr PullDown kReadMenu{
+    {.top = 1, .left = 18, .bottom = 10, .right = 46}, 20, 13, kReadSeparators, 30, kReadItems};
 constexpr PullDown kDeleteMenu{{.top = 1, .left = 25, .bottom = 5, .right = 42}, 30, 13, {}, 0, kDeleteItems};
-constexpr PullDown kUtilityMenu{{.top = 1, .left = 34, .bottom = 8, .right = 55}, 50, 16, kUtilitySeparators, 25,
-                                kUtilityItems};
+constexpr PullDown kUtilityMenu{
+    {.top = 1, .left = 34, .bottom = 8, .right = 55}, 50, 16, kUtilitySeparators, 25, kUtilityItems};
 
 constexpr BarEntry kBar[] = {
     {{0, 1, " Datei ", 'D', 1, 0, F::quit}, &kFileMenu},
@@ -91,8 +92,8 @@ std::span<const BarEntry> menu_bar() { return kBar; }
 
 void build_menu_tree(kit::MenuBuilder& menu, kit::Desk& desk, const ColorSet& colors, const MenuFunctions& functions) {
   const std::uint8_t attr = colors.attribute(ColorSlot::menu);
-  const kit::MenuColors menu_colors{attr, colors.attribute(ColorSlot::hot_letter), colors.attribute(ColorSlot::inactive),
-                                    colors.attribute(ColorSlot::selection)};
+  const kit::MenuColors menu_colors{attr, colors.attribute(ColorSlot::hot_letter),
+                                    colors.attribute(ColorSlot::inactive), colors.attribute(ColorSlot::selection)};
   menu.begin({.top = 0, .left = 0, .bottom = 0, .right = 49}, kit::Box::none, kit::Colors::same(attr));
   for (const BarEntry& bar : kBar) {
     if (!bar.pull_down) {

@@ -11,9 +11,9 @@ namespace calendar {
 using platform::literals::operator""_cp437;
 namespace {
 
-constexpr std::array<std::string_view, 12> kMonthNames = {
-    "Januar", "Februar", "März"_cp437, "April", "Mai", "Juni", "Juli", "August", "September", "Oktober", "November",
-    "Dezember"};
+constexpr std::array<std::string_view, 12> kMonthNames = {"Januar",    "Februar", "März"_cp437, "April",
+                                                          "Mai",       "Juni",    "Juli",       "August",
+                                                          "September", "Oktober", "November",   "Dezember"};
 
 // Column of a weekday in the grid: Monday 0 .. Sunday 6.
 int column_of(int weekday) { return (weekday + 6) % 7; }

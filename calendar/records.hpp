@@ -40,9 +40,7 @@ constexpr bool is_appointment_line(std::string_view piece) {
 }
 
 // A birthday as the birthday loader keeps it: a digit at position 1.
-constexpr bool is_birthday_to_load(std::string_view piece) {
-  return !piece.empty() && is_key_digit(piece[0]);
-}
+constexpr bool is_birthday_to_load(std::string_view piece) { return !piece.empty() && is_key_digit(piece[0]); }
 
 // A loaded birthday that is shown or printed: more than 5 characters counting the newline, and
 // a digit at position 4.
@@ -52,8 +50,7 @@ constexpr bool is_birthday_to_show(std::string_view piece) {
 
 // The appointment line for a date (two-digit year), a time and a text; the text is cut or
 // padded with blanks to 66 characters.
-std::string appointment_line(int two_digit_year, int month, int day, int hour, int minute,
-                             std::string_view text);
+std::string appointment_line(int two_digit_year, int month, int day, int hour, int minute, std::string_view text);
 
 // The birthday line for a day and month and a text, cut or padded to 50 characters.
 std::string birthday_line(int month, int day, std::string_view text);

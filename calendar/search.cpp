@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "calendar/list_entries.hpp"
 #include "calendar/dialogs.hpp"
+#include "calendar/list_entries.hpp"
 #include "calendar/records.hpp"
 #include "calendar/text_input.hpp"
 #include "kit/kit.hpp"

@@ -15,12 +15,26 @@ constexpr std::size_t kValueSize = 4;
 
 // The slot the build step fills in. Volatile, so that the compiler reads the stamped bytes from
 // the program image instead of folding in the zeros it was compiled with.
-[[gnu::used]] volatile const char kSlot[kMarkerSize + kValueSize] = {
-    kIntegrityMarker[0],  kIntegrityMarker[1],  kIntegrityMarker[2],  kIntegrityMarker[3],
-    kIntegrityMarker[4],  kIntegrityMarker[5],  kIntegrityMarker[6],  kIntegrityMarker[7],
-    kIntegrityMarker[8],  kIntegrityMarker[9],  kIntegrityMarker[10], kIntegrityMarker[11],
-    kIntegrityMarker[12], kIntegrityMarker[13], kIntegrityMarker[14], kIntegrityMarker[15],
-    0, 0, 0, 0};
+[[gnu::used]] volatile const char kSlot[kMarkerSize + kValueSize] = {kIntegrityMarker[0],
+                                                                     kIntegrityMarker[1],
+                                                                     kIntegrityMarker[2],
+                                                                     kIntegrityMarker[3],
+                                                                     kIntegrityMarker[4],
+                                                                     kIntegrityMarker[5],
+                                                                     kIntegrityMarker[6],
+                                                                     kIntegrityMarker[7],
+                                                                     kIntegrityMarker[8],
+                                                                     kIntegrityMarker[9],
+                                                                     kIntegrityMarker[10],
+                                                                     kIntegrityMarker[11],
+                                                                     kIntegrityMarker[12],
+                                                                     kIntegrityMarker[13],
+                                                                     kIntegrityMarker[14],
+                                                                     kIntegrityMarker[15],
+                                                                     0,
+                                                                     0,
+                                                                     0,
+                                                                     0};
 
 }  // namespace
 

@@ -41,8 +41,7 @@ constexpr std::string_view kProgramFileName = "KALMERIX.EXE";
 constexpr int kListedAppointments = 6;
 constexpr int kListedBirthdays = 4;
 
-constexpr std::string_view kVersionTooOld =
-    "Fehler 104: Das Programm läuft leider erst ab DOS Version 3.0 !"_cp437;
+constexpr std::string_view kVersionTooOld = "Fehler 104: Das Programm läuft leider erst ab DOS Version 3.0 !"_cp437;
 constexpr std::string_view kWrongName = "\n\aFehler: Die Programmdatei heißt nicht KALMERIX.EXE!\n"_cp437;
 constexpr std::string_view kInvalidOption = ": Fehler 101: ungültige Option \""_cp437;
 constexpr std::string_view kInvalidOptionEnd = "\"; Option \"/?\" für Hilfe.\n"_cp437;
@@ -57,6 +56,7 @@ constexpr std::string_view kHelpUnreadable = " kann nicht gelesen werden!\a\n";
 
 constexpr std::string_view kUsageTitle = " ─ Kleines Terminkalenderprogramm. ─ Portierung für Linux-Terminals."_cp437;
 constexpr std::string_view kUsageBody =
+    // clang-format off
     "\nGeschrieben in C++20, übersetzt mit GCC, gebaut mit CMake und Ninja;"
     "\nBildschirm und Tastatur über ncursesw, Ton über ALSA."
     "\n"
@@ -74,6 +74,7 @@ constexpr std::string_view kUsageBody =
     "\n     /Pxxx  ........  Druckausgabe geht nach xxx (statt LPT1)"
     "\n     /S  ...........  Schwarzweiß-Bildschirm"
     "\n     /V  ...........  Anzeige der Versionsnummer"
+    // clang-format on
     "\n"_cp437;
 
 // Printer names that are devices; only these are written in capitals whatever the user typed.
@@ -208,12 +209,14 @@ class Startup {
   Step diagnostics() {
     const auto now = context_.clock.now();
     out_.write(std::string("\n══ "_cp437) + std::string(kProgramTitle) + "  " + std::string(kBuildText) +
-               std::string(" ══ "_cp437) + kit::date_text(now, 1) + std::string(" ═ "_cp437) +
-               kit::time_text(now, 5) + std::string(" ══"_cp437));
+               std::string(" ══ "_cp437) + kit::date_text(now, 1) + std::string(" ═ "_cp437) + kit::time_text(now, 5) +
+               std::string(" ══"_cp437));
     const auto& f = session_.files;
     const std::pair<std::string_view, const std::filesystem::path*> lines[] = {
-        {"\n  Farbdatei:           ", &f.colors},   {"\n  Konfigurationsdatei: ", &f.config},
-        {"\n  Geburtstagsdatei:    ", &f.birthdays}, {"\n  Hilfsdatei:          ", &f.help},
+        {"\n  Farbdatei:           ", &f.colors},
+        {"\n  Konfigurationsdatei: ", &f.config},
+        {"\n  Geburtstagsdatei:    ", &f.birthdays},
+        {"\n  Hilfsdatei:          ", &f.help},
         {"\n  Terminkalenderdatei: ", &f.appointments}};
     for (const auto& [label, path] : lines) {
       out_.write(label);

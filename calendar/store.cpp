@@ -78,8 +78,7 @@ void insert_into(DosTextReader& reader, DosTextWriter& writer, std::string_view 
   if (!placed) place();
 }
 
-void filter_into(DosTextReader& reader, DosTextWriter& writer,
-                 const std::function<bool(std::string_view)>& keep) {
+void filter_into(DosTextReader& reader, DosTextWriter& writer, const std::function<bool(std::string_view)>& keep) {
   std::string_view piece;
   bool line_open = false;
   bool dropped_since = false;
@@ -189,12 +188,10 @@ StoreStatus rewrite(const std::filesystem::path& data_file, const RewritePlace& 
 
 }  // namespace
 
-StoreStatus sorted_insert(const std::filesystem::path& data_file, std::string_view record,
-                          const RewritePlace& place) {
+StoreStatus sorted_insert(const std::filesystem::path& data_file, std::string_view record, const RewritePlace& place) {
   const std::string clean = clean_record(record);
-  return rewrite(data_file, place, [&](DosTextReader& reader, DosTextWriter& writer) {
-    insert_into(reader, writer, clean);
-  });
+  return rewrite(data_file, place,
+                 [&](DosTextReader& reader, DosTextWriter& writer) { insert_into(reader, writer, clean); });
 }
 
 StoreStatus sorted_insert(const std::filesystem::path& data_file, std::string_view record) {
@@ -202,11 +199,9 @@ StoreStatus sorted_insert(const std::filesystem::path& data_file, std::string_vi
 }
 
 StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
-                             const std::function<bool(std::string_view piece)>& keep,
-                             const RewritePlace& place) {
-  return rewrite(data_file, place, [&](DosTextReader& reader, DosTextWriter& writer) {
-    filter_into(reader, writer, keep);
-  });
+                             const std::function<bool(std::string_view piece)>& keep, const RewritePlace& place) {
+  return rewrite(data_file, place,
+                 [&](DosTextReader& reader, DosTextWriter& writer) { filter_into(reader, writer, keep); });
 }
 
 StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
@@ -216,9 +211,8 @@ StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
 
 StoreStatus remove_lines(const std::filesystem::path& data_file, std::span<const FileLine> lines,
                          const RewritePlace& place) {
-  return rewrite(data_file, place, [&](DosTextReader& reader, DosTextWriter& writer) {
-    remove_into(reader, writer, lines);
-  });
+  return rewrite(data_file, place,
+                 [&](DosTextReader& reader, DosTextWriter& writer) { remove_into(reader, writer, lines); });
 }
 
 StoreStatus check_temp_file(const RewritePlace& place) {
@@ -292,8 +286,8 @@ bool copy_file_replacing(const std::filesystem::path& source, const std::filesys
   std::string side = target.string() + ".XXXXXX";
   UniqueFd out(::mkostemp(side.data(), O_CLOEXEC));
   if (!out.valid()) return false;
-  const bool copied = copy_text(in.get(), out.get()) && ::fchmod(out.get(), mode_for_copy(target)) == 0 &&
-                      ::fsync(out.get()) == 0;
+  const bool copied =
+      copy_text(in.get(), out.get()) && ::fchmod(out.get(), mode_for_copy(target)) == 0 && ::fsync(out.get()) == 0;
   if (!out.close() || !copied || ::rename(side.c_str(), target.c_str()) != 0) {
     ::unlink(side.c_str());
     return false;

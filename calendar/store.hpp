@@ -21,8 +21,8 @@
 // first rewrite, and every line end is written as CR LF.
 
 #include <chrono>
-#include <filesystem>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string>
@@ -46,8 +46,7 @@ enum class StoreStatus {
 
 // Where a rewrite keeps its temporary file, and how long it waits for a lock.
 struct RewritePlace {
-  RewritePlace(std::filesystem::path temp = kTempFileName,
-               std::chrono::milliseconds patience = platform::kLockPatience)
+  RewritePlace(std::filesystem::path temp = kTempFileName, std::chrono::milliseconds patience = platform::kLockPatience)
       : temp_file(std::move(temp)), lock_patience(patience) {}
   std::filesystem::path temp_file;
   std::chrono::milliseconds lock_patience;
@@ -67,11 +66,9 @@ StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
 
 // The same two with the temporary file at another place than $TEMP.KMX in the current directory,
 // or another patience.
-StoreStatus sorted_insert(const std::filesystem::path& data_file, std::string_view record,
-                          const RewritePlace& place);
+StoreStatus sorted_insert(const std::filesystem::path& data_file, std::string_view record, const RewritePlace& place);
 StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
-                             const std::function<bool(std::string_view piece)>& keep,
-                             const RewritePlace& place);
+                             const std::function<bool(std::string_view piece)>& keep, const RewritePlace& place);
 
 // A line of a data file as the readers meet it, known by its content (all its pieces, with its
 // '\n' if it has one) and by its place among equal lines: how many equal lines stand before it.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "calendar/list_entries.hpp"
 #include "calendar/dialogs.hpp"
 #include "calendar/line_index.hpp"
+#include "calendar/list_entries.hpp"
 #include "calendar/records.hpp"
 #include "kit/kit.hpp"
 #include "platform/cp437.hpp"

@@ -25,10 +25,10 @@ bool valid_box(Box box) { return box == Box::none || box_chars(box).has_value();
 std::uint8_t line_joint(Box border_box, Box line_box, bool left) {
   const bool dside = double_sides(border_box);
   const bool dline = double_horizontal(line_box);
-  if (dside && dline) return left ? 0xCC : 0xB9;   // ╠ ╣
-  if (dside) return left ? 0xC7 : 0xB6;            // ╟ ╢
-  if (dline) return left ? 0xC6 : 0xB5;            // ╞ ╡
-  return left ? 0xC3 : 0xB4;                       // ├ ┤
+  if (dside && dline) return left ? 0xCC : 0xB9;  // ╠ ╣
+  if (dside) return left ? 0xC7 : 0xB6;           // ╟ ╢
+  if (dline) return left ? 0xC6 : 0xB5;           // ╞ ╡
+  return left ? 0xC3 : 0xB4;                      // ├ ┤
 }
 
 }  // namespace kit

@@ -109,22 +109,22 @@ struct HelpColors {
 
 struct HelpState {
   bool defined = false;
-  std::string file;                  // help file path, read afresh at each help call
+  std::string file;  // help file path, read afresh at each help call
   Key key = platform::keys::kF1;
   HelpColors colors;
-  std::string title;                 // empty: the category's own title is shown
+  std::string title;  // empty: the category's own title is shown
   TitlePlace title_place = TitlePlace::centred;
   std::uint8_t title_attr = 0x1B;
-  std::vector<int> stack;            // help categories; the last one is current
-  bool showing = false;              // help does not open over itself
+  std::vector<int> stack;  // help categories; the last one is current
+  bool showing = false;    // help does not open over itself
 };
 
 struct KeyState {
-  std::deque<Key> typed;             // keys queued by type_keys, read before the terminal
+  std::deque<Key> typed;  // keys queued by type_keys, read before the terminal
   HotKeyList hot_keys;
   IdleFunction idle;
-  std::vector<Key> claimed;          // keys a running form takes before the hot keys
-  bool hung_up = false;              // the terminal went away: every wait returns Esc
+  std::vector<Key> claimed;  // keys a running form takes before the hot keys
+  bool hung_up = false;      // the terminal went away: every wait returns Esc
 };
 
 struct MouseState {

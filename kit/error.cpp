@@ -7,6 +7,7 @@ namespace kit {
 namespace {
 
 constexpr std::array<std::string_view, 30> kMessages = {
+    // clang-format off
     "No error",
     "Escape key pressed",
     "Memory allocation error",
@@ -37,6 +38,7 @@ constexpr std::array<std::string_view, 30> kMessages = {
     "Entry-form already defined",
     "Form-stack overflow",
     "Form-stack underflow",
+    // clang-format on
 };
 
 constexpr std::string_view kUnknown = "Unknown error";

@@ -36,7 +36,9 @@ std::vector<CellPos> slot_positions(const Picture& picture, int row, int col) {
 class FormScope {
  public:
   FormScope(Desk& desk, std::vector<Key> claimed)
-      : desk_(desk), clicks_(desk), claimed_(std::exchange(desk.keys().claimed, std::move(claimed))),
+      : desk_(desk),
+        clicks_(desk),
+        claimed_(std::exchange(desk.keys().claimed, std::move(claimed))),
         start_line_(desk.screen().cursor().start_line) {}
   ~FormScope() {
     desk_.keys().claimed = std::move(claimed_);
@@ -59,9 +61,8 @@ struct EditKey {
 };
 
 constexpr EditKey kEditKeys[] = {
-    {keys::kLeft, &FieldEdit::left},     {keys::kRight, &FieldEdit::right},
-    {keys::kHome, &FieldEdit::home},     {keys::kEnd, &FieldEdit::end},
-    {keys::kBackspace, &FieldEdit::backspace}, {keys::kDelete, &FieldEdit::del},
+    {keys::kLeft, &FieldEdit::left}, {keys::kRight, &FieldEdit::right},         {keys::kHome, &FieldEdit::home},
+    {keys::kEnd, &FieldEdit::end},   {keys::kBackspace, &FieldEdit::backspace}, {keys::kDelete, &FieldEdit::del},
 };
 
 }  // namespace
@@ -69,8 +70,7 @@ constexpr EditKey kEditKeys[] = {
 Form::Form(Desk& desk, std::uint8_t field_attr, std::uint8_t active_attr)
     : desk_(desk), field_attr_(field_attr), active_attr_(active_attr) {}
 
-Form& Form::field(int row, int column, std::string& buffer, std::string_view picture, int tag, Start start,
-                  int help) {
+Form& Form::field(int row, int column, std::string& buffer, std::string_view picture, int tag, Start start, int help) {
   auto parsed = parse_picture(picture);
   if (!parsed) {
     invalid_ = true;

@@ -43,8 +43,8 @@ class Form {
 
   // Define field at row, column of the active window. An invalid picture sets
   // Error::invalid_format and the form does not run.
-  Form& field(int row, int column, std::string& buffer, std::string_view picture, int tag,
-              Start start = Start::empty, int help = 0);
+  Form& field(int row, int column, std::string& buffer, std::string_view picture, int tag, Start start = Start::empty,
+              int help = 0);
   // Field hot key for the field defined last.
   Form& hot_key(Key key);
   // Form key function: where the form gets its keys (default get_key).

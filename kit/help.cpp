@@ -57,7 +57,9 @@ void draw_frame_texts(Desk& desk, const HelpTopic& topic, bool scrolls) {
   if (static_cast<int>(text.size()) > room) text.resize(static_cast<std::size_t>(room));
   title(desk, text, help.title_place, help.title_attr);
   border_text(desk, kCloseHint, Border::bottom, 2, help.colors.bar);
-  if (scrolls) border_text(desk, kScrollHint, Border::bottom, kFrame.right - kFrame.left - 2 - static_cast<int>(kScrollHint.size()), help.colors.bar);
+  if (scrolls)
+    border_text(desk, kScrollHint, Border::bottom,
+                kFrame.right - kFrame.left - 2 - static_cast<int>(kScrollHint.size()), help.colors.bar);
 }
 
 // Shows the topic until Esc or Enter (or any key that does not scroll).

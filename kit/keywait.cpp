@@ -70,8 +70,8 @@ bool run_hot_key(Desk& desk, Key key) {
     if (!desk.help().showing) show_help(desk);
     return true;
   }
-  const auto hot = std::find_if(keys.hot_keys.begin(), keys.hot_keys.end(),
-                                [key](const HotKey& h) { return h.key == key; });
+  const auto hot =
+      std::find_if(keys.hot_keys.begin(), keys.hot_keys.end(), [key](const HotKey& h) { return h.key == key; });
   if (hot == keys.hot_keys.end()) return false;
   const auto function = hot->function;  // the list may change while it runs
   if (function) {

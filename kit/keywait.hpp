@@ -34,7 +34,7 @@ void type_key(Desk& desk, Key key);
 void set_idle(Desk& desk, IdleFunction idle);
 // The same for a function that names no time: it runs every kIdlePollMs.
 template <typename Idle>
-  requires std::is_void_v<std::invoke_result_t<Idle&>>
+requires std::is_void_v<std::invoke_result_t<Idle&>>
 void set_idle(Desk& desk, Idle idle) {
   set_idle(desk, IdleFunction([idle]() mutable {
              idle();

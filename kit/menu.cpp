@@ -29,15 +29,15 @@ void draw_item(Desk& desk, const Menu& menu, std::size_t index, bool selected) {
   const auto in = desk.active()->inside();
   const int width = std::min(bar_columns(menu, item), in.width() - item.col);
   const std::uint8_t base = !selectable(item) ? menu.colors.inactive
-                            : selected         ? menu.colors.selection
-                                               : menu.colors.text;
+                            : selected        ? menu.colors.selection
+                                              : menu.colors.text;
   const auto hot = item.text.find(item.hot_letter);
   for (int c = 0; c < width; ++c) {
     const int t = c - menu.layout.text_offset;
     const bool in_text = t >= 0 && t < static_cast<int>(item.text.size());
     const std::uint8_t ch = in_text ? static_cast<std::uint8_t>(item.text[static_cast<std::size_t>(t)]) : ' ';
-    const bool hot_cell = in_text && !selected && selectable(item) && item.hot_letter != 0 &&
-                          static_cast<std::size_t>(t) == hot;
+    const bool hot_cell =
+        in_text && !selected && selectable(item) && item.hot_letter != 0 && static_cast<std::size_t>(t) == hot;
     desk.put(in.top + item.row, in.left + item.col + c, ch, hot_cell ? menu.colors.hot : base);
   }
 }
@@ -202,9 +202,7 @@ struct BarMove {
 };
 
 BarMove go_on() { return {}; }
-BarMove choose(std::size_t item) {
-  return item == std::string::npos ? go_on() : BarMove{BarMove::Kind::choose, item};
-}
+BarMove choose(std::size_t item) { return item == std::string::npos ? go_on() : BarMove{BarMove::Kind::choose, item}; }
 BarMove end_with(int result) { return {BarMove::Kind::end, 0, result}; }
 
 BarMove escape(Bar& bar) {
@@ -231,12 +229,9 @@ struct BarKey {
 };
 
 constexpr BarKey kBarKeys[] = {
-    {keys::kEsc, escape},
-    {keys::kLeft, previous},
-    {keys::kRight, next},
-    {keys::kEnter, choose_selected},
-    {keys::kDown, choose_selected},
-    {kMouseClick, choose_clicked},
+    {keys::kEsc, escape},           {keys::kLeft, previous},
+    {keys::kRight, next},           {keys::kEnter, choose_selected},
+    {keys::kDown, choose_selected}, {kMouseClick, choose_clicked},
 };
 
 // A key on the bar: the table's keys, else an item's hot letter or hot key.
@@ -309,8 +304,8 @@ MenuBuilder& MenuBuilder::begin(Rect frame, Box box, Colors colors, std::functio
   Menu* raw = menu.get();
   if (!root_) {
     root_ = std::move(menu);
-  } else if (!open_.empty() && !open_.back()->items.empty() &&
-             (open_.back()->items.back().flags & kItemPullDown) && !open_.back()->items.back().pull_down) {
+  } else if (!open_.empty() && !open_.back()->items.empty() && (open_.back()->items.back().flags & kItemPullDown) &&
+             !open_.back()->items.back().pull_down) {
     open_.back()->items.back().pull_down = std::move(menu);
   } else {
     broken_ = true;

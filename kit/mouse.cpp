@@ -4,9 +4,7 @@ namespace kit {
 
 namespace {
 
-void show_state(Desk& desk) {
-  desk.terminal().set_pointer_visible(desk.mouse().enabled && desk.mouse().hidden == 0);
-}
+void show_state(Desk& desk) { desk.terminal().set_pointer_visible(desk.mouse().enabled && desk.mouse().hidden == 0); }
 
 }  // namespace
 

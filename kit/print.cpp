@@ -93,8 +93,7 @@ bool print_at(Desk& desk, int row, int column, std::uint8_t attr, std::string_vi
   Window* window = desk.active();
   if (!window) return desk.fail(Error::no_active_window);
   const Rect in = window->inside();
-  if (row < 0 || row >= in.height() || column < 0 || column >= in.width())
-    return desk.fail(Error::invalid_coordinates);
+  if (row < 0 || row >= in.height() || column < 0 || column >= in.width()) return desk.fail(Error::invalid_coordinates);
   for (std::size_t i = 0; i < text.size() && column + static_cast<int>(i) < in.width(); ++i)
     desk.put(in.top + row, in.left + column + static_cast<int>(i), static_cast<std::uint8_t>(text[i]), attr);
   return true;
@@ -109,8 +108,7 @@ bool move_cursor(Desk& desk, int row, int column) {
   Window* window = desk.active();
   if (!window) return desk.fail(Error::no_active_window);
   const Rect in = window->inside();
-  if (row < 0 || row >= in.height() || column < 0 || column >= in.width())
-    return desk.fail(Error::invalid_coordinates);
+  if (row < 0 || row >= in.height() || column < 0 || column >= in.width()) return desk.fail(Error::invalid_coordinates);
   window->row = row;
   window->col = column;
   desk.sync_cursor();

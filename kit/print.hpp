@@ -21,7 +21,12 @@
 namespace kit {
 
 // The attribute switch as a string: attr_switch(0x6E) + "J" prints a yellow-on-brown J.
-inline std::string attr_switch(std::uint8_t attr) { return std::string("\x1B" "A") + static_cast<char>(attr); }
+inline std::string attr_switch(std::uint8_t attr) {
+  return std::string(
+             "\x1B"
+             "A") +
+         static_cast<char>(attr);
+}
 
 // Prints code page 437 text at the cursor of the active window. False (error 4) without window;
 // an ESC not followed by 'A' and a byte sets error 6 and is skipped.

@@ -148,8 +148,7 @@ bool window_line(Desk& desk, int row, int column, int length, Box box, std::uint
   const auto chars = box_chars(box);
   if (!chars) return desk.fail(Error::invalid_box);
   const Rect in = window->inside();
-  if (row < 0 || row >= in.height() || column < 0 || column >= in.width())
-    return desk.fail(Error::invalid_coordinates);
+  if (row < 0 || row >= in.height() || column < 0 || column >= in.width()) return desk.fail(Error::invalid_coordinates);
   const int end = std::min(column + length, in.width());
   for (int c = column; c < end; ++c) desk.put(in.top + row, in.left + c, chars->top, attr);
   if (window->bordered() && length > 0) {

@@ -18,8 +18,13 @@ DateTime SystemClock::now() const {
   std::tm local{};
   localtime_r(&secs, &local);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                  local.tm_min,         local.tm_sec,     static_cast<int>(ms < 0 ? ms + 1000 : ms)};
+  return DateTime{local.tm_year + 1900,
+                  local.tm_mon + 1,
+                  local.tm_mday,
+                  local.tm_hour,
+                  local.tm_min,
+                  local.tm_sec,
+                  static_cast<int>(ms < 0 ? ms + 1000 : ms)};
 }
 
 void SystemClock::sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -42,7 +47,7 @@ void ManualClock::advance_ms(long long ms) {
   const std::time_t flat = timegm(&t);  // normalises without time-zone shifts
   std::tm out{};
   gmtime_r(&flat, &out);
-  now_ = DateTime{out.tm_year + 1900, out.tm_mon + 1, out.tm_mday, out.tm_hour,
+  now_ = DateTime{out.tm_year + 1900, out.tm_mon + 1, out.tm_mday,           out.tm_hour,
                   out.tm_min,         out.tm_sec,     static_cast<int>(rest)};
 }
 

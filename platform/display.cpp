@@ -67,9 +67,7 @@ void Display::box(const Rect& rect, BoxStyle style, std::uint8_t attr) {
   screen_.put(rect.bottom, rect.right, c.bottom_right, attr);
 }
 
-void Display::clear_to_end_of_line() {
-  screen_.fill(Rect{row_, std::max(col_, 0), row_, kScreenCols - 1}, ' ', attr_);
-}
+void Display::clear_to_end_of_line() { screen_.fill(Rect{row_, std::max(col_, 0), row_, kScreenCols - 1}, ' ', attr_); }
 
 void Display::clear_to_end_of_screen() {
   clear_to_end_of_line();

@@ -56,8 +56,7 @@ class DosInputBuffer {
 
   // Fills until at least want bytes are unread or nothing more comes.
   void fill_to(std::size_t want) {
-    while (available() < want && fill()) {
-    }
+    while (available() < want && fill()) {}
   }
 
   std::size_t available() const { return end_ - pos_; }
@@ -170,15 +169,18 @@ class DosInputBuffer {
       const __m256i lf = _mm256_set1_epi8('\n');
       const __m256i cr = _mm256_set1_epi8('\r');
       const auto bits = [](int mask_low, int mask_high) {
-        return std::uint64_t{static_cast<std::uint32_t>(mask_low)} | std::uint64_t{static_cast<std::uint32_t>(mask_high)} << 32;
+        return std::uint64_t{static_cast<std::uint32_t>(mask_low)} |
+               std::uint64_t{static_cast<std::uint32_t>(mask_high)} << 32;
       };
-      return {bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)), _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf))),
-              bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr)), _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr)))};
+      return {
+          bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)), _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf))),
+          bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr)), _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr)))};
     }
   };
 
   template <typename PassOver>
-  [[gnu::target("avx2,bmi,bmi2,lzcnt,popcnt"), gnu::flatten]] void pass_over_words_wide(std::size_t max_piece, PassOver& pass_over) {
+  [[gnu::target("avx2,bmi,bmi2,lzcnt,popcnt"), gnu::flatten]] void pass_over_words_wide(std::size_t max_piece,
+                                                                                        PassOver& pass_over) {
     pass_over_words_by<WideScan>(max_piece, pass_over);
   }
 #endif
@@ -208,7 +210,7 @@ class DosInputBuffer {
     LineEnds ends = line_ends_in<Scan>(data, end, word);
     ends.lf &= from_pos;
     ends.lone_cr &= from_pos;
-    std::size_t last = 0;         // raw lengths of the last two lines passed over
+    std::size_t last = 0;  // raw lengths of the last two lines passed over
     std::size_t before_last = 1;
     while ((word + 2) * kWord <= end && ends.lone_cr == 0) {
       std::uint64_t lf = ends.lf;

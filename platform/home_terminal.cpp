@@ -197,7 +197,6 @@ void with_standard_files_on(int fd, const std::function<void()>& use) {
   dup2(saved_out.get(), 1);
 }
 
-
 // What leaves the alternate screen, shows the cursor and resets the colours on the terminals
 // whose description offers an alternate screen (the only ones ever borrowed).
 constexpr std::string_view kScreenBack = "\x1b[0m\x1b[?25h\x1b[?1049l";
@@ -240,8 +239,7 @@ class ShellGuard {
     if (!to_guard_.valid()) return;
     send(&kGuardDone, 1);
     to_guard_.reset();
-    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
   }
 
  private:
@@ -296,13 +294,24 @@ class ShellGuard {
 }  // namespace
 
 std::vector<std::string> tmux_popup_command(const std::string& socket, const std::string& client, const Rect& area,
-                                            const std::vector<std::string>& argv,
-                                            const std::vector<std::string>& env) {
+                                            const std::vector<std::string>& argv, const std::vector<std::string>& env) {
   const std::string command = shell_command(argv);
   // A numeric -y places the pop-up's bottom edge: the row below it.
-  std::vector<std::string> args = {"tmux", "-S", socket, "display-popup", "-c", client, "-B",
-                                   "-x", std::to_string(area.left), "-y", std::to_string(area.bottom + 1),
-                                   "-w", std::to_string(area.width()), "-h", std::to_string(area.height())};
+  std::vector<std::string> args = {"tmux",
+                                   "-S",
+                                   socket,
+                                   "display-popup",
+                                   "-c",
+                                   client,
+                                   "-B",
+                                   "-x",
+                                   std::to_string(area.left),
+                                   "-y",
+                                   std::to_string(area.bottom + 1),
+                                   "-w",
+                                   std::to_string(area.width()),
+                                   "-h",
+                                   std::to_string(area.height())};
   for (const auto& e : env) {
     args.push_back("-e");
     args.push_back(e);
@@ -337,9 +346,7 @@ int PosixHomeTerminal::tmux(std::vector<std::string> args, std::string* output) 
 std::optional<PosixHomeTerminal::Client> PosixHomeTerminal::active_client(int min_width, bool& server_gone) {
   std::string listing;
   server_gone = false;
-  if (tmux({"list-clients", "-F",
-            kClientFormat},
-           &listing) != 0) {
+  if (tmux({"list-clients", "-F", kClientFormat}, &listing) != 0) {
     // tmux answers an empty list while its server runs; an error means the socket is dead.
     server_gone = !Residence::end_requested();
     return std::nullopt;
@@ -357,19 +364,22 @@ std::optional<PosixHomeTerminal::Client> PosixHomeTerminal::active_client(int mi
     std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), activity);
     if (activity <= best_activity) continue;
     best_activity = activity;
-    best = Client{fields[7], fields[3], fields[4], leading_int(fields[1]).value_or(0),
-                  leading_int(fields[2]).value_or(0), status_rows_on_top(fields[5], fields[6])};
+    best = Client{fields[7],
+                  fields[3],
+                  fields[4],
+                  leading_int(fields[1]).value_or(0),
+                  leading_int(fields[2]).value_or(0),
+                  status_rows_on_top(fields[5], fields[6])};
   }
   if (best_activity < 0 || best.width < min_width) return std::nullopt;
   return best;
 }
 
 TmuxView PosixHomeTerminal::view_of(const Client& client) {
-  TmuxView view{.client_width = client.width, .client_height = client.height,
-                .status_rows_on_top = client.status_rows_on_top};
+  TmuxView view{
+      .client_width = client.width, .client_height = client.height, .status_rows_on_top = client.status_rows_on_top};
   std::string pane;
-  if (home_pane_.empty() ||
-      tmux({"display-message", "-p", "-t", home_pane_, kPaneFormat}, &pane) != 0) {
+  if (home_pane_.empty() || tmux({"display-message", "-p", "-t", home_pane_, kPaneFormat}, &pane) != 0) {
     return view;
   }
   std::istringstream fields(pane);
@@ -399,7 +409,8 @@ std::vector<std::string> PosixHomeTerminal::cells_beneath(const Client& client, 
     int zoomed = 0;
     int active = 0;
     std::string window;
-    if ((fields >> p.id >> window >> p.top >> p.left >> p.width >> p.height >> zoomed >> active) && (zoomed == 0 || active == 1)) {
+    if ((fields >> p.id >> window >> p.top >> p.left >> p.width >> p.height >> zoomed >> active) &&
+        (zoomed == 0 || active == 1)) {
       panes.push_back(p);
     }
   }
@@ -482,9 +493,9 @@ HomeTerminal::Popup PosixHomeTerminal::on_status_line(const Client& client, cons
   // Through a file of the user's own: the message may hold the appointment's text.
   const auto dir = Residence::runtime_dir(false);
   if (!dir) return Popup::failed;
-  const auto file = PrivateFile::create(*dir / ("kmxmemo-message-" + std::to_string(getpid())),
-                                        "display-message -c " + tmux_literal(client.name) + " " +
-                                            tmux_literal(message) + "\n");
+  const auto file =
+      PrivateFile::create(*dir / ("kmxmemo-message-" + std::to_string(getpid())),
+                          "display-message -c " + tmux_literal(client.name) + " " + tmux_literal(message) + "\n");
   if (!file) return Popup::failed;
   return tmux({"source-file", file->path().string()}) == 0 ? Popup::announced : Popup::failed;
 }
@@ -543,7 +554,8 @@ HomeTerminal::Borrow PosixHomeTerminal::take_over(const std::function<void()>& u
 
 void PosixHomeTerminal::ring_bell() {
   const UniqueFd tty = open_tty();
-  if (tty.valid()) [[maybe_unused]] const ssize_t n = write(tty.get(), "\a", 1);
+  if (tty.valid()) [[maybe_unused]]
+    const ssize_t n = write(tty.get(), "\a", 1);
 }
 
 }  // namespace platform

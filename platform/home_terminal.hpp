@@ -81,8 +81,7 @@ class HomeTerminal {
 // The tmux command that shows argv in a pop-up over area, given in client cells, on the named
 // client.
 std::vector<std::string> tmux_popup_command(const std::string& socket, const std::string& client, const Rect& area,
-                                            const std::vector<std::string>& argv,
-                                            const std::vector<std::string>& env);
+                                            const std::vector<std::string>& argv, const std::vector<std::string>& env);
 
 // The home terminal of this process: the controlling terminal and $TMUX as they are now.
 class PosixHomeTerminal final : public HomeTerminal {

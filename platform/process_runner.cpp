@@ -48,7 +48,7 @@ class SignalsWhileWaiting {
   SignalsWhileWaiting& operator=(const SignalsWhileWaiting&) = delete;
 
  private:
-  struct sigaction saved_[std::size(kKeyboardSignals)] {};
+  struct sigaction saved_[std::size(kKeyboardSignals)]{};
   struct sigaction saved_stop_ {};
 };
 
@@ -79,9 +79,7 @@ void close_others_at_exec(int highest) {
   for (int fd = 3; fd <= highest; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
-void write_error(int fd, int error) {
-  [[maybe_unused]] const ssize_t n = write(fd, &error, sizeof error);
-}
+void write_error(int fd, int error) { [[maybe_unused]] const ssize_t n = write(fd, &error, sizeof error); }
 
 [[noreturn]] void become_program(const char* path, char* const argv[], char* const envp[], int console, int report,
                                  int highest_fd) {

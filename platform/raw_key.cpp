@@ -71,7 +71,7 @@ class RawInput {
 
  private:
   termios saved_{};
-  struct sigaction previous_[std::size(kEndingSignals)] {};
+  struct sigaction previous_[std::size(kEndingSignals)]{};
   bool active_;
 };
 

@@ -186,9 +186,8 @@ int Residence::install(int mode, const std::function<void()>& check) {
   // The lock stays with the copy, which shares it.
   // Without its id the copy still holds the lock; remove then reports that it cannot end it.
   const std::string text = std::to_string(pid) + "\n";
-  [[maybe_unused]] const bool noted = ftruncate(lock.get(), 0) == 0 &&
-                                      pwrite(lock.get(), text.data(), text.size(), 0) ==
-                                          static_cast<ssize_t>(text.size());
+  [[maybe_unused]] const bool noted = ftruncate(lock.get(), 0) == 0 && pwrite(lock.get(), text.data(), text.size(),
+                                                                              0) == static_cast<ssize_t>(text.size());
   _exit(0);
 }
 

@@ -29,9 +29,7 @@ TextStyle text_style(std::uint8_t attr, Palette palette) {
   TextStyle style;
   style.blink = (attr & 0x80) != 0;
   switch (palette) {
-    case Palette::sixteen:
-      style.pair = 1 + background * 16 + foreground;
-      break;
+    case Palette::sixteen: style.pair = 1 + background * 16 + foreground; break;
     case Palette::eight:
       style.pair = 1 + background * 8 + (foreground & 7);
       style.bold = (foreground & 8) != 0;

@@ -93,9 +93,7 @@ std::string tmux_literal(std::string_view text) {
         out += '\\';
         out += c;
         break;
-      case '#':
-        out += "##";
-        break;
+      case '#': out += "##"; break;
       default:
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
     }

@@ -16,8 +16,8 @@ class TooSmallInput {
 
   // What becomes of an event that comes while the terminal is too small, at a time in ms.
   Verdict judge(const InputEvent& event, long long now_ms) {
-    const bool pressed = event.kind == InputEvent::Kind::key ||
-                         (event.kind == InputEvent::Kind::mouse && event.mouse.buttons != 0);
+    const bool pressed =
+        event.kind == InputEvent::Kind::key || (event.kind == InputEvent::Kind::mouse && event.mouse.buttons != 0);
     if (!pressed) return event.kind == InputEvent::Kind::mouse ? Verdict::drop : Verdict::pass;
     if (rung_ && now_ms - last_bell_ms_ < kBellGapMs && now_ms >= last_bell_ms_) return Verdict::drop;
     rung_ = true;

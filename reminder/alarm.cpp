@@ -24,22 +24,17 @@ void text_at(platform::Display& display, int row, int col, Origin o, std::string
   display.write(cp437);
 }
 
-void wait_for_key(platform::Terminal& terminal, const platform::Screen& screen,
-                  const std::function<bool()>& give_up) {
+void wait_for_key(platform::Terminal& terminal, const platform::Screen& screen, const std::function<bool()>& give_up) {
   for (;;) {
     const platform::InputEvent event = terminal.poll(kKeyPollMs);
     switch (event.kind) {
       case platform::InputEvent::Kind::key:
         if (event.key != 0) return;
         break;
-      case platform::InputEvent::Kind::hangup:
-        return;
-      case platform::InputEvent::Kind::resize:
-        terminal.present(screen);
-        break;
+      case platform::InputEvent::Kind::hangup: return;
+      case platform::InputEvent::Kind::resize: terminal.present(screen); break;
       case platform::InputEvent::Kind::mouse:
-      case platform::InputEvent::Kind::none:
-        break;
+      case platform::InputEvent::Kind::none: break;
     }
     if (give_up && give_up()) return;
   }
@@ -57,7 +52,8 @@ void draw_alarm_window(platform::Screen& screen, const AlarmWindow& window, int 
   display.print(kTimeLine, hour, minute);
   if (window.appointment_mode) {
     text_at(display, 7, 6, origin, kLabel);
-    if (window.line.size() > kTextStart) text_at(display, 8, 6, origin, std::string_view(window.line).substr(kTextStart));
+    if (window.line.size() > kTextStart)
+      text_at(display, 8, 6, origin, std::string_view(window.line).substr(kTextStart));
   } else {
     text_at(display, 8, 29, origin, kPrompt);
   }

@@ -40,8 +40,7 @@ inline constexpr std::uint16_t kFirstTone = 1331;
 inline constexpr std::uint16_t kLaterTones[] = {2662, 3993, 1331, 2662, 3993, 2662, 1331};
 
 // Draws shadow, frame, interior, time line and text or prompt.
-void draw_alarm_window(platform::Screen& screen, const AlarmWindow& window, int hour, int minute,
-                       Origin origin = {});
+void draw_alarm_window(platform::Screen& screen, const AlarmWindow& window, int hour, int minute, Origin origin = {});
 
 // Sounds the whole tone sequence.
 void sound_tones(platform::Speaker& speaker);

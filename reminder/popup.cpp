@@ -117,8 +117,8 @@ std::optional<PopupCall> popup_call(int argc, const char* const* argv, const cha
   auto line = bytes_of(parts[5]);
   auto beneath = beneath_of(parts[7]);
   if (!hour || !minute || !pid || !line || !beneath) return std::nullopt;
-  return PopupCall{AlarmWindow{parts[1] == "1", std::move(*line)}, *hour, *minute, *pid, parts[6] == "1",
-                   std::move(*beneath)};
+  return PopupCall{
+      AlarmWindow{parts[1] == "1", std::move(*line)}, *hour, *minute, *pid, parts[6] == "1", std::move(*beneath)};
 }
 
 }  // namespace reminder

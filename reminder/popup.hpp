@@ -33,7 +33,7 @@ struct PopupCall {
 
 struct PopupLaunch {
   std::vector<std::string> argv;
-  std::vector<std::string> env;  // NAME=VALUE
+  std::vector<std::string> env;       // NAME=VALUE
   platform::PrivateFile window_file;  // removed with the launch
 };
 

@@ -55,17 +55,18 @@ platform::HomeTerminal::Popup try_popup(const AlarmDisplayContext& context, cons
                                         int minute) {
   // The file goes with the launch, whether the pop-up was shown or not.
   std::optional<PopupLaunch> launch;
-  const auto command = [&](const platform::HomeTerminal::PopupPlace& place)
-      -> std::optional<platform::HomeTerminal::PopupCommand> {
+  const auto command =
+      [&](const platform::HomeTerminal::PopupPlace& place) -> std::optional<platform::HomeTerminal::PopupCommand> {
     launch = popup_launch(context.private_dir, context.program,
                           PopupCall{window, hour, minute, context.copy_pid, place.own_window, place.beneath},
                           new_popup_token());
     if (!launch) return std::nullopt;
     return platform::HomeTerminal::PopupCommand{launch->argv, launch->env};
   };
-  const platform::HomeTerminal::PopupRequest request{
-      kPopupArea, {std::begin(kSeeThrough), std::end(kSeeThrough)}, kPopupMinWidth,
-      status_message(window, hour, minute)};
+  const platform::HomeTerminal::PopupRequest request{kPopupArea,
+                                                     {std::begin(kSeeThrough), std::end(kSeeThrough)},
+                                                     kPopupMinWidth,
+                                                     status_message(window, hour, minute)};
   return context.home.popup(request, command);
 }
 
@@ -73,9 +74,7 @@ platform::HomeTerminal::Popup try_popup(const AlarmDisplayContext& context, cons
 bool try_terminal(const AlarmDisplayContext& context, const AlarmWindow& window, int hour, int minute,
                   const std::function<void()>& elsewhere) {
   switch (context.home.owner()) {
-    case platform::HomeTerminal::Owner::gone:
-      elsewhere();
-      return true;
+    case platform::HomeTerminal::Owner::gone: elsewhere(); return true;
     case platform::HomeTerminal::Owner::shell: {
       bool shown = false;
       switch (context.home.take_over([&] { shown = alarm_on_terminal(context, window, hour, minute); })) {
@@ -93,9 +92,7 @@ bool try_terminal(const AlarmDisplayContext& context, const AlarmWindow& window,
       }
       return false;
     }
-    case platform::HomeTerminal::Owner::other_program:
-      elsewhere();
-      return false;
+    case platform::HomeTerminal::Owner::other_program: elsewhere(); return false;
   }
   return false;
 }
@@ -105,8 +102,7 @@ bool try_terminal(const AlarmDisplayContext& context, const AlarmWindow& window,
 bool try_tmux(const AlarmDisplayContext& context, const AlarmWindow& window, int hour, int minute, bool in_minute,
               const std::function<void()>& elsewhere) {
   switch (try_popup(context, window, hour, minute)) {
-    case platform::HomeTerminal::Popup::shown:
-      return true;
+    case platform::HomeTerminal::Popup::shown: return true;
     case platform::HomeTerminal::Popup::announced:
     case platform::HomeTerminal::Popup::no_server:
     case platform::HomeTerminal::Popup::failed:
@@ -163,7 +159,8 @@ int run_popup(const PopupCall& call, const Devices& devices) {
   std::vector<platform::CellBeneath> beneath;
   if (!call.own_window) {
     for (std::size_t i = 0; i < std::size(kSeeThrough) && i < call.beneath.size(); ++i) {
-      beneath.push_back({{kSeeThrough[i].row - kPopupOrigin.row, kSeeThrough[i].col - kPopupOrigin.col}, call.beneath[i]});
+      beneath.push_back(
+          {{kSeeThrough[i].row - kPopupOrigin.row, kSeeThrough[i].col - kPopupOrigin.col}, call.beneath[i]});
     }
   }
   const auto terminal = devices.open_popup_terminal(beneath);
@@ -171,9 +168,9 @@ int run_popup(const PopupCall& call, const Devices& devices) {
   const auto speaker = devices.open_speaker(terminal.get());
   platform::Screen screen;
   const int copy = call.copy_pid;
-  run_alarm(screen, *terminal, *speaker, call.window, call.hour, call.minute,
-            [copy] { return !platform::Residence::process_alive(copy); },
-            call.own_window ? Origin{} : kPopupOrigin);
+  run_alarm(
+      screen, *terminal, *speaker, call.window, call.hour, call.minute,
+      [copy] { return !platform::Residence::process_alive(copy); }, call.own_window ? Origin{} : kPopupOrigin);
   return 0;
 }
 

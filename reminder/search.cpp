@@ -46,7 +46,8 @@ long long field_value(std::string_view text) {
 std::optional<Appointment> next_appointment(platform::DosTextReader& reader, const platform::DateTime& now) {
   platform::BytePairSet other_years;
   for (int year = 0; year < 100; ++year) {
-    if (year != now.year % 100) other_years.insert(static_cast<char>('0' + year / 10), static_cast<char>('0' + year % 10));
+    if (year != now.year % 100)
+      other_years.insert(static_cast<char>('0' + year / 10), static_cast<char>('0' + year % 10));
   }
   const auto keep = [&now](std::string_view piece) { return is_appointment_line(piece) && is_today(piece, now); };
   const auto pass_over = [&other_years](const char* first, std::size_t raw) {
@@ -57,7 +58,8 @@ std::optional<Appointment> next_appointment(platform::DosTextReader& reader, con
     const int hour = two_digit_field(line, 6);
     const int minute = two_digit_field(line, 8);
     if (is_later_today(hour, minute, now)) {
-      return Appointment{std::string(line), std::string(line.substr(6, 2)), std::string(line.substr(8, 2)), hour, minute};
+      return Appointment{std::string(line), std::string(line.substr(6, 2)), std::string(line.substr(8, 2)), hour,
+                         minute};
     }
   }
   return std::nullopt;

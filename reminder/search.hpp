@@ -11,8 +11,8 @@ namespace reminder {
 
 // The appointment chosen for the alarm.
 struct Appointment {
-  std::string line;          // the line as read (code page 437), its line end included if it had one
-  std::string hour_field;    // the two characters of the hour exactly as they stand in the line
+  std::string line;        // the line as read (code page 437), its line end included if it had one
+  std::string hour_field;  // the two characters of the hour exactly as they stand in the line
   std::string minute_field;
   int hour = 0;
   int minute = 0;

@@ -7,8 +7,8 @@
 #include "platform/dos_text.hpp"
 #include "platform/regular_file.hpp"
 #include "platform/terminal_text.hpp"
-#include "reminder/search.hpp"
 #include "platform/text_format.hpp"
+#include "reminder/search.hpp"
 
 namespace reminder {
 
@@ -21,6 +21,7 @@ constexpr std::string_view kHelpNoticeGap = "       ";
 constexpr std::string_view kOldDosLine1 = "* Dieses Programm erfordert MS-DOS Version 3.0 oder höher oder ein";
 constexpr std::string_view kOldDosLine2 = "* hierzu kompatibles Betriebssystem!";
 constexpr std::string_view kHelpText =
+    // clang-format off
     "Aufrufmöglichkeiten:      KMXMEMO [ /D | /? | std min ] \n"
     "\n"
     "   KMXMEMO  ......... sucht in der Terminkalenderdatei KALMERIX.TER, die in\n"
@@ -39,6 +40,7 @@ constexpr std::string_view kHelpText =
     "                      KMXMEMO kein anderes residentes Programm geladen wurde.\n"
     "\n"
     "   KMXMEMO /D ....... deinstalliert KMXMEMO \"von Hand\".\n"
+    // clang-format on
     "   KMXMEMO /? ....... zeigt diese Hilfe.";
 
 constexpr std::string_view kRemovePrefix = "KMXMEMO: ";
@@ -63,11 +65,13 @@ constexpr std::string_view kAlreadyLoaded = "Fehler: Das Programm ist bereits ge
 constexpr std::string_view kInstallFailed = "KMXMEMO: Das Programm konnte nicht geladen werden [Fehler Nr. %i]!";
 
 constexpr std::string_view kTimeAnnouncement =
+    // clang-format off
     "KMXMEMO:  Um %2.2i:%2.2i Uhr wird an den fälligen Termin erinnert und das\n"
     "════════  Programm automatisch deinstalliert, sofern dies möglich ist.\n"
     "          Durch erneuten Aufruf mit dem Parameter /d kann das Programm wieder\n"
     "          aus dem Speicher entfernt werden, sofern kein anderes residentes\n"
     "          Programm darüber geladen wird (und die Alarmzeit noch nicht erreicht\n"
+    // clang-format on
     "          wurde).";
 
 constexpr int kExitOk = 0;
@@ -103,8 +107,11 @@ int remove_by_hand(Package& package, std::ostream& out) {
 
 int invalid_call(std::ostream& out) {
   const std::string version(kVersion);
-  out << '\n' << platform::format(kInvalidBanner.data(), version.c_str()) << kInvalidNoticeGap << kBannerNotice << '\n'
-      << '\n' << kInvalidLine1 << '\n' << kInvalidLine2 << "\n\n";
+  out << '\n'
+      << platform::format(kInvalidBanner.data(), version.c_str()) << kInvalidNoticeGap << kBannerNotice << '\n'
+      << '\n'
+      << kInvalidLine1 << '\n'
+      << kInvalidLine2 << "\n\n";
   return kExitUsage;
 }
 
@@ -144,7 +151,8 @@ int appointment_mode(const StartEnvironment& env, Package& package, std::ostream
   image.alarm = {found->hour, found->minute};
   image.window.line = found->line;
   const std::string version(kVersion);
-  out << '\n' << platform::format(kInstalled.data(), version.c_str()) << '\n'
+  out << '\n'
+      << platform::format(kInstalled.data(), version.c_str()) << '\n'
       << platform::format(kRemindAt.data(), found->hour_field.c_str(), found->minute_field.c_str()) << '\n'
       << platform::cp437_to_utf8(platform::terminal_safe_text(std::string_view(found->line).substr(10))) << '\n';
   return go_resident(image, package, out);

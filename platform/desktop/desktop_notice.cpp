@@ -50,8 +50,8 @@ struct NotifyCalls {
   decltype(g_object_unref)* object_unref;
 
   bool complete() const {
-    return init && server_caps && create && set_urgency && show && uninit && list_free_full && free &&
-           markup_escape && strdup && object_unref;
+    return init && server_caps && create && set_urgency && show && uninit && list_free_full && free && markup_escape &&
+           strdup && object_unref;
   }
 };
 

@@ -50,13 +50,17 @@ struct NamedKey {
   keys::Key key;
 };
 constexpr NamedKey kDescribedKeys[] = {
-    {"kf1", keys::function_key(1)}, {"kf2", keys::function_key(2)}, {"kf3", keys::function_key(3)},
-    {"kf4", keys::function_key(4)}, {"kf5", keys::function_key(5)}, {"kf6", keys::function_key(6)},
-    {"kf7", keys::function_key(7)}, {"kf8", keys::function_key(8)}, {"kf9", keys::function_key(9)},
-    {"kf10", keys::function_key(10)}, {"khome", keys::kHome},       {"kend", keys::kEnd},
-    {"kich1", keys::kInsert},         {"kdch1", keys::kDelete},       {"kpp", keys::kPgUp},
-    {"knp", keys::kPgDn},             {"kcuu1", keys::kUp},           {"kcud1", keys::kDown},
-    {"kcub1", keys::kLeft},           {"kcuf1", keys::kRight},        {"kcbt", keys::kShiftTab},
+    {"kf1", keys::function_key(1)}, {"kf2", keys::function_key(2)},
+    {"kf3", keys::function_key(3)}, {"kf4", keys::function_key(4)},
+    {"kf5", keys::function_key(5)}, {"kf6", keys::function_key(6)},
+    {"kf7", keys::function_key(7)}, {"kf8", keys::function_key(8)},
+    {"kf9", keys::function_key(9)}, {"kf10", keys::function_key(10)},
+    {"khome", keys::kHome},         {"kend", keys::kEnd},
+    {"kich1", keys::kInsert},       {"kdch1", keys::kDelete},
+    {"kpp", keys::kPgUp},           {"knp", keys::kPgDn},
+    {"kcuu1", keys::kUp},           {"kcud1", keys::kDown},
+    {"kcub1", keys::kLeft},         {"kcuf1", keys::kRight},
+    {"kcbt", keys::kShiftTab},
 };
 
 // Curses runs once per process at a time.
@@ -88,8 +92,7 @@ Palette start_colours() {
   const Palette palette = tty::palette_of_description();
   for (int pair = 1; pair <= pair_count(palette); ++pair) {
     const auto colours = pair_colours(pair, palette);
-    init_pair(static_cast<short>(pair), static_cast<short>(colours.foreground),
-              static_cast<short>(colours.background));
+    init_pair(static_cast<short>(pair), static_cast<short>(colours.foreground), static_cast<short>(colours.background));
   }
   return palette;
 }
@@ -245,8 +248,7 @@ class CursesTerminal final : public Terminal {
     tcsetattr(fd, TCSANOW, &raw_modes);  // keys typed ahead stay
     // The first byte whenever it comes; the rest of its sequence follows at once.
     if (read_when_ready(fd, -1)) {
-      while (read_when_ready(fd, kEscDelayMs)) {
-      }
+      while (read_when_ready(fd, kEscDelayMs)) {}
     }
     tcsetattr(fd, TCSANOW, &start_modes_);
   }
@@ -403,8 +405,7 @@ class CursesTerminal final : public Terminal {
     if (ready < 0) return errno == EINTR ? after_signal() : Wait::nothing;
     if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) {
       char drain[64];
-      while (read(fds[1].fd, drain, sizeof drain) > 0) {
-      }
+      while (read(fds[1].fd, drain, sizeof drain) > 0) {}
       if (const Wait wait = after_signal(); wait != Wait::nothing) return wait;
     }
     if (fds[0].revents & POLLIN) {

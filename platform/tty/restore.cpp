@@ -31,7 +31,7 @@ struct SignalRestore {
   int tty_fd = -1;
   char leave[512] = "";
   std::size_t leave_size = 0;
-  termios shell_modes {};
+  termios shell_modes{};
   bool have_modes = false;
 };
 SignalRestore g_signal_restore;

@@ -72,10 +72,11 @@ const AlsaCalls* load_alsa() {
     void* library = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!library) return std::nullopt;
     AlsaCalls calls;
-    if (bind(library, "snd_lib_error_set_handler", calls.set_error_handler) && bind(library, "snd_pcm_open", calls.open) &&
-        bind(library, "snd_pcm_nonblock", calls.nonblock) && bind(library, "snd_pcm_set_params", calls.set_params) &&
-        bind(library, "snd_pcm_writei", calls.writei) && bind(library, "snd_pcm_recover", calls.recover) &&
-        bind(library, "snd_pcm_drain", calls.drain) && bind(library, "snd_pcm_close", calls.close)) {
+    if (bind(library, "snd_lib_error_set_handler", calls.set_error_handler) &&
+        bind(library, "snd_pcm_open", calls.open) && bind(library, "snd_pcm_nonblock", calls.nonblock) &&
+        bind(library, "snd_pcm_set_params", calls.set_params) && bind(library, "snd_pcm_writei", calls.writei) &&
+        bind(library, "snd_pcm_recover", calls.recover) && bind(library, "snd_pcm_drain", calls.drain) &&
+        bind(library, "snd_pcm_close", calls.close)) {
       return calls;
     }
     ::dlclose(library);

@@ -22,9 +22,9 @@ struct At {
   int row, col;
 };
 const std::map<std::string, At> kKeys = {
-    {"7", {11, 22}}, {"8", {11, 28}}, {"9", {11, 34}}, {"2", {15, 28}}, {"3", {15, 34}}, {"5", {13, 28}},
-    {"+", {17, 40}}, {"=", {17, 34}}, {"DEG", {11, 46}}, {"CLR", {17, 20}}, {"pi", {19, 52}},
-    {"help", {24, 72}}, {"shareware", {24, 55}}, {"rad", {24, 66}}, {"colour", {24, 79}},
+    {"7", {11, 22}},  {"8", {11, 28}},    {"9", {11, 34}},         {"2", {15, 28}},   {"3", {15, 34}},
+    {"5", {13, 28}},  {"+", {17, 40}},    {"=", {17, 34}},         {"DEG", {11, 46}}, {"CLR", {17, 20}},
+    {"pi", {19, 52}}, {"help", {24, 72}}, {"shareware", {24, 55}}, {"rad", {24, 66}}, {"colour", {24, 79}},
 };
 
 void click(HeadlessTerminal& terminal, const std::string& name, int button = 1) {
@@ -73,7 +73,9 @@ TEST(CalculatorScreen, AfterStart) {
   quit(terminal);
   const Outcome result = run(terminal);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_TRUE(ScreenRowsAre(result.shown, 0, {
+  EXPECT_TRUE(ScreenRowsAre(result.shown, 0,
+                            {
+                                // clang-format off
       "   Zifro Junior 1.0  Ein Taschenrechner für die Maus.  (Textterminal-Fassung)",
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒",
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒",
@@ -99,8 +101,11 @@ TEST(CalculatorScreen, AfterStart) {
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒",
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒",
       "   Programm beenden mit rechter Maustaste.         │ Shareware │ rad │ Hilfe │ ",
-  }));
-  EXPECT_TRUE(ScreenAttrsAre(result.shown, 0, {
+                                // clang-format on
+                            }));
+  EXPECT_TRUE(ScreenAttrsAre(result.shown, 0,
+                             {
+                                 // clang-format off
       "SSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSS",
       "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
       "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
@@ -126,7 +131,9 @@ TEST(CalculatorScreen, AfterStart) {
       "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
       "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
       "SSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSS",
-  }, kLegend));
+                                 // clang-format on
+                             },
+                             kLegend));
   EXPECT_EQ(result.shown.cursor(), (platform::Cursor{24, 0, true, 6, 7}));
   EXPECT_FALSE(result.pointer_visible);
 }
@@ -136,22 +143,29 @@ TEST(CalculatorScreen, NumberLinesAndIndicatorAfterAnAddition) {
   clicks(terminal, {"2", "+", "3"});
   quit(terminal);
   const Outcome pending = run(terminal);
-  EXPECT_TRUE(ScreenRowsAre(pending.shown, 5, {
+  EXPECT_TRUE(ScreenRowsAre(pending.shown, 5,
+                            {
+                                // clang-format off
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒ │ + │                2.0000000             │   ▒▒▒▒▒▒▒▒▒▒▒▒▒▒",
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒ ╞═══╧══════════════════════════════════════╡   ▒▒▒▒▒▒▒▒▒▒▒▒▒▒",
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒ │                    3.0000000             │   ▒▒▒▒▒▒▒▒▒▒▒▒▒▒",
-  }));
-  EXPECT_TRUE(ScreenAttrsAre(pending.shown, 7, {"BBBBBBBBBBBBBBBBBBFFFFFFFFFXXXXXXXXXXXXXXXXXXXXXXFFFFFFFFFFFFFFF00"}, kLegend));
+                                // clang-format on
+                            }));
+  EXPECT_TRUE(ScreenAttrsAre(pending.shown, 7, {"BBBBBBBBBBBBBBBBBBFFFFFFFFFXXXXXXXXXXXXXXXXXXXXXXFFFFFFFFFFFFFFF00"},
+                             kLegend));
 
   HeadlessTerminal again;
   clicks(again, {"2", "+", "3", "="});
   quit(again);
   const Outcome done = run(again);
-  EXPECT_TRUE(ScreenRowsAre(done.shown, 5, {
+  EXPECT_TRUE(ScreenRowsAre(done.shown, 5,
+                            {
+                                // clang-format off
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒ │   │                2.0000000             │   ▒▒▒▒▒▒▒▒▒▒▒▒▒▒",
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒ ╞═══╧══════════════════════════════════════╡   ▒▒▒▒▒▒▒▒▒▒▒▒▒▒",
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒ │                    5.0000000             │   ▒▒▒▒▒▒▒▒▒▒▒▒▒▒",
-  }));
+                                // clang-format on
+                            }));
 }
 
 TEST(CalculatorScreen, ClearingBlanksWhatAnOverlongNumberLeftBehind) {
@@ -162,37 +176,50 @@ TEST(CalculatorScreen, ClearingBlanksWhatAnOverlongNumberLeftBehind) {
   click(terminal, "CLR");
   quit(terminal);
   const Outcome result = run(terminal);
-  EXPECT_TRUE(ScreenRowsAre(result.shown, 5, {
+  EXPECT_TRUE(ScreenRowsAre(result.shown, 5,
+                            {
+                                // clang-format off
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒ │   │                0.0000000           92979334445034172618",
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒ ╞═══╧══════════════════════════════════════╡   ▒▒▒▒▒▒▒▒▒▒▒▒▒▒",
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒ │                    0.0000000           41845045257911746613",
-  }));
+                                // clang-format on
+                            }));
 }
 
 TEST(CalculatorScreen, HelpPanelCoversTheCalculator) {
   HeadlessTerminal terminal;
   clicks(terminal, {"2", "help"});
   const Screen panel = shown_while_waiting(terminal);
-  EXPECT_TRUE(ScreenRowsAre(panel, 1, {
+  EXPECT_TRUE(ScreenRowsAre(panel, 1,
+                            {
+                                // clang-format off
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒",
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒╔════════════════════╡ Hilfe ╞════════════════════╗▒▒▒▒▒▒▒▒▒▒▒▒▒▒",
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║                                                 ║  ▒▒▒▒▒▒▒▒▒▒▒▒",
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║    'ZiFro', der Maus-Rechner, funktioniert      ║  ▒▒▒▒▒▒▒▒▒▒▒▒",
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║    im Prinzip wie ein üblicher Tischtaschen-    ║  ▒▒▒▒▒▒▒▒▒▒▒▒",
-  }));
-  EXPECT_TRUE(ScreenRowsAre(panel, 19, {
+                                // clang-format on
+                            }));
+  EXPECT_TRUE(ScreenRowsAre(panel, 19,
+                            {
+                                // clang-format off
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║    finden sich auf dem Tastenfeld daneben.      ║  ▒▒▒▒▒▒▒▒▒▒▒▒",
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║                                                 ║  ▒▒▒▒▒▒▒▒▒▒▒▒",
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║                                                 ║  ▒▒▒▒▒▒▒▒▒▒▒▒",
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒╚═════════════════════════════════════════════════╝  ▒▒▒▒▒▒▒▒▒▒▒▒",
       "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒                                                   ▒▒▒▒▒▒▒▒▒▒▒▒",
       "   Hilfe beenden mit linker Maustaste.                               │ Lösch │ ",
-  }));
-  EXPECT_TRUE(ScreenAttrsAre(panel, 22, {
+                                // clang-format on
+                            }));
+  EXPECT_TRUE(ScreenAttrsAre(panel, 22,
+                             {
+                                 // clang-format off
       "BBBBBBBBBBBBBBBHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHH00BBBBBBBBBBBB",
       "BBBBBBBBBBBBBBBBB000000000000000000000000000000000000000000000000000BBBBBBBBBBBB",
       "SSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSS",
-  }, kLegend));
+                                 // clang-format on
+                             },
+                             kLegend));
   EXPECT_TRUE(terminal.pointer_visible());
 }
 
@@ -214,16 +241,20 @@ TEST(CalculatorScreen, InformationPanelShowsAndGoesAgain) {
   HeadlessTerminal terminal;
   click(terminal, "shareware");
   const Screen panel = shown_while_waiting(terminal);
-  EXPECT_TRUE(ScreenRowsAre(panel, 4, {
-      "▒▒▒▒▒╔════════════════════════════╡ Shareware ╞════════════════════════════╗▒▒▒▒",
-  }));
-  EXPECT_TRUE(ScreenRowsAre(panel, 24, {
-      "   Shareware-Hinweis beenden mit linker Maustaste.                   │ Lösch │ ",
-  }));
-  EXPECT_TRUE(ScreenAttrsAre(panel, 21, {
-      "BBBBBMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM00BB",
-      "BBBBBBB00000000000000000000000000000000000000000000000000000000000000000000000BB",
-  }, kLegend));
+  EXPECT_TRUE(ScreenRowsAre(panel, 4,
+                            {
+                                "▒▒▒▒▒╔════════════════════════════╡ Shareware ╞════════════════════════════╗▒▒▒▒",
+                            }));
+  EXPECT_TRUE(ScreenRowsAre(panel, 24,
+                            {
+                                "   Shareware-Hinweis beenden mit linker Maustaste.                   │ Lösch │ ",
+                            }));
+  EXPECT_TRUE(ScreenAttrsAre(panel, 21,
+                             {
+                                 "BBBBBMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM00BB",
+                                 "BBBBBBB00000000000000000000000000000000000000000000000000000000000000000000000BB",
+                             },
+                             kLegend));
 
   HeadlessTerminal plain;
   plain.push_click(1, 1);  // hits no key, like the click on the field: only the redisplay runs
@@ -241,9 +272,10 @@ TEST(CalculatorScreen, ColourClicksChangeTheStatusLineAndWrapAfter256) {
   click(once, "colour");
   quit(once);
   const Outcome after_one = run(once);
-  EXPECT_TRUE(ScreenRowsAre(after_one.shown, 24, {
-      "   Programm beenden mit rechter Maustaste.         │ Shareware │ rad │ Hilfe │ ",
-  }));
+  EXPECT_TRUE(ScreenRowsAre(after_one.shown, 24,
+                            {
+                                "   Programm beenden mit rechter Maustaste.         │ Shareware │ rad │ Hilfe │ ",
+                            }));
   EXPECT_TRUE(ScreenAttrsAre(after_one.shown, 24, {std::string(80, 'q')}, {{'q', 0x71}}));
   EXPECT_TRUE(ScreenAttrsAre(after_one.shown, 0, {std::string(80, 'S')}, kLegend));
 
@@ -265,24 +297,27 @@ TEST(CalculatorScreen, AngleModeFieldAndDegKeySwitchTheStatusText) {
   HeadlessTerminal terminal;
   click(terminal, "rad");
   quit(terminal);
-  EXPECT_TRUE(ScreenRowsAre(run(terminal).shown, 24, {
-      "   Programm beenden mit rechter Maustaste.         │ Shareware │ deg │ Hilfe │ ",
-  }));
+  EXPECT_TRUE(ScreenRowsAre(run(terminal).shown, 24,
+                            {
+                                "   Programm beenden mit rechter Maustaste.         │ Shareware │ deg │ Hilfe │ ",
+                            }));
 
   HeadlessTerminal twice;
   clicks(twice, {"rad", "rad"});
   quit(twice);
-  EXPECT_TRUE(ScreenRowsAre(run(twice).shown, 24, {
-      "   Programm beenden mit rechter Maustaste.         │ Shareware │ rad │ Hilfe │ ",
-  }));
+  EXPECT_TRUE(ScreenRowsAre(run(twice).shown, 24,
+                            {
+                                "   Programm beenden mit rechter Maustaste.         │ Shareware │ rad │ Hilfe │ ",
+                            }));
 
   HeadlessTerminal key;
   clicks(key, {"DEG", "CLR"});
   quit(key);
   const Outcome by_key = run(key);
-  EXPECT_TRUE(ScreenRowsAre(by_key.shown, 24, {
-      "   Programm beenden mit rechter Maustaste.         │ Shareware │ deg │ Hilfe │ ",
-  }));
+  EXPECT_TRUE(ScreenRowsAre(by_key.shown, 24,
+                            {
+                                "   Programm beenden mit rechter Maustaste.         │ Shareware │ deg │ Hilfe │ ",
+                            }));
 }
 
 // The lower number line as text, blanks trimmed.
@@ -385,9 +420,10 @@ TEST(CalculatorClicks, RightButtonClosesAPanelAndEndsTheProgramOnlyIfStillHeld) 
   held.push_mouse(12, 40, 2);
   const Outcome result = run(held);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_TRUE(ScreenRowsAre(result.shown, 24, {
-      "   Programm beenden mit rechter Maustaste.         │ Shareware │ rad │ Hilfe │ ",
-  }));
+  EXPECT_TRUE(ScreenRowsAre(result.shown, 24,
+                            {
+                                "   Programm beenden mit rechter Maustaste.         │ Shareware │ rad │ Hilfe │ ",
+                            }));
 }
 
 TEST(CalculatorClicks, ErrorToneOnDivisionByZero) {
@@ -420,17 +456,24 @@ std::vector<PadKey> pad_keys() {
   namespace keys = platform::keys;
   const auto typed = [](char c) { return keys::from_char(static_cast<std::uint8_t>(c)); };
   return {
-      {{11, 22}, {typed('7')}}, {{11, 28}, {typed('8')}}, {{11, 34}, {typed('9')}}, {{11, 40}, {typed('/')}},
-      {{11, 46}, {typed('d')}}, {{11, 52}, {typed('s')}}, {{11, 58}, {typed('S')}},
-      {{13, 22}, {typed('4')}}, {{13, 28}, {typed('5')}}, {{13, 34}, {typed('6')}}, {{13, 40}, {typed('*')}},
-      {{13, 46}, {typed('r')}}, {{13, 52}, {typed('c')}}, {{13, 58}, {typed('C')}},
-      {{15, 22}, {typed('1')}}, {{15, 28}, {typed('2')}}, {{15, 34}, {typed('3')}}, {{15, 40}, {typed('-')}},
-      {{15, 46}, {typed('e')}}, {{15, 52}, {typed('t')}}, {{15, 58}, {typed('T')}},
-      {{17, 22}, {keys::kBackspace, keys::kDelete}}, {{17, 28}, {typed('0')}},
-      {{17, 34}, {typed('='), keys::kEnter}}, {{17, 40}, {typed('+')}},
-      {{17, 46}, {typed('l')}}, {{17, 52}, {typed('i')}}, {{17, 58}, {typed('f')}},
-      {{19, 22}, {typed('n')}}, {{19, 28}, {typed('.'), typed(',')}}, {{19, 34}, {typed('^')}},
-      {{19, 40}, {typed('x')}}, {{19, 46}, {typed('k')}}, {{19, 52}, {typed('p')}}, {{19, 58}, {typed('w')}},
+      {{11, 22}, {typed('7')}}, {{11, 28}, {typed('8')}},
+      {{11, 34}, {typed('9')}}, {{11, 40}, {typed('/')}},
+      {{11, 46}, {typed('d')}}, {{11, 52}, {typed('s')}},
+      {{11, 58}, {typed('S')}}, {{13, 22}, {typed('4')}},
+      {{13, 28}, {typed('5')}}, {{13, 34}, {typed('6')}},
+      {{13, 40}, {typed('*')}}, {{13, 46}, {typed('r')}},
+      {{13, 52}, {typed('c')}}, {{13, 58}, {typed('C')}},
+      {{15, 22}, {typed('1')}}, {{15, 28}, {typed('2')}},
+      {{15, 34}, {typed('3')}}, {{15, 40}, {typed('-')}},
+      {{15, 46}, {typed('e')}}, {{15, 52}, {typed('t')}},
+      {{15, 58}, {typed('T')}}, {{17, 22}, {keys::kBackspace, keys::kDelete}},
+      {{17, 28}, {typed('0')}}, {{17, 34}, {typed('='), keys::kEnter}},
+      {{17, 40}, {typed('+')}}, {{17, 46}, {typed('l')}},
+      {{17, 52}, {typed('i')}}, {{17, 58}, {typed('f')}},
+      {{19, 22}, {typed('n')}}, {{19, 28}, {typed('.'), typed(',')}},
+      {{19, 34}, {typed('^')}}, {{19, 40}, {typed('x')}},
+      {{19, 46}, {typed('k')}}, {{19, 52}, {typed('p')}},
+      {{19, 58}, {typed('w')}},
   };
 }
 
@@ -497,9 +540,10 @@ TEST(CalculatorKeys, AKeyClosesAPanelAndAnEndingKeyThenEnds) {
   ended.push_key(platform::keys::kEsc);
   const Outcome result = run(ended);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_TRUE(ScreenRowsAre(result.shown, 24, {
-      "   Programm beenden mit rechter Maustaste.         │ Shareware │ rad │ Hilfe │ ",
-  }));
+  EXPECT_TRUE(ScreenRowsAre(result.shown, 24,
+                            {
+                                "   Programm beenden mit rechter Maustaste.         │ Shareware │ rad │ Hilfe │ ",
+                            }));
   EXPECT_EQ(lower_line(result.shown), "2.0000000");
 }
 
@@ -508,31 +552,43 @@ TEST(CalculatorScreen, WithoutAMouseTheRedBoxStandsBelowTheInformationBox) {
   const Outcome result = run(terminal);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.tones, (std::vector<std::uint16_t>{930, 1120}));
-  EXPECT_TRUE(ScreenRowsAre(result.shown, 0, {
+  EXPECT_TRUE(ScreenRowsAre(result.shown, 0,
+                            {
+                                // clang-format off
       "",
       "╒══════════════════════════════════════════════════════════════════════════╕",
       "│                                                                          │",
       "│  Zifro Junior 1.0 Taschenrechner für die Maus.  (Textterminal-Fassung)   │",
-  }));
-  EXPECT_TRUE(ScreenRowsAre(result.shown, 19, {
+                                // clang-format on
+                            }));
+  EXPECT_TRUE(ScreenRowsAre(result.shown, 19,
+                            {
+                                // clang-format off
       "│  Statuszeile. Fragen und Hinweise bitte an den Herausgeber dieser        │",
       "│  Fassung.                                                                │",
       "╒══════════════════════════════════════════════════════════════════════════════╕",
       "│  Es ist kein Maustreiber geladen!                                            │",
       "│  Zifro Junior 1.0 kann aber leider nur mit Maus bedient werden!              │",
       "╘══════════════════════════════════════════════════════════════════════════════╛",
-  }));
-  EXPECT_TRUE(ScreenAttrsAre(result.shown, 0, {
-      "77777777777777777777777777777777777777777777777777777777777777777777777777777777",
+                                // clang-format on
+                            }));
+  EXPECT_TRUE(ScreenAttrsAre(result.shown, 0,
+                             {
+                                 "77777777777777777777777777777777777777777777777777777777777777777777777777777777",
+                                 "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF7777",
+                             },
+                             {{'F', 0x17}, {'7', 0x07}}));
+  EXPECT_TRUE(ScreenAttrsAre(result.shown, 20,
+                             {
+                                 // clang-format off
       "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF7777",
-  }, {{'F', 0x17}, {'7', 0x07}}));
-  EXPECT_TRUE(ScreenAttrsAre(result.shown, 20, {
-      "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF7777",
       "RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR",
       "RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR",
       "RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR",
       "RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR",
-  }, {{'R', 0x4F}, {'F', 0x17}, {'7', 0x07}}));
+                                 // clang-format on
+                             },
+                             {{'R', 0x4F}, {'F', 0x17}, {'7', 0x07}}));
   EXPECT_EQ(result.shown.cursor().row, 24);
   EXPECT_EQ(result.shown.cursor().col, 0);
 }

@@ -19,10 +19,13 @@ struct Outcome {
 Outcome start(const std::vector<std::string>& args, std::optional<int> key = 13) {
   Outcome outcome;
   std::ostringstream out;
-  outcome.exit_code = start_up(args, out, [&] {
-    ++outcome.keys_read;
-    return key;
-  }, false);
+  outcome.exit_code = start_up(
+      args, out,
+      [&] {
+        ++outcome.keys_read;
+        return key;
+      },
+      false);
   outcome.out = out.str();
   return outcome;
 }
@@ -68,7 +71,12 @@ TEST(StartUp, PromptAfterTheBox) {
 TEST(StartUp, InformationBoxIsFramedAt76Columns) {
   const auto lines = calculator::information_box();
   ASSERT_EQ(lines.size(), 22u);
-  EXPECT_EQ(lines[0], "╒" + [] { std::string s; for (int i = 0; i < 74; ++i) s += "═"; return s; }() + "╕");
+  EXPECT_EQ(
+      lines[0], "╒" + [] {
+        std::string s;
+        for (int i = 0; i < 74; ++i) s += "═";
+        return s;
+      }() + "╕");
   EXPECT_EQ(lines[2].rfind("│  Zifro Junior 1.0 Taschenrechner für die Maus.", 0), 0u);
   EXPECT_EQ(lines[4], "│  Mit diesem Programm sind kleinere Berechnungen wie bei einem gewohnten  │");
   EXPECT_EQ(lines[7], "│  hoch.                                                                   │");
@@ -82,7 +90,8 @@ TEST(StartUp, InformationBoxIsFramedAt76Columns) {
 
 TEST(StartUp, ColourClearsTheTerminalAndPaintsTheBoxBlue) {
   std::ostringstream out;
-  start_up({"x"}, out, [] { return 13; }, true);
+  start_up(
+      {"x"}, out, [] { return 13; }, true);
   EXPECT_EQ(out.str().rfind("\x1b[H\x1b[2J\n\x1b[0;37;44m╒", 0), 0u);
 }
 

@@ -20,6 +20,7 @@ Picture ascii_table_picture() {
   p.attr_run(0, 1, 7, 'M').attrs(0, 2, "H").attr_run(0, 35, 9, 'S');
   p.block(1, 0,
           {
+              // clang-format off
               "┌──────────────────────────────┤ ASCII-Tabelle ├───────────────────────────────┐",
               "│              American Standard Code for Information Interchange              │",
               "│  1 ☺│  2 ☻│  3 ♥│  4 ♦│  5 ♣│  6 ♠│  7  │  8  │  9  │ 10  │ 11 ♂│ 12 ♀│ 13   │",
@@ -43,6 +44,7 @@ Picture ascii_table_picture() {
               "│235 δ│236 ∞│237 φ│238 ε│239 ∩│240 ≡│241 ±│242 ≥│243 ≤│244 ⌠│245 ⌡│246 ÷│247 ≈ │",
               "│248 °│249 ∙│250 ·│251 √│252 ⁿ│253 ²│254 ■│     │     │     │     │     │      │",
               "└──────────────────────────────────────────────────────────────────────────────┘",
+              // clang-format on
           },
           'T');
   return p;
@@ -70,9 +72,10 @@ TEST_F(AsciiAbout, AnyOtherKeyClosesTheTable) {
 TEST_F(AsciiAbout, AboutBox) {
   keys({keys::kEnter, keys::kEnter, keys::from_char('b')});
   const platform::Screen& screen = screen_when_waiting();
-  EXPECT_TRUE(testsupport::ScreenRowsAre(
-      screen, 7,
-      {
+  EXPECT_TRUE(
+      testsupport::ScreenRowsAre(screen, 7,
+                                 {
+                                     // clang-format off
           "│  Drucken┌────────────────────┤ Über KALMERIX ├─────────────────────┐░░░░░░░░░░",
           "│  Drucker│                                                          │░░░░░░░░░░",
           "├─────────│     KALMERIX 3.60 - Ein kleines Terminkalenderprogramm   │░░░░░░░░░░",
@@ -83,7 +86,8 @@ TEST_F(AsciiAbout, AboutBox) {
           "░░░░░░░░░░│     Bildschirm über ncursesw, Ton über ALSA.             │         │",
           "░░░░░░░░░░│                                                          │         │",
           "░░░░░░░░░░└──────────────────────────────────────────────────────────┘So KW    │",
-      }));
+                                     // clang-format on
+                                 }));
   EXPECT_TRUE(testsupport::ScreenAttrsAre(screen, 7,
                                           {
                                               std::string(10, '.') + std::string(60, 'T') + "7",

@@ -39,9 +39,7 @@ inline std::string appointment(std::string_view key, std::string_view text) {
 }
 
 // A birthday line as the entry form writes it: mmdd and 50 characters of text.
-inline std::string birthday(std::string_view key, std::string_view text) {
-  return std::string(key) + padded(text, 50);
-}
+inline std::string birthday(std::string_view key, std::string_view text) { return std::string(key) + padded(text, 50); }
 
 inline std::string repeated(std::string_view piece, std::size_t n) {
   std::string out;

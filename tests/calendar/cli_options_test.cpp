@@ -15,6 +15,7 @@ namespace {
 using namespace calendar_test;
 
 const std::string kUsage =
+    // clang-format off
     "\nKALMERIX 3.60 ─ Kleines Terminkalenderprogramm. ─ Portierung für Linux-Terminals."
     "\nGeschrieben in C++20, übersetzt mit GCC, gebaut mit CMake und Ninja;"
     "\nBildschirm und Tastatur über ncursesw, Ton über ALSA."
@@ -33,6 +34,7 @@ const std::string kUsage =
     "\n     /Pxxx  ........  Druckausgabe geht nach xxx (statt LPT1)"
     "\n     /S  ...........  Schwarzweiß-Bildschirm"
     "\n     /V  ...........  Anzeige der Versionsnummer"
+    // clang-format on
     "\n";
 
 std::string invalid(const std::string& arg) {
@@ -66,12 +68,12 @@ TEST_F(CommandLine, DiagnosticListingNamesTheFilesAndTheDateAndTime) {
   const auto r = calendar.run({"/@@"}, "1992-02-05 09:07:00");
   EXPECT_EQ(r.exit_code, 999 & 0xFF);
   const auto dir = calendar.dir().string() + "/";
-  EXPECT_EQ(r.out, "\n══ KALMERIX 3.60  3.60.70 vom 05.02.92 ══ 5 Feb 92 ═ 09:07 ══"
-                   "\n  Farbdatei:           " + dir + "KALMERIX.FAR" +
-                   "\n  Konfigurationsdatei: " + dir + "KALMERIX.CFG" +
-                   "\n  Geburtstagsdatei:    " + dir + "KALMERIX.GEB" +
-                   "\n  Hilfsdatei:          " + dir + "KALMERIX.HLP" +
-                   "\n  Terminkalenderdatei: " + dir + "KALMERIX.TER" + "\n");
+  EXPECT_EQ(r.out,
+            "\n══ KALMERIX 3.60  3.60.70 vom 05.02.92 ══ 5 Feb 92 ═ 09:07 ══"
+            "\n  Farbdatei:           " +
+                dir + "KALMERIX.FAR" + "\n  Konfigurationsdatei: " + dir + "KALMERIX.CFG" +
+                "\n  Geburtstagsdatei:    " + dir + "KALMERIX.GEB" + "\n  Hilfsdatei:          " + dir +
+                "KALMERIX.HLP" + "\n  Terminkalenderdatei: " + dir + "KALMERIX.TER" + "\n");
 }
 
 TEST_F(CommandLine, InvalidOptions) {
@@ -156,8 +158,8 @@ TEST_F(CommandLine, AMissingHelpFileStopsAfterTheDataFilesAreCreated) {
   fs::remove(calendar.file("KALMERIX.HLP"));
   const auto r = calendar.run({});
   EXPECT_EQ(r.exit_code, 130);
-  EXPECT_EQ(r.out, "\nFehler 130: Die Datei " + calendar.file("KALMERIX.HLP").string() +
-                       " kann nicht gelesen werden!\a\n");
+  EXPECT_EQ(r.out,
+            "\nFehler 130: Die Datei " + calendar.file("KALMERIX.HLP").string() + " kann nicht gelesen werden!\a\n");
   EXPECT_EQ(calendar.read("KALMERIX.GEB"), "\r\n");
   EXPECT_EQ(calendar.read("KALMERIX.TER"), "\r\n");
 }
@@ -166,8 +168,8 @@ TEST_F(CommandLine, ADataFileThatCannotBeCreatedIsError201) {
   fs::create_symlink(calendar.dir() / "missing" / "KALMERIX.GEB", calendar.file("KALMERIX.GEB"));
   const auto r = calendar.run({});
   EXPECT_EQ(r.exit_code, 201);
-  EXPECT_EQ(r.out, "\nFehler 201: Die Datei " + calendar.file("KALMERIX.GEB").string() +
-                       " kann nicht angelegt werden!\a");
+  EXPECT_EQ(r.out,
+            "\nFehler 201: Die Datei " + calendar.file("KALMERIX.GEB").string() + " kann nicht angelegt werden!\a");
   EXPECT_FALSE(fs::exists(calendar.file("KALMERIX.TER")));
 }
 
@@ -175,8 +177,8 @@ TEST_F(CommandLine, ADirectoryInPlaceOfADataFileIsError201) {
   fs::create_directory(calendar.file("KALMERIX.TER"));
   const auto r = calendar.run({});
   EXPECT_EQ(r.exit_code, 201);
-  EXPECT_EQ(r.out, "\nFehler 201: Die Datei " + calendar.file("KALMERIX.TER").string() +
-                       " kann nicht angelegt werden!\a");
+  EXPECT_EQ(r.out,
+            "\nFehler 201: Die Datei " + calendar.file("KALMERIX.TER").string() + " kann nicht angelegt werden!\a");
   EXPECT_TRUE(fs::is_directory(calendar.file("KALMERIX.TER")));
 }
 
@@ -222,8 +224,13 @@ TEST_F(StartupSettings, ADosOlderThan3StopsFirst) {
 TEST_F(StartupSettings, PrinterOptionCapitalisesOnlyDeviceNames) {
   testsupport::write_file(dir / "KALMERIX.CFG", "PRINTER=LPT3\r\n");
   const std::pair<std::string, std::string> cases[] = {
-      {"/Plpt2", "LPT2"},         {"/Pprn", "PRN"},      {"-pLpT1", "LPT1"},       {"/P  drucker.txt", "drucker.txt"},
-      {"/P/tmp/Druck", "/tmp/Druck"}, {"/P", "LPT3"},    {"/Plpt9", "lpt9"},
+      {"/Plpt2", "LPT2"},
+      {"/Pprn", "PRN"},
+      {"-pLpT1", "LPT1"},
+      {"/P  drucker.txt", "drucker.txt"},
+      {"/P/tmp/Druck", "/tmp/Druck"},
+      {"/P", "LPT3"},
+      {"/Plpt9", "lpt9"},
   };
   for (const auto& [option, printer] : cases) EXPECT_EQ(start({option}).session.settings.printer, printer) << option;
 }
@@ -234,7 +241,7 @@ TEST_F(StartupSettings, ColorOptionChoosesASetOverTheColorFile) {
   ASSERT_TRUE(calendar::write_color_file(dir / "KALMERIX.FAR", stored));
   EXPECT_EQ(start({}).session.settings.colors, stored);
   const std::pair<std::string, calendar::ColorSet> cases[] = {
-      {"/F", calendar::color_set(1)},      {"/F12", calendar::color_set(1)}, {"/Fx", calendar::color_set(1)},
+      {"/F", calendar::color_set(1)},      {"/F12", calendar::color_set(1)},    {"/Fx", calendar::color_set(1)},
       {"/F0", calendar::default_colors()}, {"/F7", calendar::default_colors()}, {"/F2", calendar::color_set(2)},
       {"-f3", calendar::color_set(3)},
   };

@@ -22,10 +22,12 @@ using Rows = std::vector<std::string>;
 constexpr std::string_view kEsc = "Esc";
 
 const Rows kExplanation = {
+    // clang-format off
     "Hier können eigene  Farbeinstellungen  ausgesucht werden.  Wird",
     "mit [Return] eine Eingabe übersprungen,  so bleibt für den ent-",
     "sprechenden Auswahlpunkt der alte Wert, der in eckigen Klammern",
     "eingeblendet wird, erhalten.",
+    // clang-format on
 };
 
 // The colour file of the default set, byte for byte.
@@ -163,10 +165,12 @@ TEST_F(ColorSettings, AfterTheTwelfthAnswerTheFileIsNamedCentredUntilAKey) {
   const std::string path = session.files.colors.string();
   Picture expected = colors_window("Bitte Farbe der Fehlermeldungen:       [ 78] ",
                                    {
+                                       // clang-format off
                                        "Die ausgesuchten Werte wurden in der Datei",
                                        "",
                                        "gespeichert. Sie werden beim nächsten Programmstart automatisch",
                                        "aktiviert!                               Weiter mit [Return]...",
+                                       // clang-format on
                                    });
   expected.text(20, 1 + static_cast<int>((78 - path.size()) / 2), path);
   EXPECT_TRUE(ScreenIs(screen_when_waiting(), expected));
@@ -198,10 +202,12 @@ TEST_F(ColorSettings, APathTooLongForItsRowShowsItsEnd) {
 TEST_F(ColorSettings, AfterEscTheNextWindowShowsTheNewValues) {
   const std::string before = calendar::color_file_text(calendar::color_set(2));
   const char* prompts[] = {
+      // clang-format off
       "Bitte Hintergrundfarbe wählen:         [  1] ",
       "Allgemeine Textfarbe:                  [ 31] ",
       "Anzeige von Geburtstagen:              [  3] ",
       "Farbe für Mitteilungen:                [ 44] ",
+      // clang-format on
   };
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(prompts[i]);
@@ -258,10 +264,12 @@ TEST_F(ColorSettings, AFileThatCannotBeWrittenSoundsTheToneAndSaysTheValuesHoldF
   const std::string path = session.files.colors.string();
   Picture expected = colors_window("Bitte Farbe der Fehlermeldungen:       [ 78] ",
                                    {
+                                       // clang-format off
                                        "Die ausgesuchten Werte konnten nicht in der Datei",
                                        "",
                                        "gespeichert werden. Sie bleiben nur bis zum Programmende in",
                                        "Kraft!                                   Weiter mit [Return]...",
+                                       // clang-format on
                                    });
   // The closing rows in the text colour chosen just now, the window in the one it opened with.
   for (int row = 19; row <= 22; ++row) expected.attr_run(row, 8, 63, 'F');

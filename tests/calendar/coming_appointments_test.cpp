@@ -12,9 +12,9 @@
 
 #include "calendar/dates.hpp"
 #include "calendar/records.hpp"
+#include "platform/text_format.hpp"
 #include "tests/support/dos_reference.hpp"
 #include "tests/support/run_program.hpp"
-#include "platform/text_format.hpp"
 
 namespace {
 
@@ -73,7 +73,8 @@ TEST(ComingAppointments, AStretchOfTheRunsLengthIsReadByTheRule) {
     std::string stretch;
   };
   const Case cases[] = {
-      {"two lines, the second coming", "9001010000" + std::string(16, 'b') + "\r\n" + "2701010000" + std::string(38, 'c') + "\r\n"},
+      {"two lines, the second coming",
+       "9001010000" + std::string(16, 'b') + "\r\n" + "2701010000" + std::string(38, 'c') + "\r\n"},
       {"a CR inside the date key", "2701\r010000" + std::string(65, 'd') + "\r\n"},
       // A year of a digit and a letter counts as 20xx by its value, not as a year of its decade.
       {"a letter in the year", "1A01010000" + std::string(66, 'e') + "\r\n"},
@@ -107,7 +108,8 @@ TEST(ComingAppointments, SeesTheSameAppointmentsAsTheDosReader) {
     for (const char* key : keys) {
       const auto expected = by_reading_rule(bytes, key);
       for (const std::size_t buffer : {std::size_t{0}, std::size_t{331}, std::size_t{1 << 16}})
-        ASSERT_EQ(by_stream(file, key, buffer), expected) << "round " << round << " key " << key << " buffer " << buffer;
+        ASSERT_EQ(by_stream(file, key, buffer), expected)
+            << "round " << round << " key " << key << " buffer " << buffer;
     }
   }
 }

@@ -101,11 +101,20 @@ TEST_F(Dialogs, TemporaryFileCleanupLeavesWhatIsNotAPlainFileOfTheUsersAlone) {
     std::function<bool()> plant;  // false: cannot be set up here
   };
   const Case cases[] = {
-      {"symlink to a file", [&] { fs::create_symlink(victim, temp); return true; }},
-      {"dangling symlink", [&] { fs::create_symlink(dir / "nowhere", temp); return true; }},
+      {"symlink to a file",
+       [&] {
+         fs::create_symlink(victim, temp);
+         return true;
+       }},
+      {"dangling symlink",
+       [&] {
+         fs::create_symlink(dir / "nowhere", temp);
+         return true;
+       }},
       {"FIFO", [&] { return ::mkfifo(temp.c_str(), 0600) == 0; }},
       {"directory", [&] { return fs::create_directory(temp); }},
-      {"another user's file", [&] {
+      {"another user's file",
+       [&] {
          testsupport::write_file(temp, "fremd");
          return ::geteuid() == 0 && ::chown(temp.c_str(), 65534, 65534) == 0;
        }},
@@ -143,7 +152,8 @@ TEST_F(Dialogs, ScreenSaveClearsAndScreenRestorePutsEverythingBack) {
 }
 
 TEST_F(Dialogs, ShadowAndTone) {
-  ASSERT_TRUE(kit::open_window(desk, {.top = 2, .left = 2, .bottom = 4, .right = 10}, kit::Box::single, kit::Colors::same(0x70)));
+  ASSERT_TRUE(kit::open_window(desk, {.top = 2, .left = 2, .bottom = 4, .right = 10}, kit::Box::single,
+                               kit::Colors::same(0x70)));
   calendar::window_shadow(desk);
   EXPECT_TRUE(ScreenAttrsAre(desk.screen(), 3, {"...........SS", "...........SS", "....SSSSSSSSS"}, {{'S', 0x08}}));
   calendar::tone(desk, 2000);
@@ -160,7 +170,8 @@ class KeyFilter : public Dialogs {
 
   int run() {
     if (desk.windows().empty()) {
-      EXPECT_TRUE(kit::open_window(desk, {.top = 5, .left = 5, .bottom = 12, .right = 70}, kit::Box::double_line, kit::Colors::same(0x70)));
+      EXPECT_TRUE(kit::open_window(desk, {.top = 5, .left = 5, .bottom = 12, .right = 70}, kit::Box::double_line,
+                                   kit::Colors::same(0x70)));
     }
     kit::Form form(desk, 0x1F, 0x1F);
     form.field(1, 2, date, "<0123>#'.'<01>#'.'##", 1).hot_key(keys::alt('g'));

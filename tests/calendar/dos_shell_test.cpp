@@ -91,9 +91,11 @@ TEST_F(DosShellTest, TheCommandWindowShowsTheDirectoryUpTo35CharactersElseTheDri
         "┌───────────────────────────┤ DOS-Befehl ├────────────────────────────┐",
         "│                                                                     │",
         "│" + line + std::string(69 - line.size(), ' ') + "│",
+        // clang-format off
         "│ >                                                                   │",
         "│                                                                     │",
         "└─Bitte Kommando eingeben─────────────────────────────────────────────┘",
+        // clang-format on
     };
     for (int row = 8; row <= 13; ++row) {
       EXPECT_EQ(cells_text(screen, row, 5, 75), window[static_cast<std::size_t>(row - 8)]) << "row " << row;
@@ -268,10 +270,11 @@ TEST(ShellStartUpTest, ShReadsTheUsersFileThenSetsThePromptAndExitLeaves) {
   testsupport::write_file(dir / "user.sh", "PS1='user> '\nUSER_FILE_READ=yes\n");
   const std::string start_up = calendar::shell_start_up_file(kPs1, "$KMX_HOME/user.sh");
   testsupport::write_file(dir / "start.sh", start_up);
-  const auto result = testsupport::run_program(
-      "/bin/sh", {"-c", ". \"$0\"; printf '%s|%s' \"$USER_FILE_READ\" \"$PS1\"; EXIT 4; echo not left",
-                  (dir / "start.sh").string()},
-      env_with("KMX_HOME", dir.path().string()));
+  const auto result =
+      testsupport::run_program("/bin/sh",
+                               {"-c", ". \"$0\"; printf '%s|%s' \"$USER_FILE_READ\" \"$PS1\"; EXIT 4; echo not left",
+                                (dir / "start.sh").string()},
+                               env_with("KMX_HOME", dir.path().string()));
   EXPECT_EQ(result.exit_code, 4);
   EXPECT_EQ(result.out, "yes|" + kPs1);
 }

@@ -42,8 +42,10 @@ Picture appointment_form_picture() {
   p.attr_run(0, 1, 7, 'M').attrs(0, 2, "H").attr_run(0, 8, 11, 'S');
   p.block(1, 7, {"┌──────────────┐", "│  Termin      │", "│  Geburtstag  │", "└──────────────┘"}, 'M');
   p.attr_run(2, 8, 13, 'S').attrs(3, 10, "H");
-  p.block(11, 0,
-          {
+  p.block(
+      11, 0,
+      {
+          // clang-format off
               "╔╣ Eintragen eines Termins ╠═════════════════════╗",
               "║                                                ║",
               "║                                                ║",
@@ -57,8 +59,9 @@ Picture appointment_form_picture() {
               "║                                                ║",
               "║                                                ║",
               "╚═══════════════════════════════[ESC]=Abbruch════╝",
-          },
-          'T');
+          // clang-format on
+      },
+      'T');
   p.attr_run(14, 15, 8, 'F').attr_run(16, 15, 5, 'F').attr_run(18, 15, 33, 'F').attr_run(19, 15, 33, 'F');
   p.attr_run(20, 35, 11, 'G');
   return p;
@@ -80,11 +83,13 @@ TEST_F(Entry, ConfirmationAsksWithAYellowJ) {
   p.text(14, 15, "15.03.95").text(16, 15, "14:00").text(18, 15, "Zahnarzt");
   p.block(8, 6,
           {
+              // clang-format off
               "┌──────────────────────────────────────────┐",
               "│                                          │",
               "│      Ist diese Eingabe korrekt?   J      │",
               "│                                          │",
               "└──────────────────────────────────────────┘",
+              // clang-format on
           },
           'M');
   p.attrs(10, 42, "H").shadow(8, 6, 12, 49);
@@ -177,7 +182,8 @@ TEST_F(Entry, TwoAppointmentsOfADayAreStoredInTimeOrder) {
   appointment("150395", "0900", "Friseur");
   keys({keys::kEnter});
   screen_when_waiting();
-  EXPECT_EQ(appointments(), "\r\n9503150900" + padded("Friseur", 66) + "\r\n9503151400" + padded("Zahnarzt", 66) + "\r\n");
+  EXPECT_EQ(appointments(),
+            "\r\n9503150900" + padded("Friseur", 66) + "\r\n9503151400" + padded("Zahnarzt", 66) + "\r\n");
 }
 
 TEST_F(Entry, TheTextHoldsSixtySixCharactersOnTwoRows) {
@@ -206,7 +212,8 @@ TEST_F(Entry, F9TypesTodaysDate) {
   open_appointment_form();
   keys({keys::alt('e'), keys::kF9});
   const platform::Screen& screen = screen_when_waiting();
-  EXPECT_TRUE(testsupport::ScreenRowsAre(screen, 18, {"║  Eintragung: 3-15-95                           ║   6  7  8  9 10 11 12 10    │"}));
+  EXPECT_TRUE(testsupport::ScreenRowsAre(
+      screen, 18, {"║  Eintragung: 3-15-95                           ║   6  7  8  9 10 11 12 10    │"}));
 }
 
 TEST_F(Entry, HotKeysAreOffInTheFormAndBackAfterwards) {
@@ -241,6 +248,7 @@ TEST_F(Entry, BirthdayFormAndItsConfirmation) {
   p.attrs(2, 10, "H").attr_run(3, 8, 13, 'S');
   p.block(6, 8,
           {
+              // clang-format off
               "╔╣ Eintragen eines Geburtstags ╠══════════════════════════════╗",
               "║                                                             ║",
               "║                                                             ║",
@@ -254,16 +262,19 @@ TEST_F(Entry, BirthdayFormAndItsConfirmation) {
               "║                                                             ║",
               "║                                                             ║",
               "╚════════════════════════════════════════════ [Esc]=Abbruch ══╝",
+              // clang-format on
           },
           'T');
   p.attr_run(9, 41, 5, 'F').attr_run(12, 12, 50, 'F').shadow(6, 8, 18, 70);
   p.block(17, 17,
           {
+              // clang-format off
               "┌───────────────────────────────────────────┐",
               "│                                           │",
               "│       Ist diese Eingabe korrekt?   J      │",
               "│                                           │",
               "└───────────────────────────────────────────┘",
+              // clang-format on
           },
           'M');
   p.attrs(19, 54, "H").shadow(17, 17, 21, 61);
@@ -282,7 +293,8 @@ TEST_F(Entry, AnUnreadableDataFileIsReportedAndNothingIsStored) {
   EXPECT_EQ(terminal.bells(), 1);
   keys({keys::kEnter});
   Picture menu = screentest::main_screen_15_march_1995();
-  EXPECT_TRUE(testsupport::ScreenRowsAre(screen_when_waiting(), 11, {"░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░┌────┤ Aktueller Kalender ├─────┐"}));
+  EXPECT_TRUE(testsupport::ScreenRowsAre(
+      screen_when_waiting(), 11, {"░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░┌────┤ Aktueller Kalender ├─────┐"}));
 }
 
 // The cells of a screen row from a column on, as code page 437 characters.
@@ -556,8 +568,10 @@ TEST_F(Entry, StoreFailuresFitTheEntryWindow) {
                                   [&](const std::filesystem::path&, const std::string&) { return c.status; });
     } catch (const platform::ScriptExhausted&) {}
     Picture p;
-    p.block(11, 0,
-            {
+    p.block(
+        11, 0,
+        {
+            // clang-format off
                 "╔╣ Eintragen eines Termins ╠═════════════════════╗",
                 "║                                                ║",
                 "║                                                ║",
@@ -571,8 +585,9 @@ TEST_F(Entry, StoreFailuresFitTheEntryWindow) {
                 "║                                                ║",
                 "║                                                ║",
                 "╚═══════════════════════════════[ESC]=Abbruch════╝",
-            },
-            'T');
+            // clang-format on
+        },
+        'T');
     p.text(21, 1, c.first).text(22, 1, c.second);
     p.attr_run(14, 15, 8, 'F').attr_run(16, 15, 5, 'F').attr_run(18, 15, 33, 'F').attr_run(19, 15, 33, 'F');
     p.attr_run(20, 35, 11, 'G');

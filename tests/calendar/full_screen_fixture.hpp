@@ -62,7 +62,8 @@ class Picture {
     return *this;
   }
   Picture& attr_run(int row, int col, int count, char letter) {
-    attrs_[row].replace(static_cast<std::size_t>(col), static_cast<std::size_t>(count), static_cast<std::size_t>(count), letter);
+    attrs_[row].replace(static_cast<std::size_t>(col), static_cast<std::size_t>(count), static_cast<std::size_t>(count),
+                        letter);
     return *this;
   }
   // Rows of text written below each other from a cell on, each in one attribute.
@@ -165,8 +166,10 @@ inline Picture main_screen_15_march_1995() {
   p.text(0, 0, "  Datei  Eintragen  Lesen  Löschen  Utility  Quit  │  KALMERIX 3.60  │ 10:30:00 ", 'M');
   p.attr_run(0, 1, 7, 'S').attrs(0, 9, "H").attrs(0, 20, "H").attrs(0, 30, "H").attrs(0, 36, "H").attrs(0, 45, "H");
   p.text(24, 0, "  Terminkalender für Linux │ Drucker: LPT1           │ Alt-X = Programm beenden ", 'M');
-  p.block(11, 47,
-          {
+  p.block(
+      11, 47,
+      {
+          // clang-format off
               "┌────┤ Aktueller Kalender ├─────┐",
               "│                               │",
               "│                               │",
@@ -180,8 +183,9 @@ inline Picture main_screen_15_march_1995() {
               "│    27 28 29 30 31       13    │",
               "│                               │",
               "└───────────────────────────────┘",
-          },
-          'T');
+          // clang-format on
+      },
+      'T');
   p.attrs(16, 73, "WW");
   for (int row = 17; row <= 21; ++row) p.attrs(row, 73, "WW");
   p.attrs(19, 58, "RR");

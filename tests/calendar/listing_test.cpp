@@ -18,7 +18,9 @@ const std::string kReset = "\x1b[0m";
 std::string heading(const std::string& day) { return "\n" + kRule33 + " " + day + " " + kRule33 + "\n"; }
 
 // An appointment as listed: its text padded to line position 62.
-std::string listed(const std::string& head, const std::string& text) { return "\n " + head + " h: " + padded(text, 52); }
+std::string listed(const std::string& head, const std::string& text) {
+  return "\n " + head + " h: " + padded(text, 52);
+}
 
 std::string listed_birthday(const std::string& day, const std::string& text, const std::string& color = kCyan) {
   return color + "\n    " + day + ". Geburtstag: " + padded(text, 50) + kReset;
@@ -52,17 +54,20 @@ TEST_F(Listing, WithNothingToComeSaysSoAndNothingElse) {
 
 TEST_F(Listing, PastAppointmentsOnlyGiveTheNextFourBirthdaysAcrossTheYearsEnd) {
   calendar.write("KALMERIX.TER", dos_lines({appointment("9501010900", "Neujahr")}));
-  calendar.write("KALMERIX.GEB", dos_lines({birthday("0105", "Anna"), birthday("0228", "Bert"), birthday("0401", "Carla"),
-                                            birthday("0601", "Dora"), birthday("1224", "Emil")}));
+  calendar.write("KALMERIX.GEB",
+                 dos_lines({birthday("0105", "Anna"), birthday("0228", "Bert"), birthday("0401", "Carla"),
+                            birthday("0601", "Dora"), birthday("1224", "Emil")}));
   EXPECT_EQ(list().out, heading("Mi 15.03.95") + listed_birthday("01.04", "Carla") + listed_birthday("01.06", "Dora") +
                             listed_birthday("24.12", "Emil") + listed_birthday("05.01", "Anna") + kClosing);
 }
 
 TEST_F(Listing, ABirthdayTodayComesBeforeTodaysAppointmentsEvenPastOnes) {
-  calendar.write("KALMERIX.TER", dos_lines({appointment("9503150700", "Frühsport"), appointment("9503152000", "Kino")}));
+  calendar.write("KALMERIX.TER",
+                 dos_lines({appointment("9503150700", "Frühsport"), appointment("9503152000", "Kino")}));
   calendar.write("KALMERIX.GEB", dos_lines({birthday("0315", "Paul")}));
   EXPECT_EQ(list().out, heading("Mi 15.03.95") + listed_birthday("15.03", "Paul") +
-                            listed("Mi 15.03.95, 07:00", "Frühsport") + listed("Mi 15.03.95, 20:00", "Kino") + kClosing);
+                            listed("Mi 15.03.95, 07:00", "Frühsport") + listed("Mi 15.03.95, 20:00", "Kino") +
+                            kClosing);
 }
 
 TEST_F(Listing, CountsAppointmentsBeyondTheListedOnesToPlaceBirthdays) {
@@ -87,7 +92,7 @@ TEST_F(Listing, TakesItsCountFromTheOptionAndSixOtherwise) {
     for (std::size_t at = out.find(", 12:00 h: "); at != std::string::npos; at = out.find(", 12:00 h: ", at + 1)) ++n;
     return n;
   };
-  const std::pair<std::string, std::size_t> cases[] = {{"/L", 6},  {"/L0", 6}, {"/L-3", 6}, {"/Lx", 6},
+  const std::pair<std::string, std::size_t> cases[] = {{"/L", 6},    {"/L0", 6}, {"/L-3", 6}, {"/Lx", 6},
                                                        {"-l10", 10}, {"/L3", 3}, {"xL99", 12}};
   for (const auto& [option, count] : cases) {
     const auto r = list({option});
@@ -140,8 +145,8 @@ TEST_F(Listing, TakesTheBirthdayColorFromTheConfigurationFile) {
   const std::pair<std::string, std::string> cases[] = {
       {"BATCHCOL=$[1;33m", "\x1b[1;33m"},
       {"PRINTER=LPT2\r\nBATCHCOL=$[1;31m\r\nBATCHCOL=$[1;32m", "\x1b[1;31m"},
-      {"BATCHCOL=\t[1;33m", "\x1b[1;33m"},  // a tab keeps the default's ESC in its place
-      {"BATCHCOL=", "\x1b"},  // the line end keeps the default's first character
+      {"BATCHCOL=\t[1;33m", "\x1b[1;33m"},                       // a tab keeps the default's ESC in its place
+      {"BATCHCOL=", "\x1b"},                                     // the line end keeps the default's first character
       {"BATCHCOL=$[0;1;4;5;7;33;44mXYZ", "\x1b[0;1;4;5;7;33;"},  // room for 15 characters
       {"SEITENLAENGE=60", kCyan},
   };
@@ -157,8 +162,8 @@ TEST_F(Listing, WritesTheTextWithoutControlCharactersAndTrailingBlanks) {
   ASSERT_EQ(text.size(), 66u);
   calendar.write("KALMERIX.TER", "9503161000" + text + "\r\n" + "9503170900\r\n" + "950317090\r\n");
   EXPECT_EQ(list().out, heading("Mi 15.03.95") + "\n Do 16.03.95, 10:00 h: Mit  zwei Blanks und " +
-                            std::string(20, ' ') + "x y" + std::string(5, ' ') + "zz" + "\n Fr 17.03.95, 09:00 h: " +
-                            kClosing);
+                            std::string(20, ' ') + "x y" + std::string(5, ' ') + "zz" +
+                            "\n Fr 17.03.95, 09:00 h: " + kClosing);
 }
 
 // Colours written into a text reach the terminal; other escape sequences (a clipboard write, a
@@ -168,20 +173,21 @@ TEST_F(Listing, TextsKeepTheirColoursButNoOtherTerminalCommands) {
   calendar.write("KALMERIX.TER", "9503161000" + text + std::string(66 - text.size(), ' ') + "\r\n");
   const std::string name = "Oma \x1b]0;Titel\a\x1b[32mgr\x81n\x1b[0m\a\x1b]52;c;eA==\x1b\\";
   calendar.write("KALMERIX.GEB", "0320" + name + std::string(50 - name.size(), ' ') + "\r\n");
-  EXPECT_EQ(list().out, heading("Mi 15.03.95") + "\n Do 16.03.95, 10:00 h: Zahnarzt \x1b[1;31mjetzt\x1b[0m !" +
-                            kCyan + "\n    20.03. Geburtstag: Oma \x1b[32mgrün\x1b[0m" + std::string(9, ' ') + kReset +
+  EXPECT_EQ(list().out, heading("Mi 15.03.95") + "\n Do 16.03.95, 10:00 h: Zahnarzt \x1b[1;31mjetzt\x1b[0m !" + kCyan +
+                            "\n    20.03. Geburtstag: Oma \x1b[32mgrün\x1b[0m" + std::string(9, ' ') + kReset +
                             kClosing);
 }
 
 TEST_F(Listing, SkipsWhatIsNoAppointmentAndNeverChangesTheFiles) {
   using namespace std::string_literals;
-  const std::string ter = "\r\n"
-                          "Einkaufsliste\r\n"
-                          "9503x61000 fifth character no digit\r\n"
-                          "\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\xfe\r\n"s +
-                          "9503161000" + std::string(90, 'L') + "\r\n" +  // 100 characters: 78 + 22
-                          "9503180800Wochenende\r\n"
-                          "9503190800Ohne Zeilenende";
+  const std::string ter =
+      "\r\n"
+      "Einkaufsliste\r\n"
+      "9503x61000 fifth character no digit\r\n"
+      "\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\xfe\r\n"s +
+      "9503161000" + std::string(90, 'L') + "\r\n" +  // 100 characters: 78 + 22
+      "9503180800Wochenende\r\n"
+      "9503190800Ohne Zeilenende";
   const std::string geb = "Keine Ziffer\r\n" + birthday("0401", "Bert") + "\r\n";
   calendar.write("KALMERIX.TER", ter);
   calendar.write("KALMERIX.GEB", geb);
@@ -245,8 +251,8 @@ TEST_F(Listing, AnUnreadableAppointmentFileIsError215AndCreatesNothing) {
 TEST_F(Listing, AnEmptyAppointmentFileWithBirthdaysListsTheBirthdays) {
   calendar.write("KALMERIX.TER", "");
   calendar.write("KALMERIX.GEB", dos_lines({birthday("0301", "Vorbei"), birthday("0320", "Bald")}));
-  EXPECT_EQ(list().out, heading("Mi 15.03.95") + listed_birthday("20.03", "Bald") + listed_birthday("01.03", "Vorbei") +
-                            kClosing);
+  EXPECT_EQ(list().out,
+            heading("Mi 15.03.95") + listed_birthday("20.03", "Bald") + listed_birthday("01.03", "Vorbei") + kClosing);
 }
 
 }  // namespace

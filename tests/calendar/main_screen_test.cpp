@@ -21,6 +21,7 @@ Picture welcome_picture() {
   p.attr_run(0, 0, 51, 'M');
   p.block(8, 20,
           {
+              // clang-format off
               "╔══════════════════════════════════════╗",
               "║                                      ║",
               "║            KALMERIX 3.60             ║",
@@ -29,6 +30,7 @@ Picture welcome_picture() {
               "║       Terminkalender für Linux       ║",
               "║                                      ║",
               "╚══════════════════════════════════════╝",
+              // clang-format on
           },
           'B');
   p.shadow(8, 20, 15, 59);
@@ -37,15 +39,18 @@ Picture welcome_picture() {
 }
 
 Picture quit_picture(Picture p) {
-  p.block(9, 20,
-          {
+  p.block(
+      9, 20,
+      {
+          // clang-format off
               "┌──────────────────────────────┐",
               "│                              │",
               "│ Programm beenden? (J/n) J    │",
               "│                              │",
               "└──────────────────────────────┘",
-          },
-          'T');
+          // clang-format on
+      },
+      'T');
   p.attrs(11, 46, "J");
   p.shadow(9, 20, 13, 51);
   return p;
@@ -65,8 +70,10 @@ TEST_F(MainScreen, FromThe27thTheCalendarWindowShowsTheNextMonth) {
   keys({keys::kEnter});
   const platform::Screen& screen = screen_when_waiting();
   // January 2000 has six weeks: the window's last line end scrolls its inside up by one row.
-  EXPECT_TRUE(testsupport::ScreenRowsAre(screen, 11,
-                                         {
+  EXPECT_TRUE(
+      testsupport::ScreenRowsAre(screen, 11,
+                                 {
+                                     // clang-format off
                                              "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░┌──────┤ Nächster Monat ├───────┐",
                                              "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░│                               │",
                                              "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░│            1/100              │",
@@ -80,7 +87,8 @@ TEST_F(MainScreen, FromThe27thTheCalendarWindowShowsTheNextMonth) {
                                              "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░│    31                    5    │",
                                              "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░│    Heutiges Datum: 27.12.99   │",
                                              "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░└───────────────────────────────┘",
-                                         }));
+                                     // clang-format on
+                                 }));
   EXPECT_TRUE(testsupport::ScreenAttrsAre(screen, 22, {std::string(47, '.') + "TTT" + std::string(26, 't') + "TTTT"},
                                           screentest::kLegend));
 }
@@ -107,11 +115,8 @@ TEST_F(MainScreen, QuitQuestionAnswers) {
     bool ends;
   };
   const Case cases[] = {
-      {"Enter is J", {keys::kEnter}, true},
-      {"j", {keys::from_char('j')}, true},
-      {"J", {keys::from_char('J')}, true},
-      {"N", {keys::from_char('N')}, false},
-      {"Esc is N", {keys::kEsc}, false},
+      {"Enter is J", {keys::kEnter}, true}, {"j", {keys::from_char('j')}, true}, {"J", {keys::from_char('J')}, true},
+      {"N", {keys::from_char('N')}, false}, {"Esc is N", {keys::kEsc}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,11 +176,13 @@ TEST_F(MainScreen, VersionBox) {
   Picture p = screentest::main_screen_15_march_1995();
   p.block(14, 2,
           {
+              // clang-format off
               "┌────────────────────┤ Version ├────────────────────┐",
               "│                                                   │",
               "│   KALMERIX 3.60, 3.60.70 vom 05.02.92             │",
               "│                                                   │",
               "└───────────────────────────────────────────────────┘",
+              // clang-format on
           },
           'v');
   p.attr_run(14, 2, 53, 'V').attr_run(18, 2, 53, 'V');
@@ -198,8 +205,8 @@ TEST_F(MainScreen, LongPrinterNamesShowTheirEnd) {
 
 TEST(PrinterField, FifteenCharactersAndMoreAreCut) {
   EXPECT_EQ(calendar::printer_field("LPT1"), "LPT1");
-  EXPECT_EQ(calendar::printer_field("C:\\DRUCK\\A.TXT"), "C:\\DRUCK\\A.TXT");     // 14
-  EXPECT_EQ(calendar::printer_field("C:\\DRUCK\\AB.TXT"), "...RUCK\\AB.TXT");     // 15
+  EXPECT_EQ(calendar::printer_field("C:\\DRUCK\\A.TXT"), "C:\\DRUCK\\A.TXT");  // 14
+  EXPECT_EQ(calendar::printer_field("C:\\DRUCK\\AB.TXT"), "...RUCK\\AB.TXT");  // 15
   EXPECT_EQ(calendar::printer_field("C:\\DRUCK\\AUSGABE.TXT"), "...AUSGABE.TXT");
 }
 
@@ -220,10 +227,10 @@ TEST_F(MainScreen, BlackAndWhiteModeMapsEveryAttribute) {
   session.settings.black_and_white = true;
   keys({keys::kEnter});
   const platform::Screen& screen = screen_when_waiting();
-  EXPECT_EQ(screen.at(0, 0).attr, 0x70);   // menu 0x30: cyan background
-  EXPECT_EQ(screen.at(0, 1).attr, 0x0F);   // selection 0x0E
-  EXPECT_EQ(screen.at(5, 5).attr, 0x07);   // background
-  EXPECT_EQ(screen.at(19, 58).attr, 0x0F); // today 0x4E
+  EXPECT_EQ(screen.at(0, 0).attr, 0x70);    // menu 0x30: cyan background
+  EXPECT_EQ(screen.at(0, 1).attr, 0x0F);    // selection 0x0E
+  EXPECT_EQ(screen.at(5, 5).attr, 0x07);    // background
+  EXPECT_EQ(screen.at(19, 58).attr, 0x0F);  // today 0x4E
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ class Menu : public screentest::FullScreenTest {};
 
 // Pull-downs as they open over the main screen (pictures relative to their frames).
 const std::vector<std::string> kDateiRows = {
+    // clang-format off
     "┌─────────────────────────────┐",
     "│  Sicherheitskopien anlegen  │",
     "├─────────────────────────────┤",
@@ -28,8 +29,10 @@ const std::vector<std::string> kDateiRows = {
     "├─────────────────────────────┤",
     "│  Über KALMERIX              │",
     "└─────────────────────────────┘",
+    // clang-format on
 };
 const std::vector<std::string> kDateiAttrs = {
+    // clang-format off
     "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM",
     "MSSSSSSSSSSSSSSSSSSSSSSSSSSSSMM",
     "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM",
@@ -41,20 +44,26 @@ const std::vector<std::string> kDateiAttrs = {
     "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM",
     "MMMMHMMMMMMMMMMMMMMMMMMMMMMMMMM",
     "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM",
+    // clang-format on
 };
 const std::vector<std::string> kEintragenRows = {
+    // clang-format off
     "┌──────────────┐",
     "│  Termin      │",
     "│  Geburtstag  │",
     "└──────────────┘",
+    // clang-format on
 };
 const std::vector<std::string> kEintragenAttrs = {
+    // clang-format off
     "MMMMMMMMMMMMMMMM",
     "MSSSSSSSSSSSSSMM",
     "MMMHMMMMMMMMMMMM",
     "MMMMMMMMMMMMMMMM",
+    // clang-format on
 };
 const std::vector<std::string> kLesenRows = {
+    // clang-format off
     "┌───────────────────────────┐",
     "│  Aktuelle Termine         │",
     "│  Alle Termine             │",
@@ -65,8 +74,10 @@ const std::vector<std::string> kLesenRows = {
     "├───────────────────────────┤",
     "│  Suchbegriff              │",
     "└───────────────────────────┘",
+    // clang-format on
 };
 const std::vector<std::string> kLesenAttrs = {
+    // clang-format off
     "MMMMMMMMMMMMMMMMMMMMMMMMMMMMM",
     "MSSSSSSSSSSSSSSSSSSSSSSSSSSMM",
     "MMMHMMMMMMMMMMMMMMMMMMMMMMMMM",
@@ -77,22 +88,28 @@ const std::vector<std::string> kLesenAttrs = {
     "MMMMMMMMMMMMMMMMMMMMMMMMMMMMM",
     "MMMHMMMMMMMMMMMMMMMMMMMMMMMMM",
     "MMMMMMMMMMMMMMMMMMMMMMMMMMMMM",
+    // clang-format on
 };
 const std::vector<std::string> kLoeschenRows = {
+    // clang-format off
     "┌────────────────┐",
     "│  Alte Termine  │",
     "│  Einen Termin  │",
     "│  Geburtstag    │",
     "└────────────────┘",
+    // clang-format on
 };
 const std::vector<std::string> kLoeschenAttrs = {
+    // clang-format off
     "MMMMMMMMMMMMMMMMMM",
     "MSSSSSSSSSSSSSSSMM",
     "MMMHMMMMMMMMMMMMMM",
     "MMMHMMMMMMMMMMMMMM",
     "MMMMMMMMMMMMMMMMMM",
+    // clang-format on
 };
 const std::vector<std::string> kUtilityRows = {
+    // clang-format off
     "┌────────────────────┐",
     "│  DOS-Befehl        │",
     "│  DOS-Shell  Alt-S  │",
@@ -101,8 +118,10 @@ const std::vector<std::string> kUtilityRows = {
     "│  Farben            │",
     "│  ASCII-Tabelle     │",
     "└────────────────────┘",
+    // clang-format on
 };
 const std::vector<std::string> kUtilityAttrs = {
+    // clang-format off
     "MMMMMMMMMMMMMMMMMMMMMM",
     "MSSSSSSSSSSSSSSSSSSSMM",
     "MMMMMHMMMMMMMMMMMMMMMM",
@@ -111,6 +130,7 @@ const std::vector<std::string> kUtilityAttrs = {
     "MMMHMMMMMMMMMMMMMMMMMM",
     "MMMHMMMMMMMMMMMMMMMMMM",
     "MMMMMMMMMMMMMMMMMMMMMM",
+    // clang-format on
 };
 
 struct BarItem {
@@ -211,7 +231,8 @@ TEST_F(Menu, WithMouseOnClicksChooseBarItemsAndPullDownItems) {
   terminal.push_click(0, 12);  // " Eintragen "
   terminal.push_click(3, 10);  // " Geburtstag "
   const platform::Screen& screen = screen_when_waiting();
-  EXPECT_TRUE(testsupport::ScreenRowsAre(screen, 6, {"░░░░░░░░╔╣ Eintragen eines Geburtstags ╠══════════════════════════════╗░░░░░░░░░"}));
+  EXPECT_TRUE(testsupport::ScreenRowsAre(
+      screen, 6, {"░░░░░░░░╔╣ Eintragen eines Geburtstags ╠══════════════════════════════╗░░░░░░░░░"}));
 }
 
 TEST_F(Menu, WithoutMouseOptionClicksDoNothing) {

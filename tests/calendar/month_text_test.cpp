@@ -24,11 +24,13 @@ TEST_F(MonthText, March1995) {
   const auto r = month("3", "95");
   EXPECT_EQ(r.exit_code, 106);
   EXPECT_EQ(r.out, "\n    März 1995\n" + kHead +
+                       // clang-format off
                        "           1  2  3  4  5    9\n"
                        "     6  7  8  9 10 11 12   10\n"
                        "    13 14 15 16 17 18 19   11\n"
                        "    20 21 22 23 24 25 26   12\n"
                        "    27 28 29 30 31         13\n"
+                       // clang-format on
                        "   ");
 }
 
@@ -42,49 +44,59 @@ TEST_F(MonthText, EdgesOfMonthsAndYears) {
       // February of the leap year 2000, read through the year window; 1 January 2000 is a Saturday.
       {"2", "0",
        "\n    Februar 2000\n" + kHead +
+           // clang-format off
            "        1  2  3  4  5  6    5\n"
            "     7  8  9 10 11 12 13    6\n"
            "    14 15 16 17 18 19 20    7\n"
            "    21 22 23 24 25 26 27    8\n"
            "    28 29                   9\n"
+           // clang-format on
            "   "},
       // 1 January 1999 is a Friday: 1 to 3 January are week 1, the next Monday starts week 2.
       {"1", "99",
        "\n    Januar 1999\n" + kHead +
+           // clang-format off
            "                 1  2  3    1\n"
            "     4  5  6  7  8  9 10    2\n"
            "    11 12 13 14 15 16 17    3\n"
            "    18 19 20 21 22 23 24    4\n"
            "    25 26 27 28 29 30 31    5\n"
+           // clang-format on
            "   "},
       // Starts on a Sunday.
       {"10", "95",
        "\n    Oktober 1995\n" + kHead +
+           // clang-format off
            "                       1   39\n"
            "     2  3  4  5  6  7  8   40\n"
            "     9 10 11 12 13 14 15   41\n"
            "    16 17 18 19 20 21 22   42\n"
            "    23 24 25 26 27 28 29   43\n"
            "    30 31                  44\n"
+           // clang-format on
            "   "},
       // Ends on a Sunday: no closing row.
       {"4", "95",
        "\n    April 1995\n" + kHead +
+           // clang-format off
            "                    1  2   13\n"
            "     3  4  5  6  7  8  9   14\n"
            "    10 11 12 13 14 15 16   15\n"
            "    17 18 19 20 21 22 23   16\n"
            "    24 25 26 27 28 29 30   17\n"
+           // clang-format on
            "   "},
       // The last days of 1996 are week 53, never week 1.
       {"12", "96",
        "\n    Dezember 1996\n" + kHead +
+           // clang-format off
            "                       1   48\n"
            "     2  3  4  5  6  7  8   49\n"
            "     9 10 11 12 13 14 15   50\n"
            "    16 17 18 19 20 21 22   51\n"
            "    23 24 25 26 27 28 29   52\n"
            "    30 31                  53\n"
+           // clang-format on
            "   "},
   };
   for (const auto& c : cases) {
@@ -95,9 +107,8 @@ TEST_F(MonthText, EdgesOfMonthsAndYears) {
 }
 
 TEST_F(MonthText, RefusesMonthsOutside1To12AndYearsOutside0To99) {
-  const std::pair<const char*, const char*> cases[] = {{"0", "95"}, {"13", "95"}, {"2", "100"},
-                                                       {"3", "1995"}, {"3", "-1"}, {"x", "95"},
-                                                       {"4294967299", "95"}};
+  const std::pair<const char*, const char*> cases[] = {{"0", "95"}, {"13", "95"}, {"2", "100"},        {"3", "1995"},
+                                                       {"3", "-1"}, {"x", "95"},  {"4294967299", "95"}};
   for (const auto& [m, y] : cases) {
     const auto r = month(m, y);
     EXPECT_EQ(r.exit_code, 1) << m << "/" << y;

@@ -41,6 +41,7 @@ Picture dialog_picture(const std::vector<std::string>& inside) {
 TEST_F(MonthWindow, March1995WithTodayMarked) {
   open_dialog("0395");
   Picture p = dialog_picture({
+      // clang-format off
       "      Monat/Jahr: 03.95        ",
       "                               ",
       "    Mo Di Mi Do Fr Sa So KW    ",
@@ -49,6 +50,7 @@ TEST_F(MonthWindow, March1995WithTodayMarked) {
       "    13 14 15 16 17 18 19 11    ",
       "    20 21 22 23 24 25 26 12    ",
       "    27 28 29 30 31       13    ",
+      // clang-format on
   });
   p.attr_run(9, 41, 5, 'F');
   for (int row = 11; row <= 16; ++row) p.attrs(row, 48, "WW");
@@ -61,6 +63,7 @@ TEST_F(MonthWindow, March1995WithTodayMarked) {
 TEST_F(MonthWindow, October1995StartsOnASundayAndHasSixWeeks) {
   open_dialog("1095");
   Picture p = dialog_picture({
+      // clang-format off
       "      Monat/Jahr: 10.95        ",
       "                               ",
       "    Mo Di Mi Do Fr Sa So KW    ",
@@ -70,6 +73,7 @@ TEST_F(MonthWindow, October1995StartsOnASundayAndHasSixWeeks) {
       "    16 17 18 19 20 21 22 42    ",
       "    23 24 25 26 27 28 29 43    ",
       "    30 31                44    ",
+      // clang-format on
   });
   p.attr_run(9, 41, 5, 'F');
   for (int row = 11; row <= 17; ++row) p.attrs(row, 48, "WW");
@@ -79,11 +83,12 @@ TEST_F(MonthWindow, October1995StartsOnASundayAndHasSixWeeks) {
 TEST_F(MonthWindow, April1995EndsOnASundayWithoutAClosingRow) {
   open_dialog("0495");
   const platform::Screen& screen = screen_when_waiting();
-  EXPECT_TRUE(testsupport::ScreenRowsAre(screen, 16,
-                                         {
-                                             "░░░░░░░░░░░░░░░░░░░░░░│    24 25 26 27 28 29 30 17    │Di Mi Do Fr Sa So KW    │",
-                                             "░░░░░░░░░░░░░░░░░░░░░░│                               │    1  2  3  4  5  9    │",
-                                         }));
+  EXPECT_TRUE(
+      testsupport::ScreenRowsAre(screen, 16,
+                                 {
+                                     "░░░░░░░░░░░░░░░░░░░░░░│    24 25 26 27 28 29 30 17    │Di Mi Do Fr Sa So KW    │",
+                                     "░░░░░░░░░░░░░░░░░░░░░░│                               │    1  2  3  4  5  9    │",
+                                 }));
 }
 
 TEST_F(MonthWindow, AMonthOutside1To12RingsTheBellAndAsksAgain) {
@@ -96,7 +101,8 @@ TEST_F(MonthWindow, AMonthOutside1To12RingsTheBellAndAsksAgain) {
     const platform::Screen& screen = screen_when_waiting();
     EXPECT_EQ(terminal.bells(), 1);
     EXPECT_TRUE(screen.cursor().visible);
-    EXPECT_TRUE(testsupport::ScreenRowsAre(screen, 10, {"░░░░░░░░░░░░░░░░░░░░░░│                               │░░░░░░░░░░░░░░░░░░░░░░░░░"}));
+    EXPECT_TRUE(testsupport::ScreenRowsAre(
+        screen, 10, {"░░░░░░░░░░░░░░░░░░░░░░│                               │░░░░░░░░░░░░░░░░░░░░░░░░░"}));
   }
 }
 

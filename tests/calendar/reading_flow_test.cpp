@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 #include "calendar/records.hpp"
-#include "tests/calendar/full_screen_fixture.hpp"
 #include "platform/text_format.hpp"
+#include "tests/calendar/full_screen_fixture.hpp"
 
 namespace {
 
@@ -39,7 +39,8 @@ class ReadingFlow : public screentest::FullScreenTest {
  protected:
   ReadingFlow() {
     std::string file = "\r\n";
-    for (int i = 1; i <= 40; ++i) file += calendar::appointment_line(95, 3, 15, 0, i, "Termin " + std::to_string(i)) + "\r\n";
+    for (int i = 1; i <= 40; ++i)
+      file += calendar::appointment_line(95, 3, 15, 0, i, "Termin " + std::to_string(i)) + "\r\n";
     testsupport::write_file(session.files.appointments, file);
   }
 

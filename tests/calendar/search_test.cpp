@@ -23,6 +23,7 @@ std::string dashes(int n) {
 }
 
 const std::string kFile =
+    // clang-format off
     "\r\n"
     "0102050800Linie95 Bahnhof\r\n"
     "95031\r\n"
@@ -30,11 +31,13 @@ const std::string kFile =
     "9503151030Friseur\r\n"
     "9503161400ZAHNARZT\r\n"
     "9512241800\x8E" "rzte-Treffen\r\n"
+    // clang-format on
     "9601101200Zimmer 1030, 100% sicher\r\n";
 
 // The " Lesen " pull-down open again over the main screen, as every reading function leaves it.
 void expect_reading_menu(const platform::Screen& screen) {
-  EXPECT_TRUE(testsupport::ScreenRowsAre(screen, 9, {"░░░░░░░░░░░░░░░░░░│  Suchbegriff              │░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░"}));
+  EXPECT_TRUE(testsupport::ScreenRowsAre(
+      screen, 9, {"░░░░░░░░░░░░░░░░░░│  Suchbegriff              │░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░"}));
   EXPECT_TRUE(testsupport::ScreenRowsAre(screen, 23, {screentest::main_screen_15_march_1995().rows()[23]}));
 }
 
@@ -115,7 +118,8 @@ class SearchBreak : public Search {
  protected:
   SearchBreak() {
     std::string file;
-    for (int i = 1; i <= 19; ++i) file += calendar::appointment_line(95, 3, 15, i / 60, i % 60, "Termin " + std::to_string(i)) + "\r\n";
+    for (int i = 1; i <= 19; ++i)
+      file += calendar::appointment_line(95, 3, 15, i / 60, i % 60, "Termin " + std::to_string(i)) + "\r\n";
     testsupport::write_file(session.files.appointments, file);
   }
 };
@@ -172,7 +176,8 @@ TEST_F(Search, ALastLineWithoutLineEndIsFound) {
 TEST_F(Search, AMissingFileShowsError217) {
   std::filesystem::remove(session.files.appointments);
   search_for("x");
-  const std::string message = "  Fehler 217: Datei " + session.files.appointments.string() + " kann nicht gelesen werden! ";
+  const std::string message =
+      "  Fehler 217: Datei " + session.files.appointments.string() + " kann nicht gelesen werden! ";
   std::vector<std::string> inside(5);
   for (std::size_t at = 0; at < message.size(); at += 78) inside.push_back(message.substr(at, 78));
   EXPECT_TRUE(ScreenIs(screen_when_waiting(), search_window(inside, 2, "x")));

@@ -6,8 +6,8 @@
 
 #include "calendar/selftest.hpp"
 #include "calendar/startup.hpp"
-#include "tests/calendar/calendar_files.hpp"
 #include "platform/text_format.hpp"
+#include "tests/calendar/calendar_files.hpp"
 
 namespace {
 
@@ -19,9 +19,7 @@ std::string version_line(const fs::path& program) {
   return "\nKALMERIX 3.60 3.60.70 vom 05.02.92  [" + std::to_string(fs::file_size(program)) + " Bytes]\n";
 }
 
-std::string hex(std::uint32_t value) {
-  return platform::format("%08X", value);
-}
+std::string hex(std::uint32_t value) { return platform::format("%08X", value); }
 
 // Changes one byte of the program file at the first place where `near` occurs.
 void change_byte_near(const fs::path& program, std::string_view near, std::size_t offset) {
@@ -89,10 +87,9 @@ TEST(SelfTest, AnUnreadableProgramFileIsReportedAndConfirmed) {
   std::istringstream in("\nrest");
   const auto outcome = calendar::start_up({"/C", "/V"}, {program, clock, out, in, 6});
   EXPECT_EQ(outcome.exit_code, 103);
-  EXPECT_EQ(platform::cp437_to_utf8(out.text),
-            kChecking + "\nFehler 152: Die Programmdatei " + program.string() +
-                " kann nicht gelesen werden! Weiter mit <Return> ...\a" +
-                "\nKALMERIX 3.60 3.60.70 vom 05.02.92  [-1 Bytes]\n");
+  EXPECT_EQ(platform::cp437_to_utf8(out.text), kChecking + "\nFehler 152: Die Programmdatei " + program.string() +
+                                                   " kann nicht gelesen werden! Weiter mit <Return> ...\a" +
+                                                   "\nKALMERIX 3.60 3.60.70 vom 05.02.92  [-1 Bytes]\n");
   std::string rest;
   std::getline(in, rest);
   EXPECT_EQ(rest, "rest");

@@ -81,8 +81,7 @@ TEST(SpecialFiles, EveryCommandEndsAsIfTheFileCouldNotBeOpened) {
           EXPECT_EQ(r.out, missing.out) << how;
           EXPECT_EQ(r.exit_code, missing.exit_code) << how;
         }
-        EXPECT_TRUE(kind == Kind::fifo ? fs::is_fifo(calendar.file(name)) : fs::is_symlink(calendar.file(name)))
-            << how;
+        EXPECT_TRUE(kind == Kind::fifo ? fs::is_fifo(calendar.file(name)) : fs::is_symlink(calendar.file(name))) << how;
       }
     }
   }

@@ -44,7 +44,8 @@ int insert_all(int writer, const fs::path& data_file) {
   for (int i = 0; i < kInsertsEach; ++i) numbers.push_back(writer + kWriters * i);
   std::reverse(numbers.begin() + (writer % 2) * kInsertsEach / 2, numbers.end());
   for (const int n : numbers) {
-    if (calendar::sorted_insert(data_file, store_test::numbered(n, "W" + std::to_string(writer))) != StoreStatus::ok) return 1;
+    if (calendar::sorted_insert(data_file, store_test::numbered(n, "W" + std::to_string(writer))) != StoreStatus::ok)
+      return 1;
   }
   return 0;
 }
@@ -108,8 +109,8 @@ TEST(StoreConcurrency, EightWritersEachInsertingAThousandLeaveEightThousandInOrd
   EXPECT_EQ(lines.size(), expected.size());
   EXPECT_TRUE(lines == expected);
   EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
-  std::printf("%d writers x %d inserts: %zu lines in order, %lld ms\n", kWriters, kInsertsEach,
-              lines.size() - 1, static_cast<long long>(took.count()));
+  std::printf("%d writers x %d inserts: %zu lines in order, %lld ms\n", kWriters, kInsertsEach, lines.size() - 1,
+              static_cast<long long>(took.count()));
 }
 
 }  // namespace

@@ -18,13 +18,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/calendar/store_support.hpp"
@@ -187,8 +187,10 @@ class StoreFaults : public ::testing::Test {
     const bool is_old = now == old_content(lines);
     const bool is_new = now == new_content(lines);
     if (!is_old && !is_new) return ::testing::AssertionFailure() << "damaged data file, " << now.size() << " bytes";
-    if (exit_code == static_cast<int>(StoreStatus::ok) && !is_new) return ::testing::AssertionFailure() << "success reported, old content";
-    if (exit_code > 0 && !is_old) return ::testing::AssertionFailure() << "failure " << exit_code << " reported, new content";
+    if (exit_code == static_cast<int>(StoreStatus::ok) && !is_new)
+      return ::testing::AssertionFailure() << "success reported, old content";
+    if (exit_code > 0 && !is_old)
+      return ::testing::AssertionFailure() << "failure " << exit_code << " reported, new content";
     return ::testing::AssertionSuccess() << (is_new ? "new" : "old");
   }
 
@@ -237,8 +239,12 @@ TEST_F(StoreFaults, ReadOnlyDirectories) {
       reset(old_content(lines));
       if (c.temp_exists) write_file(temp(), "stale");
       give_to_nobody(dir_.path());
-      if (c.cwd_read_only) fs::permissions(dir_ / "cwd", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
-      if (c.data_read_only) fs::permissions(dir_ / "data", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+      if (c.cwd_read_only)
+        fs::permissions(dir_ / "cwd", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+      if (c.data_read_only)
+        fs::permissions(dir_ / "data", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
       const int code = in_child([&] {
         drop_privileges();
         return insert(lines);
@@ -280,7 +286,8 @@ TEST_F(StoreFaults, DirectoriesTurningReadOnlyAtEveryStep) {
     TracedRewrite run([&] { return insert(lines); }, true);
     run.run_to(stop);
     for (const char* sub : {"data", "cwd"}) {
-      fs::permissions(dir_ / sub, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+      fs::permissions(dir_ / sub, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
     }
     const int code = run.release();
     if (code == kNoNamespace) GTEST_SKIP() << "cannot drop privileges";
@@ -311,7 +318,8 @@ TEST_F(StoreFaults, KilledAtEverySystemCall) {
       ASSERT_EQ(calendar::sorted_insert(data(), "0", temp()), StoreStatus::ok);
       EXPECT_EQ(read_file(data()), "0\r\n" + before);
     }
-    std::printf("SIGKILL at each of %d stops, %d lines: %d old, %d new, none damaged\n", stops + 1, lines, old_count, new_count);
+    std::printf("SIGKILL at each of %d stops, %d lines: %d old, %d new, none damaged\n", stops + 1, lines, old_count,
+                new_count);
   }
 }
 

@@ -86,7 +86,10 @@ TEST_F(StoreNeighbours, ALockHeldByAnotherProgramFailsTheChangeAfterThePatience)
     ASSERT_TRUE(lock.held()) << c.what;
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(calendar::sorted_insert(data(), "b", place(kShortPatience)), c.expected) << c.what;
-    EXPECT_EQ(calendar::rewrite_filtered(data(), [](std::string_view) { return false; }, place(kShortPatience)), c.expected) << c.what;
+    EXPECT_EQ(calendar::rewrite_filtered(
+                  data(), [](std::string_view) { return false; }, place(kShortPatience)),
+              c.expected)
+        << c.what;
     EXPECT_GE(std::chrono::steady_clock::now() - started, 2 * kShortPatience) << c.what;
     EXPECT_EQ(read_file(data()), before) << c.what;
     EXPECT_FALSE(fs::exists(data().string() + ".$$$")) << c.what;
@@ -127,8 +130,8 @@ TEST_F(StoreNeighbours, TheTempFileIsNeverWiderThanTheDataFileOr0600) {
     mode_t expected;
   };
   const Case cases[] = {
-      {0644, false, 0600}, {0666, false, 0600}, {0600, false, 0600}, {0640, true, 0600},
-      {0400, false, 0400}, {0444, true, 0400},
+      {0644, false, 0600}, {0666, false, 0600}, {0600, false, 0600},
+      {0640, true, 0600},  {0400, false, 0400}, {0444, true, 0400},
   };
   const bool root = ::geteuid() == 0;
   for (const auto& c : cases) {
@@ -151,8 +154,7 @@ TEST_F(StoreNeighbours, ASignalEndingTheProgramRemovesTheTempFileItMade) {
     const char* then;  // what stands in the name when the signal comes
   };
   const Case cases[] = {
-      {SIGTERM, "ours"}, {SIGINT, "ours"}, {SIGQUIT, "ours"},
-      {SIGTERM, "another file"}, {SIGTERM, "symlink"},
+      {SIGTERM, "ours"}, {SIGINT, "ours"}, {SIGQUIT, "ours"}, {SIGTERM, "another file"}, {SIGTERM, "symlink"},
   };
   for (const auto& c : cases) {
     fs::remove(temp());
@@ -203,7 +205,8 @@ TEST_F(StoreNeighbours, AppointmentsAndBirthdaysWrittenAtOnceShareTheTempFileInT
   std::vector<std::string> appointments, names;
   for (int i = 0; i < kEach; ++i) {
     appointments.push_back(store_test::numbered(i, "Termin"));
-    names.push_back("0" + std::to_string(1 + i % 9) + std::to_string(10 + i % 18) + "Geburtstag " + std::to_string(1000 + i));
+    names.push_back("0" + std::to_string(1 + i % 9) + std::to_string(10 + i % 18) + "Geburtstag " +
+                    std::to_string(1000 + i));
   }
   write_file(data(), "");
   write_file(birthdays, "");

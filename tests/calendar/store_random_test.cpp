@@ -46,8 +46,9 @@ std::string dos_of(const std::string& text) {
 std::string model_insert(const std::vector<std::string>& pieces, const std::string& record) {
   const auto greater = [&](const std::string& piece) {
     const std::string line = ends_line(piece) ? piece : piece + "\n";
-    return std::lexicographical_compare(record.begin(), record.end(), line.begin(), line.end(),
-                                        [](char a, char b) { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); });
+    return std::lexicographical_compare(record.begin(), record.end(), line.begin(), line.end(), [](char a, char b) {
+      return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
+    });
   };
   std::string out;
   bool placed = false;
@@ -86,8 +87,8 @@ class RandomFiles {
   explicit RandomFiles(unsigned seed) : random_(seed) {}
 
   std::string appointment() {
-    std::string line = two(random_() % 100) + two(1 + random_() % 12) + two(1 + random_() % 31) +
-                       two(random_() % 24) + two(random_() % 60);
+    std::string line = two(random_() % 100) + two(1 + random_() % 12) + two(1 + random_() % 31) + two(random_() % 24) +
+                       two(random_() % 60);
     return line + text(random_() % 80);
   }
 
@@ -106,7 +107,8 @@ class RandomFiles {
       }
       bytes += random_() % 5 == 0 ? "\n" : "\r\n";
     }
-    if (random_() % 3 == 0 && !bytes.empty()) bytes.resize(bytes.size() - 1 - random_() % std::min<std::size_t>(bytes.size(), 30));
+    if (random_() % 3 == 0 && !bytes.empty())
+      bytes.resize(bytes.size() - 1 - random_() % std::min<std::size_t>(bytes.size(), 30));
     if (random_() % 10 == 0) bytes.insert(random_() % (bytes.size() + 1), 1, '\x1A');
     return bytes;
   }
@@ -122,7 +124,9 @@ class RandomFiles {
   std::mt19937& engine() { return random_; }
 
  private:
-  static std::string two(unsigned value) { return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)}; }
+  static std::string two(unsigned value) {
+    return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+  }
 
   std::string text(std::size_t length) {
     std::string out;
@@ -142,7 +146,8 @@ class RandomFiles {
 // Whatever the writers store, the record stands on a line of its own: line ends and Ctrl-Z in
 // the record are stored as blanks.
 std::string as_stored(std::string record) {
-  std::replace_if(record.begin(), record.end(), [](char c) { return c == '\n' || c == '\r' || c == '\x1A'; }, ' ');
+  std::replace_if(
+      record.begin(), record.end(), [](char c) { return c == '\n' || c == '\r' || c == '\x1A'; }, ' ');
   return record;
 }
 
@@ -186,7 +191,8 @@ TEST(StoreRandom, ListingAndBirthdayLoaderOnRandomFiles) {
     write_file(files.appointments, appointments);
     write_file(files.birthdays, birthdays);
     write_file(files.config, config);
-    const calendar::Date today{static_cast<int>(1 + random.engine()() % 31), static_cast<int>(1 + random.engine()() % 12),
+    const calendar::Date today{static_cast<int>(1 + random.engine()() % 31),
+                               static_cast<int>(1 + random.engine()() % 12),
                                static_cast<int>(1951 + random.engine()() % 100)};
     calendar::StringTextOut out;
     EXPECT_TRUE(calendar::batch_listing(files, today, static_cast<int>(1 + random.engine()() % 12), 4, out));

@@ -61,7 +61,8 @@ TEST_F(Store, SortedInsertPutsTheLineAtItsPlace) {
       {"08:00 before 09:00, entered first", dos({a}), b, dos({a, b})},
       {"same date and time: by text", dos({a, c}), b, dos({a, b, c})},
       {"2001 before 1995, as text", dos({y1995}), y2001, dos({y2001, y1995})},
-      {"birthday 29.02 after January", dos({"0131Hans", "0301Eva"}), "0229Oma", dos({"0131Hans", "0229Oma", "0301Eva"})},
+      {"birthday 29.02 after January", dos({"0131Hans", "0301Eva"}), "0229Oma",
+       dos({"0131Hans", "0229Oma", "0301Eva"})},
       {"stored prefix of the new line goes first", dos({"9501100800"}), a, dos({"9501100800", a})},
       {"new line between the pieces of an overlong line", dos({long100}), between,
        dos({long100.substr(0, 78), between, long100.substr(78)})},
@@ -106,20 +107,30 @@ TEST_F(Store, FilteredRewriteKeepsTheChosenPiecesInOrder) {
   EXPECT_EQ(read_file(data()), dos({"", "a1", "a2", long100.substr(0, 78), "a3"}));
 
   write_file(data(), dos({"a"}) + "last");
-  EXPECT_EQ(calendar::rewrite_filtered(data(), [](std::string_view) { return true; }, temp()), StoreStatus::ok);
+  EXPECT_EQ(calendar::rewrite_filtered(
+                data(), [](std::string_view) { return true; }, temp()),
+            StoreStatus::ok);
   EXPECT_EQ(read_file(data()), dos({"a"}) + "last");
 }
 
 TEST_F(Store, FilterSeesPiecesAsRead) {
   write_file(data(), "ab\r\n" + std::string(80, 'y') + "\r\nlast");
   std::vector<std::string> seen;
-  calendar::rewrite_filtered(data(), [&](std::string_view piece) { seen.emplace_back(piece); return true; }, temp());
+  calendar::rewrite_filtered(
+      data(),
+      [&](std::string_view piece) {
+        seen.emplace_back(piece);
+        return true;
+      },
+      temp());
   EXPECT_EQ(seen, (std::vector<std::string>{"ab\n", std::string(78, 'y'), "yy\n", "last"}));
 }
 
 TEST_F(Store, MissingDataFileIsNotCreated) {
   EXPECT_EQ(calendar::sorted_insert(data(), "x", temp()), StoreStatus::unreadable);
-  EXPECT_EQ(calendar::rewrite_filtered(data(), [](std::string_view) { return true; }, temp()), StoreStatus::unreadable);
+  EXPECT_EQ(calendar::rewrite_filtered(
+                data(), [](std::string_view) { return true; }, temp()),
+            StoreStatus::unreadable);
   EXPECT_FALSE(fs::exists(data()));
 }
 
@@ -173,7 +184,9 @@ TEST_F(Store, DataFileKeepsItsPermissionsAndItsSymlink) {
 }
 
 TEST_F(Store, FileCopyIsATextCopy) {
-  write_file(dir_ / "src", "a\r\nb\nc\rd\r\n\x1A" "after");
+  write_file(dir_ / "src",
+             "a\r\nb\nc\rd\r\n\x1A"
+             "after");
   EXPECT_TRUE(calendar::copy_file(dir_ / "src", dir_ / "dst"));
   EXPECT_EQ(read_file(dir_ / "dst"), "a\r\nb\r\ncd\r\n");
   write_file(dir_ / "src", "");

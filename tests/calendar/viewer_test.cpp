@@ -9,10 +9,10 @@
 
 #include "calendar/line_index.hpp"
 #include "calendar/records.hpp"
-#include "tests/support/dos_reference.hpp"
 #include "platform/ascii.hpp"
 #include "platform/text_format.hpp"
 #include "tests/calendar/full_screen_fixture.hpp"
+#include "tests/support/dos_reference.hpp"
 
 namespace {
 
@@ -80,8 +80,13 @@ TEST_F(Viewer, PagesAndHints) {
     const std::string* hints;
   };
   const Case cases[] = {
-      {"18: every key but Esc shows the page again", 18, {keys::kPgDn, keys::kEnd, keys::kHome, keys::kUp, keys::kEnter},
-       1, 18, "──18 von 18", kOnePage},
+      {"18: every key but Esc shows the page again",
+       18,
+       {keys::kPgDn, keys::kEnd, keys::kHome, keys::kUp, keys::kEnter},
+       1,
+       18,
+       "──18 von 18",
+       kOnePage},
       {"19: the first page", 19, {}, 1, 18, "──18 von 19", kFirst},
       {"19: Ende", 19, {keys::kEnd}, 19, 19, "──19 von 19", kLast},
       {"19: Bild↓", 19, {keys::kPgDn}, 19, 19, "──19 von 19", kLast},
@@ -90,10 +95,20 @@ TEST_F(Viewer, PagesAndHints) {
       {"37: page 2 still offers Bild↓", 37, {keys::kPgDn}, 19, 36, "──36 von 37", kMiddle},
       {"37: the last page", 37, {keys::kPgDn, keys::kPgDn}, 37, 37, "──37 von 37", kLast},
       {"37: Bild↑ from the last page", 37, {keys::kPgDn, keys::kPgDn, keys::kPgUp}, 2, 19, "──19 von 37", kMiddle},
-      {"120: Pos1 leaves no digit of 108", 120, {keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kHome},
-       1, 18, "──18 von 120", kFirst},
-      {"120: three digits from column 2", 120, {keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kPgDn}, 91, 108,
-       "─108 von 120", kMiddle},
+      {"120: Pos1 leaves no digit of 108",
+       120,
+       {keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kHome},
+       1,
+       18,
+       "──18 von 120",
+       kFirst},
+      {"120: three digits from column 2",
+       120,
+       {keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kPgDn},
+       91,
+       108,
+       "─108 von 120",
+       kMiddle},
       {"520 and Ende: every line kept", 520, {keys::kEnd}, 505, 520, "─520 von 520", kLast},
       {"1000 and Ende", 1000, {keys::kEnd}, 991, 1000, "1000 von 1000", kLast},
   };
@@ -104,7 +119,8 @@ TEST_F(Viewer, PagesAndHints) {
     terminal.push_keys({keys::kEnter, keys::from_char('l'), keys::from_char('a')});
     for (keys::Key k : c.keys) terminal.push_key(k);
     run();
-    EXPECT_TRUE(ScreenIs(terminal.shown(), viewer_picture(entries(c.first, c.last), c.counter, c.hints[0], c.hints[1])));
+    EXPECT_TRUE(
+        ScreenIs(terminal.shown(), viewer_picture(entries(c.first, c.last), c.counter, c.hints[0], c.hints[1])));
     EXPECT_FALSE(terminal.shown().cursor().visible);
   }
 }
@@ -141,7 +157,8 @@ TEST_F(Viewer, AFailingFirstLineStillUsesItsRowAndTheEntriesFollow) {
 TEST_F(Viewer, AMissingFileShowsError207) {
   std::filesystem::remove(session.files.appointments);
   open_viewer();
-  const std::string message = "  Fehler 207: Datei " + session.files.appointments.string() + " kann nicht gelesen werden! ";
+  const std::string message =
+      "  Fehler 207: Datei " + session.files.appointments.string() + " kann nicht gelesen werden! ";
   std::vector<std::string> inside = {""};
   for (std::size_t at = 0; at < message.size(); at += 78) inside.push_back(message.substr(at, 78));
   EXPECT_TRUE(ScreenIs(screen_when_waiting(), viewer_picture(inside, "──────────", "", "")));
@@ -154,20 +171,23 @@ TEST_F(Viewer, AMissingFileShowsError207) {
 TEST_F(Viewer, HandEditedLines) {
   const std::string overlong = "9503150800" + std::string(68, 'x') + "9503150900Fortsetzung";
   testsupport::write_file(session.files.appointments,
-                          "9503150900Rot \x1B" "AN und \x01\xFF weiter\r\n"
+                          "9503150900Rot \x1B"
+                          "AN und \x01\xFF weiter\r\n"
                           "9502311000Kein Tag\r\n"
-                          "95\x1B" "3151100Monat ESC\r\n" +
-                              overlong + "\r\n"
+                          "95\x1B"
+                          "3151100Monat ESC\r\n" +
+                              overlong +
+                              "\r\n"
                               "9512241800ohne Zeilenende");
   open_viewer();
   std::vector<std::string> rows = {"",
+                                   // clang-format off
                                    " Mi 15.03.95, 09:00 h: Rot ←AN und  weiter",
                                    " ?? 31.02.95, 10:00 h: Kein Tag",
                                    " ?? 15.←3.95, 11:00 h: Monat ESC",
-                                   " Mi 15.03.95, 08:00 h: " + std::string(55, 'x'),
-                                   std::string(13, 'x'),
-                                   " Mi 15.03.95, 09:00 h: Fortsetzung",
-                                   " So 24.12.95, 18:00 h: ohne Zeilenende"};
+                                   // clang-format on
+                                   " Mi 15.03.95, 08:00 h: " + std::string(55, 'x'), std::string(13, 'x'),
+                                   " Mi 15.03.95, 09:00 h: Fortsetzung", " So 24.12.95, 18:00 h: ohne Zeilenende"};
   EXPECT_TRUE(ScreenIs(screen_when_waiting(), viewer_picture(rows, "──6  von 6", kOnePage[0], kOnePage[1])));
 }
 
@@ -189,7 +209,8 @@ TEST_F(Viewer, EscClosesTheWindow) {
   open_viewer();
   keys({keys::kPgDn, keys::kEsc});
   const platform::Screen& screen = screen_when_waiting();
-  EXPECT_TRUE(testsupport::ScreenRowsAre(screen, 3, {"░░░░░░░░░░░░░░░░░░│  Alle Termine             │░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░"}));
+  EXPECT_TRUE(testsupport::ScreenRowsAre(
+      screen, 3, {"░░░░░░░░░░░░░░░░░░│  Alle Termine             │░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░"}));
   EXPECT_TRUE(testsupport::ScreenRowsAre(screen, 23, {screentest::main_screen_15_march_1995().rows()[23]}));
   EXPECT_FALSE(screen.cursor().visible);
 }

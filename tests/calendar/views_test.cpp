@@ -182,11 +182,13 @@ TEST_F(Views, TodayWithoutAMatchSaysSoAndLeavesOutTodaysBirthdays) {
 
 // The screen the terminal test expects too (tests/e2e/views_test.sh).
 const Rows kOneDate241295 = {
+    // clang-format off
     "",
     "",
     "    Datum:    24.12.95",
     "",
     "",
+    // clang-format on
     entry("So 24.12.95, 09:00", "Zahnarzt Dr. Müller"),
     entry("So 24.12.95, 18:00", "Bescherung"),
     birthday_entry("24.12", "Christkind"),

@@ -26,23 +26,50 @@ using fuzzsupport::check;
 
 const std::string kDefaultPictures[] = {"<0123>#'.'<01>#'.'##", "<012>#':'<012345>#",
                                         std::string(33, '?') + "\n" + std::string(33, '?')};
-const std::string kStartText = "150395 1400 Zahnarzt Dr. M\x81ller, Hauptstra\xE1" "e 7";
+const std::string kStartText =
+    "150395 1400 Zahnarzt Dr. M\x81ller, Hauptstra\xE1"
+    "e 7";
 
-constexpr keys::Key kScriptKeys[] = {
-    keys::kEnter,  keys::kTab,      keys::kShiftTab,  keys::kUp,        keys::kDown,      keys::kLeft,
-    keys::kRight,  keys::kHome,     keys::kEnd,       keys::kBackspace, keys::kDelete,    keys::kInsert,
-    keys::kF1,     keys::kPgDn,     keys::kPgUp,      keys::alt('d'),   keys::alt('u'),   keys::alt('e'),
-    keys::kCtrlEnter, keys::kF10,   keys::ctrl('y'),  keys::kF9,        keys::kCtrlHome,  keys::kCtrlEnd,
-    keys::kEsc,    keys::from_char(0xE1), keys::from_char(0x81), keys::from_char('7'), keys::from_char(' '),
-    keys::from_char('a'), keys::from_char('~')};
+constexpr keys::Key kScriptKeys[] = {keys::kEnter,
+                                     keys::kTab,
+                                     keys::kShiftTab,
+                                     keys::kUp,
+                                     keys::kDown,
+                                     keys::kLeft,
+                                     keys::kRight,
+                                     keys::kHome,
+                                     keys::kEnd,
+                                     keys::kBackspace,
+                                     keys::kDelete,
+                                     keys::kInsert,
+                                     keys::kF1,
+                                     keys::kPgDn,
+                                     keys::kPgUp,
+                                     keys::alt('d'),
+                                     keys::alt('u'),
+                                     keys::alt('e'),
+                                     keys::kCtrlEnter,
+                                     keys::kF10,
+                                     keys::ctrl('y'),
+                                     keys::kF9,
+                                     keys::kCtrlHome,
+                                     keys::kCtrlEnd,
+                                     keys::kEsc,
+                                     keys::from_char(0xE1),
+                                     keys::from_char(0x81),
+                                     keys::from_char('7'),
+                                     keys::from_char(' '),
+                                     keys::from_char('a'),
+                                     keys::from_char('~')};
 constexpr std::uint8_t kClick = 0x1F;
 
 // A help file in the scratch directory with a text for each field.
 const std::string& help_file() {
   static const std::string path = [] {
     const auto file = fuzzsupport::work_dir() / "FORM.HLP";
-    fuzzsupport::put(file, "@1 Datum\r\nDas ~Datum~ des Termins.\r\n@2 Uhrzeit\r\nStunde und Minute.\r\n"
-                           "@3 Eintragung\r\nDer Text.\r\n");
+    fuzzsupport::put(file,
+                     "@1 Datum\r\nDas ~Datum~ des Termins.\r\n@2 Uhrzeit\r\nStunde und Minute.\r\n"
+                     "@3 Eintragung\r\nDer Text.\r\n");
     return file.string();
   }();
   return path;
@@ -113,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kit::define_help(desk, help_file(), keys::kF1, kit::HelpColors{});
   const platform::Screen before = desk.screen();
   check(kit::open_window(desk, {.top = 11, .left = 0, .bottom = 23, .right = 49}, kit::Box::double_line,
-                         kit::Colors::same(0x70)), "window does not open");
+                         kit::Colors::same(0x70)),
+        "window does not open");
 
   std::vector<std::string> buffers;
   for (const auto& field : fields) buffers.push_back(field.buffer);

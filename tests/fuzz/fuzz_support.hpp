@@ -28,7 +28,8 @@ inline const std::filesystem::path& work_dir() {
 }
 
 inline void put(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The bytes behind an anonymous memory file, positioned at its start, for the readers that

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "time differs from its fields");
   check(found->hour > now.hour || (found->hour == now.hour && found->minute > now.minute), "time not later");
   check(reminder::field_value(line.substr(0, 2)) == now.year % 100 &&
-            reminder::field_value(line.substr(2, 2)) == now.month && reminder::field_value(line.substr(4, 2)) == now.day,
+            reminder::field_value(line.substr(2, 2)) == now.month &&
+            reminder::field_value(line.substr(4, 2)) == now.day,
         "found line is not of today");
   return 0;
 }

@@ -27,7 +27,8 @@ class Form : public kittest::KitTest {
   std::string text = std::string(66, ' ');
 
   void SetUp() override {
-    ASSERT_TRUE(kit::open_window(desk, {.top = 11, .left = 0, .bottom = 23, .right = 49}, kit::Box::double_line, kit::Colors::same(0x70)));
+    ASSERT_TRUE(kit::open_window(desk, {.top = 11, .left = 0, .bottom = 23, .right = 49}, kit::Box::double_line,
+                                 kit::Colors::same(0x70)));
     kit::print_at(desk, 2, 2, 0x70, "Datum:");
     kit::print_at(desk, 4, 2, 0x70, "Uhrzeit:");
     kit::print_at(desk, 6, 2, 0x70, "Eintragung:");
@@ -56,15 +57,18 @@ TEST_F(Form, FieldsFillInTurnAndEnterInTheLastCompletes) {
   EXPECT_EQ(date, "150395");
   EXPECT_EQ(time, "1400");
   EXPECT_EQ(text, "Zahnarzt Dr. M\x81ller" + std::string(47, ' '));
-  EXPECT_TRUE(ScreenRowsAre(desk.screen(), 14,
-                            {
+  EXPECT_TRUE(ScreenRowsAre(
+      desk.screen(), 14,
+      {
+          // clang-format off
                                 "║  Datum:      15.03.95                          ║",
                                 "║                                                ║",
                                 "║  Uhrzeit:    14:00                             ║",
                                 "║                                                ║",
                                 "║  Eintragung: Zahnarzt Dr. Müller               ║",
                                 "║                                                ║",
-                            }));
+          // clang-format on
+      }));
   EXPECT_TRUE(ScreenAttrsAre(desk.screen(), 14, {"777777777777777FFFFFFFF7777"}, {{'7', 0x70}, {'F', 0x1F}}));
 }
 
@@ -205,7 +209,7 @@ TEST_F(Form, StartFromTheBufferOrEmptyAndUnchangedFieldsKeepTheirBuffers) {
 TEST_F(Form, AClickPutsTheCursorIntoAField) {
   terminal.push_click(16, 18);  // the minutes of the time field
   terminal.push_text("45");
-  terminal.push_click(1, 1);    // outside every field: nothing happens
+  terminal.push_click(1, 1);  // outside every field: nothing happens
   terminal.push_key(keys::kCtrlEnter);
   EXPECT_EQ(run(), 2);
   EXPECT_EQ(time, "  45");

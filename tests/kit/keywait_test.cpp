@@ -43,7 +43,8 @@ TEST_F(KeyWait, AHotKeyFunctionMayWaitForKeysItself) {
 }
 
 TEST_F(KeyWait, TheIdleFunctionRunsUntilAKeyComesAndTheScreenIsShownFirst) {
-  ASSERT_TRUE(kit::open_window(desk, {.top = 0, .left = 0, .bottom = 2, .right = 20}, kit::Box::single, kit::Colors::same(0x07)));
+  ASSERT_TRUE(kit::open_window(desk, {.top = 0, .left = 0, .bottom = 2, .right = 20}, kit::Box::single,
+                               kit::Colors::same(0x07)));
   int idles = 0;
   kit::set_idle(desk, [&] {
     ++idles;
@@ -54,8 +55,9 @@ TEST_F(KeyWait, TheIdleFunctionRunsUntilAKeyComesAndTheScreenIsShownFirst) {
   terminal.push_key('q');
   EXPECT_EQ(kit::wait_key(desk), 'q');
   EXPECT_GE(idles, 500 / kit::kIdlePollMs);
-  EXPECT_TRUE(ScreenRowsAre(terminal.shown(), 0, {"┌───────────────────┐                                                  12:00:00",
-                                                  "│vor der Taste      │"}));
+  EXPECT_TRUE(ScreenRowsAre(
+      terminal.shown(), 0,
+      {"┌───────────────────┐                                                  12:00:00", "│vor der Taste      │"}));
   EXPECT_EQ(terminal.shown().cursor().col, 14);
 }
 

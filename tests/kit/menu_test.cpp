@@ -38,10 +38,23 @@ class Menu : public kittest::KitTest {
     };
     menu.begin({.top = 0, .left = 0, .bottom = 0, .right = 49}, Box::none, kit::Colors::same(0x30));
     menu.item({.col = 1, .text = " Datei ", .hot_letter = 'D', .tag = 1, .flags = kItemPullDown});
-    menu.begin({.top = 1, .left = 0, .bottom = 6, .right = 30}, Box::single, kit::Colors::same(0x30), [this] { kit::window_line(desk, 1, 0, 30, Box::single, 0x30); });
-    menu.item({.text = " Sicherheitskopien anlegen ", .hot_letter = 'S', .tag = 10, .function = record("S"), .help = 11});
-    menu.item({.row = 2, .text = " Drucken                   ", .hot_letter = 'D', .tag = 13, .function = record("D"), .help = 14});
-    menu.item({.row = 3, .text = " \x9A" "ber KALMERIX             ", .hot_letter = 'b', .tag = 15, .flags = kItemInactive, .function = record("b")});
+    menu.begin({.top = 1, .left = 0, .bottom = 6, .right = 30}, Box::single, kit::Colors::same(0x30),
+               [this] { kit::window_line(desk, 1, 0, 30, Box::single, 0x30); });
+    menu.item(
+        {.text = " Sicherheitskopien anlegen ", .hot_letter = 'S', .tag = 10, .function = record("S"), .help = 11});
+    menu.item({.row = 2,
+               .text = " Drucken                   ",
+               .hot_letter = 'D',
+               .tag = 13,
+               .function = record("D"),
+               .help = 14});
+    menu.item({.row = 3,
+               .text = " \x9A"
+                       "ber KALMERIX             ",
+               .hot_letter = 'b',
+               .tag = 15,
+               .flags = kItemInactive,
+               .function = record("b")});
     menu.end(MenuKind::pull_down, {.initial_tag = 10, .bar_width = 13, .text_offset = 1}, kColors);
     menu.item({.col = 26, .text = " L\x94schen ", .hot_letter = 'c', .tag = 4, .flags = kItemPullDown});
     menu.begin({.top = 1, .left = 25, .bottom = 5, .right = 42}, Box::single, kit::Colors::same(0x30));
@@ -67,9 +80,11 @@ TEST_F(Menu, APullDownWithHotLettersSelectionBarInactiveItemAndSeparator) {
   kit::bind_hot_key(desk, keys::alt('x'), [&] { seen = desk.screen(); });
   EXPECT_EQ(run({keys::kEnter, keys::alt('x'), keys::kEsc, keys::kEsc}), -1);
   EXPECT_EQ(desk.last_error(), kit::Error::escape);
-  EXPECT_TRUE(ScreenRowsAre(seen, 0,
-                            {
-                                "  Datei " + std::string(18, ' ') + " Löschen " + std::string(9, ' ') + " Quit ",
+  EXPECT_TRUE(ScreenRowsAre(
+      seen, 0,
+      {
+          "  Datei " + std::string(18, ' ') + " Löschen " + std::string(9, ' ') + " Quit ",
+          // clang-format off
                                 "┌─────────────────────────────┐",
                                 "│  Sicherheitskopien anlegen  │",
                                 "├─────────────────────────────┤",
@@ -77,7 +92,8 @@ TEST_F(Menu, APullDownWithHotLettersSelectionBarInactiveItemAndSeparator) {
                                 "│  Über KALMERIX              │",
                                 "└─────────────────────────────┘",
                                 "",
-                            }));
+          // clang-format on
+      }));
   EXPECT_TRUE(ScreenAttrsAre(seen, 0,
                              {
                                  "0SSSSSSS0000000000000000000000H00000000000000H00007",
@@ -117,7 +133,8 @@ TEST_F(Menu, HotKeysRunInsideAPullDownAndItReturnsToIt) {
   int quit_asked = 0;
   kit::bind_hot_key(desk, keys::alt('x'), [&] {
     ++quit_asked;
-    ASSERT_TRUE(kit::open_window(desk, {.top = 9, .left = 20, .bottom = 13, .right = 51}, Box::single, kit::Colors::same(0x70)));
+    ASSERT_TRUE(kit::open_window(desk, {.top = 9, .left = 20, .bottom = 13, .right = 51}, Box::single,
+                                 kit::Colors::same(0x70)));
     kit::wait_key(desk);
     kit::close_window(desk);
   });
@@ -133,13 +150,13 @@ TEST_F(Menu, TheSelectedItemsHelpCategoryIsCurrentWhileItsFunctionRuns) {
 }
 
 TEST_F(Menu, ClicksChooseItemsAndAClickElsewhereClosesThePullDown) {
-  terminal.push_click(0, 30);  // Löschen
-  terminal.push_click(4, 30);  // Geburtstag
-  terminal.push_click(20, 70); // outside: closes the pull-down
-  terminal.push_click(0, 45);  // Quit
-  terminal.push_click(0, 3);   // Datei
-  terminal.push_click(5, 5);   // Über: inactive, nothing happens
-  terminal.push_click(2, 5);   // Sicherheitskopien
+  terminal.push_click(0, 30);   // Löschen
+  terminal.push_click(4, 30);   // Geburtstag
+  terminal.push_click(20, 70);  // outside: closes the pull-down
+  terminal.push_click(0, 45);   // Quit
+  terminal.push_click(0, 3);    // Datei
+  terminal.push_click(5, 5);    // Über: inactive, nothing happens
+  terminal.push_click(2, 5);    // Sicherheitskopien
   terminal.push_click(10, 10, 2);
   terminal.push_click(10, 10, 2);
   auto menu = build();
@@ -166,7 +183,8 @@ TEST_F(Menu, BuildingMistakesAreKitErrors) {
   }
   {
     kit::MenuBuilder menu(desk);
-    menu.begin({.top = 0, .left = 0, .bottom = 0, .right = 49}, Box::none, kit::Colors::same(0x30)).item({.col = 1, .text = " A ", .hot_letter = 'A', .tag = 1});
+    menu.begin({.top = 0, .left = 0, .bottom = 0, .right = 49}, Box::none, kit::Colors::same(0x30))
+        .item({.col = 1, .text = " A ", .hot_letter = 'A', .tag = 1});
     EXPECT_EQ(menu.run(), -1);
     EXPECT_EQ(desk.last_error(), kit::Error::no_menu_end);
   }
@@ -177,13 +195,15 @@ TEST_F(Menu, BuildingMistakesAreKitErrors) {
   }
   {
     kit::MenuBuilder menu(desk);
-    menu.begin({.top = 0, .left = 0, .bottom = 0, .right = 49}, Box::none, kit::Colors::same(0x30)).end(MenuKind::bar, {.initial_tag = 1, .bar_width = 11}, kColors);
+    menu.begin({.top = 0, .left = 0, .bottom = 0, .right = 49}, Box::none, kit::Colors::same(0x30))
+        .end(MenuKind::bar, {.initial_tag = 1, .bar_width = 11}, kColors);
     EXPECT_EQ(menu.run(), -1);
     EXPECT_EQ(desk.last_error(), kit::Error::no_menu_items);
   }
   {
     kit::MenuBuilder menu(desk);
-    menu.begin({.top = 0, .left = 0, .bottom = 0, .right = 49}, Box::none, kit::Colors::same(0x30)).item({.col = 1, .text = " A ", .hot_letter = 'A', .tag = 1, .flags = kItemInactive});
+    menu.begin({.top = 0, .left = 0, .bottom = 0, .right = 49}, Box::none, kit::Colors::same(0x30))
+        .item({.col = 1, .text = " A ", .hot_letter = 'A', .tag = 1, .flags = kItemInactive});
     menu.end(MenuKind::bar, {.initial_tag = 1, .bar_width = 11}, kColors);
     EXPECT_EQ(menu.run(), -1);
     EXPECT_EQ(desk.last_error(), kit::Error::no_selectable_items);

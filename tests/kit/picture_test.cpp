@@ -27,7 +27,8 @@ TEST(Picture, EveryKindAndWhatItTakes) {
   for (const Case& c : {Case{0, '3', true}, Case{0, '4', false}, Case{1, '9', true}, Case{1, 'x', false},
                         Case{3, 'x', true}, Case{3, 0x84, true}, Case{3, 0xE1, true}, Case{3, 0x1B, false},
                         Case{4, '~', true}, Case{4, 0xB0, false}, Case{2, '.', false}}) {
-    EXPECT_EQ(kit::accepts(picture->slots[static_cast<std::size_t>(c.slot)], c.ch), c.taken) << c.slot << " " << int(c.ch);
+    EXPECT_EQ(kit::accepts(picture->slots[static_cast<std::size_t>(c.slot)], c.ch), c.taken)
+        << c.slot << " " << int(c.ch);
   }
   EXPECT_EQ(picture->slots[2].kind, Kind::literal);
   EXPECT_EQ(picture->slots[5].kind, Kind::line_break);
@@ -35,7 +36,8 @@ TEST(Picture, EveryKindAndWhatItTakes) {
 }
 
 TEST(Picture, MalformedPicturesAreRefused) {
-  for (const char* bad : {"", "<01", "<>", "'.", "''", "x", "'.'", "#'.'X"}) EXPECT_FALSE(kit::parse_picture(bad)) << bad;
+  for (const char* bad : {"", "<01", "<>", "'.", "''", "x", "'.'", "#'.'X"})
+    EXPECT_FALSE(kit::parse_picture(bad)) << bad;
 }
 
 TEST(Picture, RandomPicturesAndEditsNeverBreakTheField) {

@@ -14,13 +14,17 @@ using testsupport::ScreenRowsAre;
 
 class Print : public kittest::KitTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(kit::open_window(desk, {.top = 0, .left = 0, .bottom = 4, .right = 11}, Box::single, {.window = 0x70, .border = 0x30})); }
+  void SetUp() override {
+    ASSERT_TRUE(kit::open_window(desk, {.top = 0, .left = 0, .bottom = 4, .right = 11}, Box::single,
+                                 {.window = 0x70, .border = 0x30}));
+  }
 };
 
 TEST_F(Print, AttributeSwitchesLineEndsAndBell) {
   kit::print(desk, "\n Ende? (J/n) " + kit::attr_switch(0x6E) + "J\b");
   EXPECT_TRUE(ScreenRowsAre(desk.screen(), 0, {"┌──────────┐", "│          │", "│ Ende? (J/│", "│n) J      │"}));
-  EXPECT_TRUE(ScreenAttrsAre(desk.screen(), 2, {"077777777770", "0777Y777777"}, {{'0', 0x30}, {'7', 0x70}, {'Y', 0x6E}}));
+  EXPECT_TRUE(
+      ScreenAttrsAre(desk.screen(), 2, {"077777777770", "0777Y777777"}, {{'0', 0x30}, {'7', 0x70}, {'Y', 0x6E}}));
   EXPECT_EQ(desk.screen().cursor().row, 3);
   EXPECT_EQ(desk.screen().cursor().col, 4);
   EXPECT_EQ(desk.active()->attr, 0x6E);
@@ -58,7 +62,9 @@ TEST_F(Print, CentredFormattedInWindowAndOnScreen) {
 }
 
 TEST_F(Print, AnEscapeWithoutTheSwitchIsAFormatError) {
-  EXPECT_FALSE(kit::print(desk, "a\x1B" "Bc"));
+  EXPECT_FALSE(kit::print(desk,
+                          "a\x1B"
+                          "Bc"));
   EXPECT_EQ(desk.last_error(), kit::Error::invalid_format);
   EXPECT_TRUE(ScreenRowsAre(desk.screen(), 1, {"│aBc       │"}));
 }

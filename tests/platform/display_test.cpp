@@ -47,11 +47,14 @@ TEST(Display, BoxesInEveryLineStyle) {
   display.box(Rect{0, 10, 2, 13}, BoxStyle::double_across, 0x70);
   display.box(Rect{0, 15, 2, 18}, BoxStyle::double_down, 0x70);
   display.box(Rect{0, 20, 2, 23}, BoxStyle::solid, 0x70);
-  EXPECT_TRUE(ScreenRowsAre(screen, 0, {
+  EXPECT_TRUE(ScreenRowsAre(screen, 0,
+                            {
+                                // clang-format off
       "┌──┐ ╔══╗ ╒══╕ ╓──╖ ████",
       "│  │ ║  ║ │  │ ║  ║ █  █",
       "└──┘ ╚══╝ ╘══╛ ╙──╜ ████",
-  }));
+                                // clang-format on
+                            }));
   EXPECT_TRUE(ScreenAttrsAre(screen, 1, {"@77@7"}, {{'@', 0x70}, {'7', 0x07}}));
 }
 

@@ -66,8 +66,14 @@ TEST_F(DosText, ReadsPiecesAsTheDosReadersDid) {
       {"last line without line end", "ab\r\ncd", {"ab\n", "cd"}},
       {"CR inside a line is dropped", "a\rb\r\r\n", {"ab\n"}},
       {"lone CR at the end", "ab\r", {"ab"}},
-      {"Ctrl-Z ends the file", "ab\r\ncd\x1A" "ef\r\n", {"ab\n", "cd"}},
-      {"Ctrl-Z first", "\x1A" "ab\r\n", {}},
+      {"Ctrl-Z ends the file",
+       "ab\r\ncd\x1A"
+       "ef\r\n",
+       {"ab\n", "cd"}},
+      {"Ctrl-Z first",
+       "\x1A"
+       "ab\r\n",
+       {}},
       {"76 characters and CR LF", s76 + "\r\n", {s76 + "\n"}},
       {"77 characters and CR LF: 78 with the newline", s77 + "\r\n", {s77 + "\n"}},
       {"78 characters: the newline comes alone", s77 + "b\r\n", {s77 + "b", "\n"}},

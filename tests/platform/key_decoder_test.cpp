@@ -120,12 +120,14 @@ TEST(KeyDecoder, SequencesOfXtermTmuxAndTheConsoleBecomePcKeys) {
 
 TEST(KeyDecoder, CharactersWithoutAPcKeyAreDropped) {
   const std::string cases[] = {
+      // clang-format off
       "\xe2\x82\xac",      // € is not in code page 437
       "\xe2\x98\xba",      // ☺ is the glyph of byte 1: typing it must not act as Ctrl+A
       "\xf0\x9f\x98\x80",  // emoji
       "\x1b[?1;2c",        // a terminal's answer to a query
       "\x1b[99~",          // unknown key
       "\x1b[<64;5;5M",     // wheel
+      // clang-format on
   };
   for (const auto& bytes : cases) EXPECT_TRUE(keys_of(decode_all(KeyDecoder{}, bytes)).empty()) << bytes;
 }
@@ -137,8 +139,8 @@ TEST(KeyDecoder, SeveralKeysInOneReadComeOneByOne) {
 
 TEST(KeyDecoder, TheBeginningOfASequenceWaitsForMoreUnlessNothingMoreComes) {
   const KeyDecoder decoder;
-  for (std::string partial : {"\x1b", "\x1b[", "\x1b[1", "\x1b[1;5", "\x1bO", "\xc3", "\xe2\x82", "\x1b[<0;10",
-                              "\x1b[M !"}) {
+  for (std::string partial :
+       {"\x1b", "\x1b[", "\x1b[1", "\x1b[1;5", "\x1bO", "\xc3", "\xe2\x82", "\x1b[<0;10", "\x1b[M !"}) {
     EXPECT_EQ(decoder.decode(partial, true), std::nullopt) << partial;
     const auto settled = decoder.decode(partial, false);
     ASSERT_TRUE(settled.has_value()) << partial;
@@ -211,8 +213,8 @@ TEST(KeyDecoder, PressAndReleaseInOneReadAreTwoEvents) {
 // trickles in byte by byte decodes as it does in one piece.
 TEST(KeyDecoder, AnyBytesDecodeTheSameWholeOrInPieces) {
   std::mt19937 random(1995);
-  const std::string pieces[] = {"\x1b", "[", "O", "<", "M", "m", ";", "1", "5", "~", "u", "A", "\xc3", "\xa4",
-                                "\xe2", "\x82", "k", "\r", "\x7f", " ", "\xff", "\x80", "[", "2"};
+  const std::string pieces[] = {"\x1b", "[",    "O",    "<",    "M", "m",  ";",    "1", "5",    "~",    "u", "A",
+                                "\xc3", "\xa4", "\xe2", "\x82", "k", "\r", "\x7f", " ", "\xff", "\x80", "[", "2"};
   for (int round = 0; round < 2000; ++round) {
     std::string bytes;
     const int length = static_cast<int>(random() % 24);

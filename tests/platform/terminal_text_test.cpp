@@ -13,7 +13,11 @@ TEST(TerminalText, ColoursPassAndEveryOtherSequenceIsLeftOutWhole) {
     const char* what;
   };
   const Case cases[] = {
-      {"Zahnarzt \x81" "ber 10 min", "Zahnarzt \x81" "ber 10 min", "plain text and bytes from 128"},
+      {"Zahnarzt \x81"
+       "ber 10 min",
+       "Zahnarzt \x81"
+       "ber 10 min",
+       "plain text and bytes from 128"},
       {"\x1b[1;33mgelb\x1b[0m \x1b[m", "\x1b[1;33mgelb\x1b[0m \x1b[m", "colours"},
       {"\x1b[38:2::255:0:0mrot", "\x1b[38:2::255:0:0mrot", "colour with sub-parameters"},
       {"a\x1b]52;c;ZWNobyBoaQ==\a b", "a b", "clipboard write ended by BEL"},
@@ -24,9 +28,16 @@ TEST(TerminalText, ColoursPassAndEveryOtherSequenceIsLeftOutWhole) {
       {"a\x1b[31;1Hb\x1b[1 qc", "abc", "CSI with another final byte or an intermediate"},
       {"a\x1b[31", "a", "CSI cut off at the end"},
       {"a\x1b[3\x01m", "a\x01m", "CSI ended by a control byte"},
-      {"a\x1b" "cb\x1b(0c\x1b" "7d", "abcd", "reset, charset and cursor save"},
+      {"a\x1b"
+       "cb\x1b(0c\x1b"
+       "7d",
+       "abcd", "reset, charset and cursor save"},
       {"a\x1b\x1b[32mb\x1b", "a\x1b[32mb", "ESC before ESC and at the end"},
-      {"a\x1b\x81" "b", "a\x81" "b", "ESC before a byte from 128"},
+      {"a\x1b\x81"
+       "b",
+       "a\x81"
+       "b",
+       "ESC before a byte from 128"},
       {"Weck\amich\a", "Weckmich", "bells"},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::terminal_safe_text(c.text), c.written) << c.what;

@@ -6,8 +6,8 @@
 
 namespace {
 
-using platform::Palette;
 using platform::PairColours;
+using platform::Palette;
 using platform::TextStyle;
 
 // curses numbers: 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white.

@@ -11,8 +11,14 @@ using platform::CellPos;
 using platform::TmuxView;
 
 TmuxView client_80x25_pane(int top, int left, int width, int height) {
-  return TmuxView{.client_width = 80, .client_height = 25, .status_rows_on_top = 0, .pane_shown = true,
-                  .pane_top = top, .pane_left = left, .pane_width = width, .pane_height = height};
+  return TmuxView{.client_width = 80,
+                  .client_height = 25,
+                  .status_rows_on_top = 0,
+                  .pane_shown = true,
+                  .pane_top = top,
+                  .pane_left = left,
+                  .pane_width = width,
+                  .pane_height = height};
 }
 
 TEST(TmuxView, ThePcScreenStandsOnThePaneWhenItHoldsAWholeScreenElseOnTheClient) {
@@ -82,7 +88,9 @@ TEST(TmuxView, ACapturedCellKeepsEveryColourChangeBeforeItAndItsCharacter) {
 TEST(TmuxView, ALiteralForTmuxExpandsNothing) {
   EXPECT_EQ(platform::tmux_literal("Es ist jetzt 10:15 Uhr!"), "\"Es ist jetzt 10:15 Uhr!\"");
   EXPECT_EQ(platform::tmux_literal("#{pane_id} $HOME \"x\" \\ ;"), "\"##{pane_id} \\$HOME \\\"x\\\" \\\\ ;\"");
-  EXPECT_EQ(platform::tmux_literal("a\nb\x1b" "c"), "\"abc\"");
+  EXPECT_EQ(platform::tmux_literal("a\nb\x1b"
+                                   "c"),
+            "\"abc\"");
 }
 
 }  // namespace

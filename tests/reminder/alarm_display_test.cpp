@@ -21,10 +21,10 @@
 #include "platform/headless_terminal.hpp"
 #include "platform/home_terminal.hpp"
 #include "platform/keys.hpp"
+#include "platform/text_format.hpp"
 #include "reminder/popup.hpp"
 #include "reminder/resident.hpp"
 #include "tests/support/run_program.hpp"
-#include "platform/text_format.hpp"
 
 namespace {
 
@@ -35,9 +35,7 @@ using Owner = platform::HomeTerminal::Owner;
 
 DateTime at(int hour, int minute, int second = 0, int day = 15) { return DateTime{1995, 3, day, hour, minute, second}; }
 
-std::string clock_text(const DateTime& t) {
-  return platform::format("%02d:%02d:%02d", t.hour, t.minute, t.second);
-}
+std::string clock_text(const DateTime& t) { return platform::format("%02d:%02d:%02d", t.hour, t.minute, t.second); }
 
 class ScriptedHome final : public HomeTerminal {
  public:
@@ -98,9 +96,10 @@ class ScriptedHome final : public HomeTerminal {
   int server_gone_from = 24 * 3600;
   bool popup_fails = false;
   bool announces = false;
-  std::function<void()> on_launch;  // while the launch's file is there  // neither a pop-up nor a window of its own: the status line only
+  std::function<void()>
+      on_launch;  // while the launch's file is there  // neither a pop-up nor a window of its own: the status line only
   PopupPlace place;
-  int refusals = 0;  // times the shell does not lend the terminal although it owns it
+  int refusals = 0;      // times the shell does not lend the terminal although it owns it
   bool resumes = false;  // something lets the stopped shell run on at once, every time
   std::deque<Owner> owners;
   PopupRequest last_request;
@@ -144,10 +143,11 @@ struct Stage {
   }
   void show(DateTime start) {
     clock.set(start);
-    reminder::show_alarm(reminder::AlarmDisplayContext{home, clock, devices, "/opt/kmx/KMXMEMO.EXE", 4242,
-                                                       [this] { return end_after >= 0 && clock.now().second >= end_after; },
-                                                       private_dir.path(), notice, pane_bell},
-                         window, start.hour, start.minute);
+    reminder::show_alarm(
+        reminder::AlarmDisplayContext{home, clock, devices, "/opt/kmx/KMXMEMO.EXE", 4242,
+                                      [this] { return end_after >= 0 && clock.now().second >= end_after; },
+                                      private_dir.path(), notice, pane_bell},
+        window, start.hour, start.minute);
   }
   // The log with each run of eight tones shown as one entry.
   std::vector<std::string> summary() const {
@@ -187,7 +187,7 @@ TEST(AlarmDisplay, WhileAProgramHasTheTerminalTonesAtOnceAndTheWindowWhenTheShel
   d.home.owners = {Owner::other_program, Owner::other_program, Owner::other_program, Owner::shell};
   d.show(at(10, 15));
   EXPECT_EQ(d.summary(), (std::vector<std::string>{"owner other", "tones", "owner other", "owner other", "owner shell",
-                                                    "take over", "terminal", "tones", "give back"}));
+                                                   "take over", "terminal", "tones", "give back"}));
 }
 
 TEST(AlarmDisplay, AShellThatDoesNotLendTheTerminalGetsTheTonesAtOnceAndTheWindowLater) {
@@ -196,7 +196,7 @@ TEST(AlarmDisplay, AShellThatDoesNotLendTheTerminalGetsTheTonesAtOnceAndTheWindo
   d.home.refusals = 2;
   d.show(at(10, 15));
   EXPECT_EQ(d.summary(), (std::vector<std::string>{"owner shell", "refused", "tones", "owner shell", "refused",
-                                                    "owner shell", "take over", "terminal", "tones", "give back"}));
+                                                   "owner shell", "take over", "terminal", "tones", "give back"}));
 }
 
 TEST(AlarmDisplay, AClosedTerminalGetsTheTonesAndTheCopyEnds) {
@@ -222,7 +222,7 @@ TEST(AlarmDisplay, InTmuxWithNoClientTheTonesAfterTheMinuteAndThePopUpWhenOneAtt
   d.home.client_from = 10 * 3600 + 16 * 60 + 2;
   d.show(at(10, 15, 58));
   EXPECT_EQ(d.summary(), (std::vector<std::string>{"popup 10:15:58", "popup 10:15:59", "popup 10:16:00", "tones",
-                                                    "popup 10:16:01", "popup 10:16:02"}));
+                                                   "popup 10:16:01", "popup 10:16:02"}));
 }
 
 TEST(AlarmDisplay, InTmuxThePanesTerminalIsNeverBorrowed) {
@@ -324,7 +324,8 @@ TEST(AlarmDisplay, ThePopUpRunShowsTheCellsBeneathItsFreeCornersAndAWindowOfItsO
   for (const bool own_window : {false, true}) {
     std::vector<platform::CellBeneath> given;
     reminder::Devices devices;
-    devices.open_popup_terminal = [&](const std::vector<platform::CellBeneath>& beneath) -> std::unique_ptr<platform::Terminal> {
+    devices.open_popup_terminal =
+        [&](const std::vector<platform::CellBeneath>& beneath) -> std::unique_ptr<platform::Terminal> {
       given = beneath;
       auto terminal = std::make_unique<platform::HeadlessTerminal>();
       terminal->push_key(platform::keys::kEnter);
@@ -365,9 +366,9 @@ TEST(AlarmDisplay, ThePopUpFindsTheWindowInAPrivateFileThatIsGoneAfterwards) {
     bool popup_fails;
     bool launched;
   };
-  for (const Case& c : {Case{"shown", 0, 24 * 3600, false, true}, Case{"failed", 0, 24 * 3600, true, true},
-                        Case{"no server", 0, 0, false, false},
-                        Case{"client later", 10 * 3600 + 15 * 60 + 2, 24 * 3600, false, true}}) {
+  for (const Case& c :
+       {Case{"shown", 0, 24 * 3600, false, true}, Case{"failed", 0, 24 * 3600, true, true},
+        Case{"no server", 0, 0, false, false}, Case{"client later", 10 * 3600 + 15 * 60 + 2, 24 * 3600, false, true}}) {
     Stage d;
     d.home.tmux = true;
     d.home.client_from = c.client_from;
@@ -419,8 +420,8 @@ TEST(AlarmDisplay, InTmuxThePanesBellRingsOnceAtTheAlarm) {
   d.pane_bell = true;
   d.home.client_from = 10 * 3600 + 15 * 60 + 3;
   d.show(at(10, 15));
-  EXPECT_EQ(d.summary(), (std::vector<std::string>{"bell", "popup 10:15:00", "popup 10:15:01", "popup 10:15:02",
-                                                    "popup 10:15:03"}));
+  EXPECT_EQ(d.summary(),
+            (std::vector<std::string>{"bell", "popup 10:15:00", "popup 10:15:01", "popup 10:15:02", "popup 10:15:03"}));
 }
 
 TEST(AlarmDisplay, TheDesktopNoticeGoesOutOnceWhenTheWindowIsNotShownAtTheAlarmMinute) {
@@ -432,14 +433,15 @@ TEST(AlarmDisplay, TheDesktopNoticeGoesOutOnceWhenTheWindowIsNotShownAtTheAlarmM
   };
   using reminder::NoticeMode;
   const std::vector<std::string> shown = {"owner shell", "take over", "terminal", "tones", "give back"};
-  const std::vector<std::string> later = {"owner other", "tones",    "notice",   "owner shell",
-                                          "take over",   "terminal", "tones",    "give back"};
+  const std::vector<std::string> later = {"owner other", "tones",    "notice", "owner shell",
+                                          "take over",   "terminal", "tones",  "give back"};
   std::vector<std::string> always_shown = shown;
   always_shown.insert(always_shown.begin(), "notice");
-  for (const Case& c : {Case{"automatic, shown at once", NoticeMode::automatic, {Owner::shell}, shown},
-                        Case{"automatic, shown later", NoticeMode::automatic, {Owner::other_program, Owner::shell}, later},
-                        Case{"always", NoticeMode::always, {Owner::shell}, always_shown},
-                        Case{"off", NoticeMode::off, {Owner::gone}, {"owner gone", "tones"}}}) {
+  for (const Case& c :
+       {Case{"automatic, shown at once", NoticeMode::automatic, {Owner::shell}, shown},
+        Case{"automatic, shown later", NoticeMode::automatic, {Owner::other_program, Owner::shell}, later},
+        Case{"always", NoticeMode::always, {Owner::shell}, always_shown},
+        Case{"off", NoticeMode::off, {Owner::gone}, {"owner gone", "tones"}}}) {
     Stage d;
     d.with_notices();
     d.notice = c.mode;
@@ -492,7 +494,11 @@ std::string window_variable(const reminder::PopupLaunch& launch) {
 TEST(PopupCall, TheLaunchIsRecognisedAndCarriesTheWholeWindow) {
   testsupport::ScratchDir dir;
   const std::string line = "9503151015Zahnarzt \x81\x84\x94 and a colon: here\n";
-  const reminder::PopupCall call{reminder::AlarmWindow{true, line}, 10, 15, 4242, false,
+  const reminder::PopupCall call{reminder::AlarmWindow{true, line},
+                                 10,
+                                 15,
+                                 4242,
+                                 false,
                                  {"\x1b[0m\x1b[31mx", "\x1b[0m \xe2\x94\x82", "", "\x1b[0m:,"}};
   const auto launch = reminder::popup_launch(dir.path(), "/opt/kmx/KMXMEMO.EXE", call, reminder::new_popup_token());
   ASSERT_TRUE(launch);
@@ -536,8 +542,8 @@ TEST(PopupCall, TheSoundSettingsOfTheCopyReachThePopUp) {
   testsupport::ScratchDir dir;
   ::setenv("KMX_SOUND", "alsa", 1);
   ::setenv("KMX_ALSA_DEVICE", "hw:1", 1);
-  const auto launch = reminder::popup_launch(dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1, true, {}},
-                                             reminder::new_popup_token());
+  const auto launch = reminder::popup_launch(
+      dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1, true, {}}, reminder::new_popup_token());
   ::unsetenv("KMX_SOUND");
   ::unsetenv("KMX_ALSA_DEVICE");
   ASSERT_TRUE(launch);
@@ -547,15 +553,18 @@ TEST(PopupCall, TheSoundSettingsOfTheCopyReachThePopUp) {
 
 TEST(PopupCall, NoCommandLineOfTheUserReachesIt) {
   testsupport::ScratchDir dir;
-  const auto launch = reminder::popup_launch(dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1, true, {}},
-                                             reminder::new_popup_token());
+  const auto launch = reminder::popup_launch(
+      dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1, true, {}}, reminder::new_popup_token());
   ASSERT_TRUE(launch);
   const std::string value = window_variable(*launch);
   const std::string other_token = reminder::new_popup_token();
-  const std::vector<std::vector<const char*>> calls = {
-      {"KMXMEMO.EXE"}, {"KMXMEMO.EXE", "/D"}, {"KMXMEMO.EXE", "/?"}, {"KMXMEMO.EXE", "12"},
-      {"KMXMEMO.EXE", "10", "15"}, {"KMXMEMO.EXE", other_token.c_str()},
-      {"KMXMEMO.EXE", launch->argv[1].c_str(), "x"}};
+  const std::vector<std::vector<const char*>> calls = {{"KMXMEMO.EXE"},
+                                                       {"KMXMEMO.EXE", "/D"},
+                                                       {"KMXMEMO.EXE", "/?"},
+                                                       {"KMXMEMO.EXE", "12"},
+                                                       {"KMXMEMO.EXE", "10", "15"},
+                                                       {"KMXMEMO.EXE", other_token.c_str()},
+                                                       {"KMXMEMO.EXE", launch->argv[1].c_str(), "x"}};
   for (const auto& argv : calls) {
     EXPECT_FALSE(reminder::popup_call(static_cast<int>(argv.size()), argv.data(), value.c_str())) << argv.back();
   }
@@ -566,8 +575,8 @@ TEST(PopupCall, NoCommandLineOfTheUserReachesIt) {
 
 TEST(PopupCall, OnlyAPrivateFileOfTheUsersOwnCarriesTheWindow) {
   testsupport::ScratchDir dir;
-  const auto launch = reminder::popup_launch(dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1, true, {}},
-                                             reminder::new_popup_token());
+  const auto launch = reminder::popup_launch(
+      dir.path(), "KMXMEMO.EXE", reminder::PopupCall{{false, ""}, 7, 5, 1, true, {}}, reminder::new_popup_token());
   ASSERT_TRUE(launch);
   const fs::path original = window_variable(*launch);
   const std::string contents = testsupport::read_file(original);
@@ -584,7 +593,8 @@ TEST(PopupCall, OnlyAPrivateFileOfTheUsersOwnCarriesTheWindow) {
          fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
          return p;
        }},
-      {"a link", [&] {
+      {"a link",
+       [&] {
          const fs::path p = dir / "link";
          fs::create_symlink(original, p);
          return p;

@@ -42,7 +42,10 @@ struct CheckRun {
   explicit CheckRun(DateTime start, AlarmTime alarm, int remove_result = 0)
       : clock(start),
         check(
-            clock, alarm, [this](int h, int m) { raised.push_back({h, m}); },
+            clock, alarm,
+            [this](int h, int m) {
+              raised.push_back({h, m});
+            },
             [this, remove_result] {
               ++removes;
               return remove_result;
@@ -149,12 +152,11 @@ platform::Screen dotted_screen() {
 
 const std::string kText66 = "Zahnarzt Dr. Müller, Kontrolle und Zahnstein entfernen, Praxis 2OG";
 
-reminder::AlarmWindow appointment_window() {
-  return {true, "9503151015" + platform::utf8_to_cp437(kText66) + "\n"};
-}
+reminder::AlarmWindow appointment_window() { return {true, "9503151015" + platform::utf8_to_cp437(kText66) + "\n"}; }
 
 const std::map<char, std::uint8_t> kLegend = {{'b', 0x1E}, {'w', 0x70}, {'s', 0x00}};
 const std::vector<std::string> kWindowAttrs = {
+    // clang-format off
     "bbwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwbbb",
     "bbwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwssb",
     "bbwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwssb",
@@ -163,6 +165,7 @@ const std::vector<std::string> kWindowAttrs = {
     "bbwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwssb",
     "bbwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwssb",
     "bbbbsssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssb",
+    // clang-format on
 };
 
 TEST(Alarm, AppointmentWindowWithA66CharacterTextOverTheScreen) {
@@ -173,7 +176,10 @@ TEST(Alarm, AppointmentWindowWithA66CharacterTextOverTheScreen) {
   reminder::run_alarm(screen, terminal, speaker, appointment_window(), 10, 15);
   ASSERT_TRUE(terminal.shown_at_wait);
   const platform::Screen& shown = *terminal.shown_at_wait;
-  EXPECT_TRUE(testsupport::ScreenRowsAre(shown, 3, {
+  EXPECT_TRUE(
+      testsupport::ScreenRowsAre(shown, 3,
+                                 {
+                                     // clang-format off
       "................................................................................",
       "..┌─────────────────────────────────────────────────────────────────────────┐...",
       "..│                                                                         │  .",
@@ -184,7 +190,8 @@ TEST(Alarm, AppointmentWindowWithA66CharacterTextOverTheScreen) {
       "..└─────────────────────────────────────────────────────────────────────────┘  .",
       "....                                                                           .",
       "................................................................................",
-  }));
+                                     // clang-format on
+                                 }));
   EXPECT_TRUE(testsupport::ScreenAttrsAre(shown, 4, kWindowAttrs, kLegend));
   EXPECT_FALSE(shown.cursor().visible);
 }
@@ -196,13 +203,17 @@ TEST(Alarm, TimeModeWindowShowsThePromptAndNoText) {
   terminal.inner.push_key(platform::keys::kEnter);
   reminder::run_alarm(screen, terminal, speaker, reminder::AlarmWindow{false, ""}, 7, 5);
   ASSERT_TRUE(terminal.shown_at_wait);
-  EXPECT_TRUE(testsupport::ScreenRowsAre(*terminal.shown_at_wait, 5, {
+  EXPECT_TRUE(
+      testsupport::ScreenRowsAre(*terminal.shown_at_wait, 5,
+                                 {
+                                     // clang-format off
       "..│                                                                         │  .",
       "..│                           Es ist jetzt 07:05 Uhr!                       │  .",
       "..│                                                                         │  .",
       "..│                           Weiter mit [Return] ...                       │  .",
       "..│                                                                         │  .",
-  }));
+                                     // clang-format on
+                                 }));
 }
 
 TEST(Alarm, FirstToneBeforeTheWindowAndTheOtherSevenAfterIt) {

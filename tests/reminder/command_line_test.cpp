@@ -44,6 +44,7 @@ std::string find_in_path(const std::string& name) {
 }
 
 const std::string kHelp =
+    // clang-format off
     "\nKMXMEMO 1.07 ─ Residentes Erinnerungsprogramm.       Linux-Fassung\n"
     "\n"
     "Aufrufmöglichkeiten:      KMXMEMO [ /D | /? | std min ] \n"
@@ -64,13 +65,16 @@ const std::string kHelp =
     "                      KMXMEMO kein anderes residentes Programm geladen wurde.\n"
     "\n"
     "   KMXMEMO /D ....... deinstalliert KMXMEMO \"von Hand\".\n"
+    // clang-format on
     "   KMXMEMO /? ....... zeigt diese Hilfe.\n";
 
 const std::string kInvalid =
+    // clang-format off
     "\nKMXMEMO 1.07 - Residentes Erinnerungsprogramm.   Linux-Fassung\n"
     "\n"
     "Ungültige(r) Parameter angegeben! KMXMEMO /? gibt Hilfe.\n"
     "Korrekter Aufruf: KMXMEMO [ /D | /? | stunde minuten].\n"
+    // clang-format on
     "\n";
 
 const std::string kRemoved = "\nKMXMEMO: Programm wurde aus dem Arbeitsspeicher entfernt.\n";
@@ -83,17 +87,19 @@ const std::string kNoAppointment = "\nKMXMEMO: Für heute liegt kein Termineintr
 
 std::string time_announcement(const std::string& hh_mm) {
   return "\nKMXMEMO:  Um " + hh_mm +
+         // clang-format off
          " Uhr wird an den fälligen Termin erinnert und das\n"
          "════════  Programm automatisch deinstalliert, sofern dies möglich ist.\n"
          "          Durch erneuten Aufruf mit dem Parameter /d kann das Programm wieder\n"
          "          aus dem Speicher entfernt werden, sofern kein anderes residentes\n"
          "          Programm darüber geladen wird (und die Alarmzeit noch nicht erreicht\n"
+         // clang-format on
          "          wurde).\n";
 }
 
 std::string appointment_announcement(const std::string& hh, const std::string& mm, const std::string& text_line) {
-  return "\nKMXMEMO 1.07 wurde installiert.\nUm " + hh + ":" + mm +
-         " Uhr wird an die folgende Eintragung erinnert:\n" + text_line + "\n";
+  return "\nKMXMEMO 1.07 wurde installiert.\nUm " + hh + ":" + mm + " Uhr wird an die folgende Eintragung erinnert:\n" +
+         text_line + "\n";
 }
 
 // An appointment line as the calendar writes it: key, text padded to 66, CR LF.
@@ -277,7 +283,11 @@ TEST_F(Kmxmemo, AppointmentModeChoosesTodaysNextAppointmentAfterTheCurrentMinute
 }
 
 TEST_F(Kmxmemo, AppointmentModeSkipsTheEmptyFirstLineOfANewFileAndOtherNonAppointments) {
-  write_appointments("\r\n" "kein Termin\r\n" "24031\r\n" + appointment("2403151015", "Besprechung"));
+  write_appointments(
+      "\r\n"
+      "kein Termin\r\n"
+      "24031\r\n" +
+      appointment("2403151015", "Besprechung"));
   const RunResult r = run({}, "2024-03-15 10:00:00");
   EXPECT_EQ(r.out, appointment_announcement("10", "15", "Besprechung" + std::string(55, ' ') + "\n"));
   remove_copy();
@@ -316,10 +326,10 @@ TEST_F(Kmxmemo, AppointmentModeWithoutARegularAppointmentFile) {
     const char* what;
     void (*put)(const fs::path&);
   };
-  for (const Case& c : {Case{"missing", [](const fs::path&) {}},
-                        Case{"directory", [](const fs::path& p) { fs::create_directory(p); }},
-                        Case{"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
-                        Case{"device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }}}) {
+  for (const Case& c :
+       {Case{"missing", [](const fs::path&) {}}, Case{"directory", [](const fs::path& p) { fs::create_directory(p); }},
+        Case{"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        Case{"device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }}}) {
     fs::remove(file);
     c.put(file);
     const RunResult r = run({});
@@ -336,8 +346,8 @@ TEST_F(Kmxmemo, TheAnnouncementKeepsColoursButNoOtherTerminalCommands) {
   const std::string text = "Zahnarzt \x1b]52;c;ZWNobyBoaQ==\a\x1b[1;31mjetzt\x1b[0m\a \x1b]0;Titel\x1b\\!";
   write_appointments(appointment("2403151430", text));
   const RunResult r = run({}, "2024-03-15 09:00:00");
-  EXPECT_EQ(r.out, appointment_announcement("14", "30",
-                                            "Zahnarzt \x1b[1;31mjetzt\x1b[0m !" + std::string(66 - text.size(), ' ') + "\n"));
+  EXPECT_EQ(r.out, appointment_announcement(
+                       "14", "30", "Zahnarzt \x1b[1;31mjetzt\x1b[0m !" + std::string(66 - text.size(), ' ') + "\n"));
   EXPECT_EQ(r.exit_code, 0);
   remove_copy();
 }
@@ -368,9 +378,11 @@ TEST_F(Kmxmemo, WithoutARuntimeDirectoryTheLockFileIsInTheUsersStateDirectory) {
   const fs::path home = dir_ / "home";
   const fs::path state = dir_ / "state";
   fs::create_directory(home);
-  for (const Case& c : {Case{{{"HOME", home.string()}}, home / ".local/state/kalmerix",
+  for (const Case& c : {Case{{{"HOME", home.string()}},
+                             home / ".local/state/kalmerix",
                              {home / ".local", home / ".local/state", home / ".local/state/kalmerix"}},
-                        Case{{{"HOME", home.string()}, {"XDG_STATE_HOME", state.string()}}, state / "kalmerix",
+                        Case{{{"HOME", home.string()}, {"XDG_STATE_HOME", state.string()}},
+                             state / "kalmerix",
                              {state, state / "kalmerix"}}}) {
     use_home(c.env, c.lock_dir);
     ASSERT_EQ(run({"14", "30"}).out, time_announcement("14:30")) << c.lock_dir;
@@ -398,7 +410,8 @@ TEST_F(Kmxmemo, AStateDirectoryThatIsNotTheUsersOwnIsRefused) {
          fs::create_directory_symlink(elsewhere, lock_dir);
          return ::chmod(elsewhere.c_str(), 0700) == 0;
        }},
-      {"another user's", [&] {
+      {"another user's",
+       [&] {
          return fs::create_directories(lock_dir) && ::chmod(lock_dir.c_str(), 0700) == 0 &&
                 ::chown(lock_dir.c_str(), 65534, 65534) == 0;
        }},
@@ -412,7 +425,8 @@ TEST_F(Kmxmemo, AStateDirectoryThatIsNotTheUsersOwnIsRefused) {
       continue;
     }
     const RunResult r = run({"14", "30"});
-    EXPECT_EQ(r.out, time_announcement("14:30") + "\nKMXMEMO: Das Programm konnte nicht geladen werden [Fehler Nr. 2]!\n")
+    EXPECT_EQ(r.out,
+              time_announcement("14:30") + "\nKMXMEMO: Das Programm konnte nicht geladen werden [Fehler Nr. 2]!\n")
         << c.what;
     EXPECT_EQ(r.exit_code, 99) << c.what;
     EXPECT_EQ(run({"/D"}).out, kNotLoaded) << c.what;

@@ -11,13 +11,15 @@
 #include <random>
 
 #include "platform/dos_file.hpp"
+#include "platform/text_format.hpp"
 #include "tests/support/dos_reference.hpp"
 #include "tests/support/run_program.hpp"
-#include "platform/text_format.hpp"
 
 namespace {
 
-int field(const std::string& line, std::size_t pos) { return static_cast<int>(reminder::field_value(line.substr(pos, 2))); }
+int field(const std::string& line, std::size_t pos) {
+  return static_cast<int>(reminder::field_value(line.substr(pos, 2)));
+}
 
 // The search written out plainly on the pieces of the reading rule.
 std::optional<std::string> chosen_by_rule(const std::string& bytes, const platform::DateTime& now) {

@@ -63,9 +63,18 @@ bool exchange(int in_fd, int out_fd, int err_fd, const std::string& input, RunRe
     pollfd fds[3];
     int n = 0;
     int out_i = -1, err_i = -1, in_i = -1;
-    if (out_fd >= 0) { fds[n] = {out_fd, POLLIN, 0}; out_i = n++; }
-    if (err_fd >= 0) { fds[n] = {err_fd, POLLIN, 0}; err_i = n++; }
-    if (in_fd >= 0) { fds[n] = {in_fd, POLLOUT, 0}; in_i = n++; }
+    if (out_fd >= 0) {
+      fds[n] = {out_fd, POLLIN, 0};
+      out_i = n++;
+    }
+    if (err_fd >= 0) {
+      fds[n] = {err_fd, POLLIN, 0};
+      err_i = n++;
+    }
+    if (in_fd >= 0) {
+      fds[n] = {in_fd, POLLOUT, 0};
+      in_i = n++;
+    }
     const int ready = ::poll(fds, static_cast<nfds_t>(n), poll_wait(deadline));
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) break;
@@ -178,8 +187,7 @@ RunResult run_program(const std::filesystem::path& program, const std::vector<st
     kill(pid, SIGKILL);
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;

@@ -18,12 +18,12 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::filesystem::path cwd;                  // default: the current directory
-  std::map<std::string, std::string> env;     // added to (or replacing in) the environment
+  std::filesystem::path cwd;               // default: the current directory
+  std::map<std::string, std::string> env;  // added to (or replacing in) the environment
   std::vector<std::string> unset_env;
-  std::string input;                          // standard input; closed after it
-  std::string faketime;                       // e.g. "1995-03-15 10:30:00": the clock starts there and runs on
-  std::chrono::milliseconds timeout{0};       // when set, a program still running then is killed
+  std::string input;                     // standard input; closed after it
+  std::string faketime;                  // e.g. "1995-03-15 10:30:00": the clock starts there and runs on
+  std::chrono::milliseconds timeout{0};  // when set, a program still running then is killed
 };
 
 // Runs program with args (argv[0] is the program path itself) and collects its output.

@@ -50,7 +50,8 @@ std::string attr_row_hex(const platform::Screen& screen, int row) {
     if (want != have) {
       std::string expected_row;
       for (char32_t cp : want) platform::append_utf8(expected_row, cp);
-      diff += "row " + platform::format("%2d", r) + " want |" + expected_row + "|\n       have |" + screen.row_text(r) + "|\n";
+      diff += "row " + platform::format("%2d", r) + " want |" + expected_row + "|\n       have |" + screen.row_text(r) +
+              "|\n";
     }
   }
   if (diff.empty()) return ::testing::AssertionSuccess();
@@ -79,8 +80,9 @@ std::string attr_row_hex(const platform::Screen& screen, int row) {
   if (diff.empty()) return ::testing::AssertionSuccess();
   std::string hex;
   for (std::size_t i = 0; i < rows.size(); ++i) hex += attr_row_hex(screen, first_row + static_cast<int>(i)) + "\n";
-  return ::testing::AssertionFailure() << "attributes differ:\n" << diff << "rows as hex:\n" << hex
-                                       << show_rows(screen, first_row, static_cast<int>(rows.size()));
+  return ::testing::AssertionFailure() << "attributes differ:\n"
+                                       << diff << "rows as hex:\n"
+                                       << hex << show_rows(screen, first_row, static_cast<int>(rows.size()));
 }
 
 }  // namespace testsupport

@@ -25,9 +25,9 @@
 #include "platform/headless_terminal.hpp"
 #include "platform/keys.hpp"
 #include "platform/screen.hpp"
+#include "platform/text_format.hpp"
 #include "platform/tty/draw_strings.hpp"
 #include "platform/tty/tty.hpp"
-#include "platform/text_format.hpp"
 
 namespace {
 
@@ -67,7 +67,10 @@ Screen known_screen() {
   s.fill(Rect{1, 0, 18, 79}, 0xB1, 0x08);
   box(s, Rect{2, 2, 8, 38}, "\xDA\xBF\xC0\xD9\xC4\xB3", 0x1F);
   text(s, 2, 4, "\xe2\x94\xa4 Einfach \xe2\x94\x9c", 0x1F);
-  text(s, 4, 4, "Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln", 0x1E);
+  text(s, 4, 4,
+       "Gr\xc3\xbc\xc3\x9f"
+       "e aus K\xc3\xb6ln",
+       0x1E);
   text(s, 6, 4, "Blinkt", 0x9E);
   box(s, Rect{2, 42, 8, 77}, "\xC9\xBB\xC8\xBC\xCD\xBA", 0x4E);
   text(s, 2, 44, "\xe2\x95\xa3 Doppelt \xe2\x95\xa0", 0x4F);
@@ -110,9 +113,7 @@ class EventLog {
   std::string line_;
 };
 
-std::string hex4(unsigned value) {
-  return platform::format("%04X", value & 0xFFFF);
-}
+std::string hex4(unsigned value) { return platform::format("%04X", value & 0xFFFF); }
 
 int dump() {
   platform::HeadlessTerminal headless;
