@@ -224,21 +224,6 @@ std::optional<std::string> birthday_line(std::string_view date, std::string_view
   return line;
 }
 
-std::optional<std::string> store_failure_message(StoreStatus status, const std::filesystem::path& data_file) {
-  const std::string name = platform::utf8_to_cp437(data_file.string());
-  switch (status) {
-    case StoreStatus::ok: return std::nullopt;
-    case StoreStatus::unreadable: return "\n\a  Fehler 206: Datei " + name + " kann nicht gelesen werden!";
-    case StoreStatus::temp_failed:
-      return "\n\a  Fehler 220: Hilfsdatei " + std::string(kTempFileName) + " kann nicht geschrieben werden!";
-    case StoreStatus::replace_failed: return "\n\a  Fehler 221: Datei " + name + " kann nicht geschrieben werden!";
-    case StoreStatus::locked: return "\n\a  Fehler 222: Datei " + name + " wird von einem anderen Programm benutzt!";
-    case StoreStatus::temp_locked:
-      return "\n\a  Fehler 222: Datei " + std::string(kTempFileName) + " wird von einem anderen Programm benutzt!";
-  }
-  return std::nullopt;
-}
-
 std::optional<std::string> entry_failure_message(StoreStatus status, const std::filesystem::path& data_file) {
   const std::string path = platform::utf8_to_cp437(data_file.string());
   const std::string name = platform::utf8_to_cp437(data_file.filename().string());

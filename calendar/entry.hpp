@@ -29,9 +29,6 @@ std::optional<std::string> appointment_line(std::string_view date, std::string_v
 // an invalid date.
 std::optional<std::string> birthday_line(std::string_view date, std::string_view text);
 
-// A failure to store as a line of its own (with a bell and a line end before it); nullopt for ok.
-std::optional<std::string> store_failure_message(StoreStatus status, const std::filesystem::path& data_file);
-
 // What the entry window shows below its fields when the record could not be stored, without
 // line ends (the window breaks it at blanks): 206 names the data file's path, the other
 // messages name the file alone, so that they fit the window on two lines. nullopt for ok.

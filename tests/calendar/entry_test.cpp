@@ -608,11 +608,11 @@ TEST(EntryChecks, DateAndTime) {
 }
 
 TEST(EntryChecks, StoreFailuresHaveMessages) {
-  EXPECT_FALSE(calendar::store_failure_message(calendar::StoreStatus::ok, "A.TER"));
-  EXPECT_EQ(*calendar::store_failure_message(calendar::StoreStatus::unreadable, "A.TER"),
-            "\n\a  Fehler 206: Datei A.TER kann nicht gelesen werden!");
-  EXPECT_TRUE(calendar::store_failure_message(calendar::StoreStatus::temp_failed, "A.TER"));
-  EXPECT_TRUE(calendar::store_failure_message(calendar::StoreStatus::replace_failed, "A.TER"));
+  EXPECT_FALSE(calendar::entry_failure_message(calendar::StoreStatus::ok, "A.TER"));
+  EXPECT_EQ(*calendar::entry_failure_message(calendar::StoreStatus::unreadable, "/d/A.TER"),
+            "Fehler 206: Datei /d/A.TER kann nicht gelesen werden!");
+  EXPECT_EQ(*calendar::entry_failure_message(calendar::StoreStatus::locked, "/d/A.TER"),
+            "Fehler 222: Die Datei A.TER wird von einem anderen Programm benutzt!");
 }
 
 }  // namespace
