@@ -154,17 +154,17 @@ bool ask_about_birthday(kit::Desk& desk, const ColorSet& colors, std::string_vie
 }
 
 // Runs the date form; the key it makes, or nullopt on Esc.
-std::optional<std::string> typed_key(kit::Desk& desk, const ColorSet& colors, const DateForm& spec) {
+std::optional<std::string> typed_key(kit::Desk& desk, const ColorSet& colors, const DateForm& date_form) {
   const std::uint8_t form_attr = colors.attribute(ColorSlot::form);
-  kit::print_at(desk, kFormRow, spec.label_col, colors.attribute(ColorSlot::text), spec.label);
-  std::string typed(spec.stored, ' ');
+  kit::print_at(desk, kFormRow, date_form.label_col, colors.attribute(ColorSlot::text), date_form.label);
+  std::string typed(date_form.stored, ' ');
   kit::Form form(desk, form_attr, form_attr);
-  form.field(kFormRow, spec.field_col, typed, spec.picture, 0, kit::Start::empty);
+  form.field(kFormRow, date_form.field_col, typed, date_form.picture, 0, kit::Start::empty);
   form.key_function(form_key_filter());
   kit::cursor_visible(desk, true);
   const int result = form.run();
   kit::cursor_visible(desk, false);
-  if (result >= 0) return spec.key_of(typed);
+  if (result >= 0) return date_form.key_of(typed);
   if (desk.last_error() != kit::Error::escape) error_exit(desk, 1);
   return std::nullopt;
 }

@@ -19,11 +19,13 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "platform/cp437.hpp"
+#include "platform/dos_file.hpp"
 #include "platform/key_decoder.hpp"
 #include "platform/mouse.hpp"
 #include "platform/text_style.hpp"
@@ -270,15 +272,39 @@ class CursesTerminal final : public Terminal {
     wrefresh(stdscr);
   }
 
-  // The changed stretch of a row, as terminal output.
-  void append_changes(int row) {
+  // The first and last column of a row that differ from what the terminal shows (the whole row
+  // when that is not known); nullopt when the row is as shown.
+  std::optional<std::pair<int, int>> changed_stretch(int row) const {
     int first = 0;
     int last = kScreenCols - 1;
     if (drawn_valid_) {
       while (first < kScreenCols && drawn_.at(row, first) == wanted_.at(row, first)) ++first;
-      if (first == kScreenCols) return;
+      if (first == kScreenCols) return std::nullopt;
       while (drawn_.at(row, last) == wanted_.at(row, last)) --last;
     }
+    return std::pair{first, last};
+  }
+
+  // The cursor the screen asks for: 0 none, 1 a line, 2 the PC's block cursor (half a cell or
+  // more).
+  int wanted_cursor_shape() const {
+    const Cursor& cursor = wanted_.cursor();
+    const bool visible = cursor.visible && cursor.start_line <= cursor.end_line && cursor.start_line < 32 &&
+                         Screen::contains(cursor.row, cursor.col);
+    return !visible ? 0 : (cursor.end_line - cursor.start_line >= 3 ? 2 : 1);
+  }
+
+  void switch_cursor_shape(int shape) {
+    if (shape == cursor_shape_) return;
+    if (curs_set(shape) == ERR && shape == 2) curs_set(1);
+    cursor_shape_ = shape;
+  }
+
+  // The changed stretch of a row, as terminal output.
+  void append_changes(int row) {
+    const auto stretch = changed_stretch(row);
+    if (!stretch) return;
+    const auto [first, last] = *stretch;
     append_string(tiparm(strings_.cup, row, first));
     for (int col = first; col <= last; ++col) {
       const Cell& cell = wanted_.at(row, col);
@@ -297,35 +323,15 @@ class CursesTerminal final : public Terminal {
   void append_string(const char* string) { tty::DrawStrings::append(out_, string); }
 
   // Curses keeps the cursor's visibility and restores it at the end; it is told the shape.
-  void set_cursor_shape() {
-    const Cursor& cursor = wanted_.cursor();
-    const bool visible = cursor.visible && cursor.start_line <= cursor.end_line && cursor.start_line < 32 &&
-                         Screen::contains(cursor.row, cursor.col);
-    const int shape = !visible ? 0 : (cursor.end_line - cursor.start_line >= 3 ? 2 : 1);
-    if (shape != cursor_shape_) {
-      if (curs_set(shape) == ERR && shape == 2) curs_set(1);
-      cursor_shape_ = shape;
-    }
-  }
+  void set_cursor_shape() { switch_cursor_shape(wanted_cursor_shape()); }
 
-  void write_out() {
-    std::size_t sent = 0;
-    while (sent < out_.size()) {
-      const ssize_t n = ::write(fileno(tty_), out_.data() + sent, out_.size() - sent);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      sent += static_cast<std::size_t>(n);
-    }
-  }
+  // A terminal that is gone shows itself at the next read, as a hang-up.
+  void write_out() { (void)platform::write_all(fileno(tty_), out_.data(), out_.size()); }
 
   void draw_changes(int row) {
-    int first = 0;
-    int last = kScreenCols - 1;
-    if (drawn_valid_) {
-      while (first < kScreenCols && drawn_.at(row, first) == wanted_.at(row, first)) ++first;
-      if (first == kScreenCols) return;
-      while (drawn_.at(row, last) == wanted_.at(row, last)) --last;
-    }
+    const auto stretch = changed_stretch(row);
+    if (!stretch) return;
+    const auto [first, last] = *stretch;
     cchar_t cells[kScreenCols + 1];
     for (int col = first; col <= last; ++col) {
       const Cell& cell = wanted_.at(row, col);
@@ -339,16 +345,10 @@ class CursesTerminal final : public Terminal {
 
   void place_cursor() {
     const Cursor& cursor = wanted_.cursor();
-    const bool visible = cursor.visible && cursor.start_line <= cursor.end_line && cursor.start_line < 32 &&
-                         Screen::contains(cursor.row, cursor.col);
-    // A cursor of half a cell or more is the PC's block cursor.
-    const int shape = !visible ? 0 : (cursor.end_line - cursor.start_line >= 3 ? 2 : 1);
-    leaveok(stdscr, visible ? FALSE : TRUE);
-    if (visible) wmove(stdscr, cursor.row, cursor.col);
-    if (shape != cursor_shape_) {
-      if (curs_set(shape) == ERR && shape == 2) curs_set(1);
-      cursor_shape_ = shape;
-    }
+    const int shape = wanted_cursor_shape();
+    leaveok(stdscr, shape != 0 ? FALSE : TRUE);
+    if (shape != 0) wmove(stdscr, cursor.row, cursor.col);
+    switch_cursor_shape(shape);
   }
 
   void show_size_notice() {
@@ -444,13 +444,7 @@ class CursesTerminal final : public Terminal {
 
   void write_bytes(std::string_view bytes) {
     (void)std::fflush(tty_);
-    const int fd = fileno(tty_);
-    while (!bytes.empty()) {
-      const ssize_t n = write(fd, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+    (void)platform::write_all(fileno(tty_), bytes.data(), bytes.size());
   }
 
   // Reads what is there once input comes within timeout_ms (-1: however long); false when

@@ -10,8 +10,10 @@
 #include <array>
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "platform/cp437.hpp"
+#include "platform/dos_file.hpp"
 #include "platform/text_style.hpp"
 #include "platform/tty/draw_strings.hpp"
 #include "platform/unique_fd.hpp"
@@ -22,17 +24,8 @@ namespace {
 // A key whose bytes carry no character (Ctrl+@ sends 0); any key ends what waits here.
 constexpr keys::Key kNulKey = 0x0300;
 
-void write_all(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno != EINTR) {
-      return;
-    }
-  }
-}
+// A terminal that is gone ends the pop-up at its next read.
+void write_all(int fd, std::string_view bytes) { (void)platform::write_all(fd, bytes.data(), bytes.size()); }
 
 // Select Graphic Rendition for a PC attribute where the terminal has no description: the eight
 // colours, bright foregrounds as 90..97, which every colour terminal of today takes.

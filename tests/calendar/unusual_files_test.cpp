@@ -55,7 +55,7 @@ std::string cannot_create(const InstalledCalendar& calendar, const std::string& 
   return "\nFehler 201: Die Datei " + calendar.file(name).string() + " kann nicht angelegt werden!\a";
 }
 
-TEST(SpecialFiles, EveryCommandEndsAsIfTheFileCouldNotBeOpened) {
+TEST(UnusualFiles, EveryCommandEndsAsIfTheFileCouldNotBeOpened) {
   if (!fs::exists(kSetsid)) GTEST_SKIP() << "needs " << kSetsid;
   const std::vector<std::vector<std::string>> commands = {{"/L"}, {"/K", "03", "95"}, {}};
   for (const std::string name : {"KALMERIX.CFG", "KALMERIX.FAR", "KALMERIX.HLP", "KALMERIX.TER", "KALMERIX.GEB"}) {
