@@ -17,7 +17,8 @@ namespace calendar {
 class ComingAppointments {
  public:
   // Reads from an open file descriptor, which it does not close; from_key is a date key yymmdd.
-  ComingAppointments(int fd, std::string_view from_key, std::size_t buffer_size = platform::DosTextReader::kBufferSize);
+  ComingAppointments(int fd, std::string_view from_key, std::size_t buffer_size = platform::DosTextReader::kBufferSize,
+                     platform::WordScan scan = platform::best_word_scan());
 
   // The next appointment piece dated from the date on, in file order; it stays valid until the
   // next call. False at the end of the file.
@@ -28,7 +29,7 @@ class ComingAppointments {
 
  private:
   std::int64_t from_rank_;
-  platform::BytePairSet earlier_years_;  // two-digit years wholly before the date
+  platform::LineSieve sieve_;
   platform::DosTextReader reader_;
 };
 

@@ -10,10 +10,13 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "platform/line_sieve.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,30 +28,19 @@
 
 namespace platform {
 
-// A set of two-byte beginnings, one bit for each of the 65536 pairs: the cheap tests of
-// DosInputBuffer::plain_piece ask it about the first two bytes of a line with one load.
-class BytePairSet {
- public:
-  void insert(char first, char second) {
-    const std::size_t pair = index(first, second);
-    bits_[pair / 64] |= std::uint64_t{1} << (pair % 64);
-  }
-  bool contains(const char* bytes) const {
-    const std::size_t pair = index(bytes[0], bytes[1]);
-    return (bits_[pair / 64] >> (pair % 64)) & 1;
-  }
+// How the line scan passes over whole words of lines that a LineSieve passes over: with 32- or
+// 64-byte compares where the processor has them; without them the lines are tested one by one.
+enum class WordScan { none, avx2, avx512 };
 
- private:
-  static std::size_t index(char first, char second) {
-    return std::size_t{static_cast<unsigned char>(first)} << 8 | static_cast<unsigned char>(second);
-  }
-  std::uint64_t bits_[65536 / 64] = {};
-};
+// The widest the processor running the program has.
+WordScan best_word_scan();
+// Whether this processor can run that scan.
+bool supports(WordScan scan);
 
 class DosInputBuffer {
  public:
   // Reads from an open file descriptor, which it does not close.
-  DosInputBuffer(int fd, std::size_t size);
+  DosInputBuffer(int fd, std::size_t size, WordScan scan = best_word_scan());
 
   // Moves the unread rest to the front and reads behind it. False when nothing more came: the
   // end of the file, a Ctrl-Z read before, or a read error (failed() tells).
@@ -65,8 +57,8 @@ class DosInputBuffer {
   bool failed() const { return failed_; }
 
   // Passes over nothing: every plain piece goes to keep.
-  struct PassOverNone {
-    bool operator()(const char*, std::size_t) const { return false; }
+  struct NoSieve {
+    bool passes_over(const char*, std::size_t) const { return false; }
   };
 
   // The next piece for which keep(piece) holds, among those whose line makes one piece by
@@ -75,17 +67,17 @@ class DosInputBuffer {
   // of those are passed over. False when the next piece needs slow_piece, or at the end. The CR
   // of a CR LF is overwritten by the newline, which is allowed because those bytes are consumed.
   //
-  // pass_over(first, raw) may tell cheaply, for a plain piece starting at first whose line is
-  // raw bytes long with its CR and LF (the piece is as long or one shorter; six bytes readable),
-  // that keep would reject it; it is then never given to keep. Words of 64 bytes whose lines
-  // are all passed over go by without a branch per line, and runs of lines of one length with
-  // a few block compares a line.
-  template <typename Keep, typename PassOver = PassOverNone>
-  bool plain_piece(std::string_view& piece, std::size_t max_piece, Keep&& keep, PassOver&& pass_over = {}) {
+  // A LineSieve tells cheaply that keep would reject a line; a line it passes over is never
+  // given to keep. Words of 64 bytes whose lines it all passes over go by with a few wide
+  // compares and no look at a single line, and runs of lines of one length with a few block
+  // compares a line.
+  template <typename Keep, typename Sieve = NoSieve>
+  bool plain_piece(std::string_view& piece, std::size_t max_piece, Keep&& keep, const Sieve& sieve = {}) {
+    constexpr bool sieved = !std::is_same_v<Sieve, NoSieve>;
     for (;;) {
       fill_to(max_piece + 1);
       if (pos_ == end_) return false;
-      if constexpr (!std::is_same_v<std::decay_t<PassOver>, PassOverNone>) pass_over_words(max_piece, pass_over);
+      if constexpr (sieved) pass_over_words(max_piece, sieve);
       // Locals, since the compiler must assume the CR store below may change any member.
       char* const data = data_.data();
       const std::size_t end = end_;
@@ -94,7 +86,7 @@ class DosInputBuffer {
       std::uint64_t stops = stops_in(data, end, word) & (~std::uint64_t{0} << (pos % kWord));
       bool moved = false;
       for (;;) {
-        if (stops == 0 && moved && !std::is_same_v<std::decay_t<PassOver>, PassOverNone>) break;
+        if (stops == 0 && moved && sieved) break;
         while (stops == 0 && (word + 1) * kWord <= pos + max_piece && (word + 1) * kWord < end) {
           stops = stops_in(data, end, ++word);
         }
@@ -107,7 +99,7 @@ class DosInputBuffer {
           pos_ = pos;
           return false;
         }
-        const bool passed = pass_over(data + pos, stop + 1 - pos);
+        const bool passed = sieve.passes_over(data + pos, stop + 1 - pos);
         if (cr_lf) data[stop - 1] = '\n';
         piece = std::string_view(data + pos, length);
         pos = stop + 1;
@@ -131,178 +123,243 @@ class DosInputBuffer {
  private:
   static constexpr std::size_t kWord = 64;
 
+  // Bit i tells whether byte i of the 64 at block is a '\n', or a CR: with 16-byte compares,
+  // which every x86-64 has.
   struct LineBytes {
     std::uint64_t lf = 0;
     std::uint64_t cr = 0;
   };
-
-  // Bit i tells whether byte i of the 64 at block is a '\n', or a CR: with 16-byte compares,
-  // which every x86-64 has.
-  struct NarrowScan {
-    static LineBytes line_bytes(const char* block) {
-      LineBytes found;
+  static LineBytes line_bytes(const char* block) {
+    LineBytes found;
 #if defined(__SSE2__)
-      const auto bits = [block](int quarter, char c) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * quarter));
-        const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
-        return std::uint64_t{mask} << (16 * quarter);
-      };
-      found.lf = bits(0, '\n') | bits(1, '\n') | bits(2, '\n') | bits(3, '\n');
-      found.cr = bits(0, '\r') | bits(1, '\r') | bits(2, '\r') | bits(3, '\r');
+    const auto bits = [block](int quarter, char c) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * quarter));
+      const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+      return std::uint64_t{mask} << (16 * quarter);
+    };
+    found.lf = bits(0, '\n') | bits(1, '\n') | bits(2, '\n') | bits(3, '\n');
+    found.cr = bits(0, '\r') | bits(1, '\r') | bits(2, '\r') | bits(3, '\r');
 #else
-      for (int i = 0; i < 64; ++i) {
-        found.lf |= std::uint64_t{block[i] == '\n'} << i;
-        found.cr |= std::uint64_t{block[i] == '\r'} << i;
+    for (int i = 0; i < 64; ++i) {
+      found.lf |= std::uint64_t{block[i] == '\n'} << i;
+      found.cr |= std::uint64_t{block[i] == '\r'} << i;
+    }
+#endif
+    return found;
+  }
+
+  // What the sieve finds in one word, one bit per byte: the line feeds, and the trouble: every
+  // line feed whose next line the sieve would keep (its length aside), and every CR not followed
+  // by a line feed. The bytes of the next line are read right where they stand, behind the line
+  // feed, so that a word's bits need the first bytes of the next word too.
+  struct WordLines {
+    std::uint64_t lf;
+    std::uint64_t trouble;
+  };
+
+#if defined(KMX_WIDE_SCAN)
+  // Only code compiled for the wider compares calls these: pass_over_words_avx2/avx512.
+  struct Avx2Sieve {
+    struct Tables {
+      __m256i tens_low, tens_high, ones_low, ones_high;
+    };
+    [[gnu::target("avx2")]] static Tables tables(const LineSieve::YearTables& t) {
+      return {wide(t.tens_low), wide(t.tens_high), wide(t.ones_low), wide(t.ones_high)};
+    }
+    [[gnu::target("avx2")]] static __m256i wide(const std::uint8_t* table) {
+      return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(table)));
+    }
+    [[gnu::target("avx2")]] static __m256i at(const char* p) {
+      return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    }
+    // 0x30..0x39 move to 0x76..0x7F, the top of the signed bytes; every other byte lies below.
+    [[gnu::target("avx2")]] static __m256i digits(__m256i bytes) {
+      return _mm256_cmpgt_epi8(_mm256_add_epi8(bytes, _mm256_set1_epi8(0x46)), _mm256_set1_epi8(0x75));
+    }
+    [[gnu::target("avx2")]] static std::uint64_t mask_of(__m256i bytes) {
+      return static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes));
+    }
+    [[gnu::target("avx2")]] static WordLines word_lines(const char* block, const Tables& t, std::size_t place) {
+      WordLines lines{0, 0};
+      for (int half = 0; half < 2; ++half) {
+        const char* p = block + 32 * half;
+        const __m256i bytes = at(p);
+        const __m256i tens = at(p + 1);
+        const __m256i ones = at(p + 2);
+        const __m256i lf = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'));
+        const __m256i lone_cr = _mm256_andnot_si256(_mm256_cmpeq_epi8(tens, _mm256_set1_epi8('\n')),
+                                                    _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r')));
+        const __m256i hit = _mm256_or_si256(
+            _mm256_and_si256(_mm256_shuffle_epi8(t.tens_low, tens), _mm256_shuffle_epi8(t.ones_low, ones)),
+            _mm256_and_si256(_mm256_shuffle_epi8(t.tens_high, tens), _mm256_shuffle_epi8(t.ones_high, ones)));
+        const __m256i passed_year = _mm256_andnot_si256(_mm256_cmpeq_epi8(hit, _mm256_setzero_si256()),
+                                                        _mm256_and_si256(digits(tens), digits(ones)));
+        const __m256i kept = _mm256_andnot_si256(passed_year, _mm256_and_si256(lf, digits(at(p + 1 + place))));
+        const int shift = 32 * half;
+        lines.lf |= mask_of(lf) << shift;
+        lines.trouble |= mask_of(_mm256_or_si256(kept, lone_cr)) << shift;
       }
-#endif
-      return found;
+      return lines;
+    }
+    // Whether one of the n bytes at p (16 <= n) is a CR or a '\n'; the last block overlaps.
+    [[gnu::target("avx2")]] static bool has_line_byte(const char* p, std::size_t n) {
+      if (n < 32) return NarrowLines::has_line_byte(p, n);
+      __m256i found = line_byte_hits(p + n - 32);
+      for (std::size_t from = 0; from + 32 < n; from += 32) found = _mm256_or_si256(found, line_byte_hits(p + from));
+      return !_mm256_testz_si256(found, found);
+    }
+    [[gnu::target("avx2")]] static __m256i line_byte_hits(const char* p) {
+      const __m256i bytes = at(p);
+      return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n')),
+                             _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r')));
     }
   };
 
-#if defined(KMX_WIDE_SCAN)
-  // The same with 32-byte compares, for the processors that have them (wide_scan_). Only code
-  // compiled for them calls it: pass_over_words_wide.
-  struct WideScan {
-    [[gnu::target("avx2")]] static LineBytes line_bytes(const char* block) {
-      const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
-      const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
-      const __m256i lf = _mm256_set1_epi8('\n');
-      const __m256i cr = _mm256_set1_epi8('\r');
-      const auto bits = [](int mask_low, int mask_high) {
-        return std::uint64_t{static_cast<std::uint32_t>(mask_low)} |
-               std::uint64_t{static_cast<std::uint32_t>(mask_high)} << 32;
-      };
-      return {
-          bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)), _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf))),
-          bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr)), _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr)))};
+  // The same 64 bytes at a time, each test a mask of the one before it.
+  struct Avx512Sieve {
+    struct Tables {
+      __m512i tens_low, tens_high, ones_low, ones_high;
+    };
+    [[gnu::target("avx512f,avx512bw")]] static Tables tables(const LineSieve::YearTables& t) {
+      return {wide(t.tens_low), wide(t.tens_high), wide(t.ones_low), wide(t.ones_high)};
+    }
+    [[gnu::target("avx512f,avx512bw")]] static __m512i wide(const std::uint8_t* table) {
+      // The zero-masking form: the plain one leaves the compiler seeing an undefined source.
+      return _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_load_si128(reinterpret_cast<const __m128i*>(table)));
+    }
+    // Of the bytes under mask, those that are digits.
+    [[gnu::target("avx512f,avx512bw")]] static __mmask64 digits(__mmask64 mask, __m512i bytes) {
+      return _mm512_mask_cmple_epu8_mask(mask, _mm512_sub_epi8(bytes, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
+    }
+    [[gnu::target("avx512f,avx512bw")]] static WordLines word_lines(const char* block, const Tables& t,
+                                                                    std::size_t place) {
+      const __m512i bytes = _mm512_loadu_si512(block);
+      const __m512i tens = _mm512_loadu_si512(block + 1);
+      const __m512i ones = _mm512_loadu_si512(block + 2);
+      const __mmask64 lf = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n'));
+      const __mmask64 lone_cr = _mm512_mask_cmpneq_epi8_mask(_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\r')),
+                                                             tens, _mm512_set1_epi8('\n'));
+      const __m512i low =
+          _mm512_and_si512(_mm512_shuffle_epi8(t.tens_low, tens), _mm512_shuffle_epi8(t.ones_low, ones));
+      // low | (tens_high & ones_high)
+      const __m512i hit = _mm512_ternarylogic_epi64(low, _mm512_shuffle_epi8(t.tens_high, tens),
+                                                    _mm512_shuffle_epi8(t.ones_high, ones), 0xF8);
+      const __mmask64 passed_year = _mm512_mask_test_epi8_mask(digits(digits(lf, tens), ones), hit, hit);
+      const __mmask64 kept = digits(lf, _mm512_loadu_si512(block + 1 + place)) & ~passed_year;
+      return {lf, kept | lone_cr};
+    }
+    // Whether one of the n bytes at p (16 <= n) is a CR or a '\n': 64 at a time, the rest masked.
+    [[gnu::target("avx512f,avx512bw,bmi2")]] static bool has_line_byte(const char* p, std::size_t n) {
+      std::size_t from = 0;
+      for (; from + 64 <= n; from += 64) {
+        if (line_byte_hits(_mm512_loadu_si512(p + from)) != 0) return true;
+      }
+      const __mmask64 rest = _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(n - from));
+      return (line_byte_hits(_mm512_maskz_loadu_epi8(rest, p + from)) & rest) != 0;
+    }
+    [[gnu::target("avx512f,avx512bw")]] static __mmask64 line_byte_hits(__m512i bytes) {
+      return _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n')) |
+             _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\r'));
     }
   };
 
-  template <typename PassOver>
-  [[gnu::target("avx2,bmi,bmi2,lzcnt,popcnt"), gnu::flatten]] void pass_over_words_wide(std::size_t max_piece,
-                                                                                        PassOver& pass_over) {
-    pass_over_words_by<WideScan>(max_piece, pass_over);
+  [[gnu::target("avx2,bmi,bmi2,lzcnt,popcnt"), gnu::flatten]] void pass_over_words_avx2(std::size_t max_piece,
+                                                                                        const LineSieve& sieve) {
+    pass_over_words_by<Avx2Sieve>(max_piece, sieve);
+  }
+  [[gnu::target("avx512f,avx512bw,avx2,bmi,bmi2,lzcnt,popcnt"), gnu::flatten]] void pass_over_words_avx512(
+      std::size_t max_piece, const LineSieve& sieve) {
+    pass_over_words_by<Avx512Sieve>(max_piece, sieve);
   }
 #endif
 
-  template <typename PassOver>
-  void pass_over_words(std::size_t max_piece, PassOver& pass_over) {
+  void pass_over_words(std::size_t max_piece, const LineSieve& sieve) {
 #if defined(KMX_WIDE_SCAN)
-    if (wide_scan_) {
-      pass_over_words_wide(max_piece, pass_over);
-      return;
-    }
+    if (scan_ == WordScan::avx512) return pass_over_words_avx512(max_piece, sieve);
+    if (scan_ == WordScan::avx2) return pass_over_words_avx2(max_piece, sieve);
 #endif
-    pass_over_words_by<NarrowScan>(max_piece, pass_over);
+    pos_ = pass_over_run<NarrowLines>(data_.data(), end_, pos_, max_piece, sieve);
   }
 
-  // Moves the read position over whole words in which every line ends, is no longer than
-  // max_piece with its CR and LF, and is passed over; each word's lines (up to four) are
-  // tested together. Stops before the first word that needs a look line by line, and two
-  // words before the end of the data.
-  template <typename Scan, typename PassOver>
-  void pass_over_words_by(std::size_t max_piece, PassOver& pass_over) {
+  // Moves the read position over the words of lines the sieve passes over, to the start of the
+  // first line that may not be: one in a word with trouble, or where a line grows longer than
+  // max_piece with its CR and LF. A short line counts as kept here; the test line by line passes
+  // it over. The scan stops two words before the end of the data.
+  template <typename Scan>
+  void pass_over_words_by(std::size_t max_piece, const LineSieve& sieve) {
     const char* const data = data_.data();
     const std::size_t end = end_;
-    std::size_t pos = pos_;
-    std::size_t word = pos / kWord;
-    const std::uint64_t from_pos = ~std::uint64_t{0} << (pos % kWord);
-    LineEnds ends = line_ends_in<Scan>(data, end, word);
-    ends.lf &= from_pos;
-    ends.lone_cr &= from_pos;
-    std::size_t last = 0;  // raw lengths of the last two lines passed over
-    std::size_t before_last = 1;
-    while ((word + 2) * kWord <= end && ends.lone_cr == 0) {
-      std::uint64_t lf = ends.lf;
-      if (lf == 0 && (word + 1) * kWord > pos + max_piece) break;
-      bool all_passed = true;
-      std::size_t start = pos;
-      const auto test_lines = [&](std::size_t lines) {
-        for (std::size_t i = 0; i < lines; ++i) {
-          const bool none = lf == 0;
-          const std::size_t stop = word * kWord + static_cast<std::size_t>(std::countr_zero(lf));
-          lf &= lf - 1;
-          const std::size_t raw = stop + 1 - start;
-          all_passed &= none | ((raw <= max_piece) & pass_over(data + start, raw));
-          start = none ? start : stop + 1;
-          before_last = none ? before_last : last;
-          last = none ? last : raw;
-        }
-      };
-      // Two lines fill a word of the entry form's lines; shorter lines take a second round.
-      test_lines(2);
-      if (lf != 0) test_lines(2);
-      if (!all_passed || lf != 0) break;
-      pos = start;
-      // Two lines of one length in a row: most likely a file as the entry form writes it.
-      if (last == before_last && last >= kShortestRun && last <= max_piece + 1) {
-        const std::size_t after_run = pass_over_run(data, end, pos, last, pass_over);
-        if (after_run != pos) {
-          pos = after_run;
-          word = pos / kWord;
-          ends = line_ends_in<Scan>(data, end, word);
-          ends.lf &= ~std::uint64_t{0} << (pos % kWord);
-          ends.lone_cr &= ~std::uint64_t{0} << (pos % kWord);
-          continue;
-        }
-      }
-      ends = line_ends_in<Scan>(data, end, ++word);
+    std::size_t line_start = pass_over_run<Scan>(data, end, pos_, max_piece, sieve);
+    pos_ = line_start;
+    std::size_t word = line_start / kWord;
+    // The first line has no line feed before it in the words looked at.
+    if ((word + 2) * kWord > end || !sieve.passes_over(data + line_start, max_piece)) return;
+    const typename Scan::Tables tables = Scan::tables(sieve.year_tables());
+    const std::size_t place = sieve.digit_place();
+    std::uint64_t from_start = ~std::uint64_t{0} << (line_start % kWord);
+    for (; (word + 2) * kWord <= end; ++word) {
+      const std::size_t base = word * kWord;
+      const WordLines lines = Scan::word_lines(data + base, tables, place);
+      const std::uint64_t lf = lines.lf & from_start;
+      const std::size_t first_end = base + static_cast<std::size_t>(std::countr_zero(lf));
+      if ((lines.trouble & from_start) != 0 || first_end + 1 - line_start > max_piece) break;
+      const std::size_t after_last_end = base + kWord - static_cast<std::size_t>(std::countl_zero(lf));
+      line_start = lf != 0 ? after_last_end : line_start;
+      from_start = ~std::uint64_t{0};
     }
-    pos_ = pos;
+    pos_ = line_start;
   }
+
+  // The line test of a run with 16-byte compares.
+  struct NarrowLines {
+    // Whether one of the n bytes at p (16 <= n) is a CR or a '\n'; the last block overlaps.
+    static bool has_line_byte(const char* p, std::size_t n) {
+#if defined(__SSE2__)
+      const __m128i lf = _mm_set1_epi8('\n');
+      const __m128i cr = _mm_set1_epi8('\r');
+      const auto hits = [&](std::size_t at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        return _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr));
+      };
+      __m128i found = hits(n - 16);
+      for (std::size_t at = 0; at + 16 < n; at += 16) found = _mm_or_si128(found, hits(at));
+      return _mm_movemask_epi8(found) != 0;
+#else
+      for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] == '\n' || p[i] == '\r') return true;
+      }
+      return false;
+#endif
+    }
+  };
 
   // A run needs lines long enough for one whole block of the search before their CR LF.
   static constexpr std::size_t kShortestRun = 18;
 
-  // Passes over the lines of raw bytes each that end in CR LF, hold no other CR or LF and are
-  // passed over, from pos on; returns where the run ends. Each line costs a few block compares
-  // and no search for its end. Keeps the word scan's margin before the end of the data.
-  template <typename PassOver>
-  static std::size_t pass_over_run(const char* data, std::size_t end, std::size_t pos, std::size_t raw,
-                                   PassOver& pass_over) {
+  // From a line whose next line is as long: most likely a file as the entry form writes it. Passes
+  // over the lines of that length that end in CR LF, hold no other CR or LF and are passed over by
+  // the sieve, from pos on; returns where the run ends. Each line costs a few block compares and no
+  // search for its end. Keeps the word scan's margin before the end of the data.
+  template <typename Scan>
+  static std::size_t pass_over_run(const char* data, std::size_t end, std::size_t pos, std::size_t max_piece,
+                                   const LineSieve& sieve) {
+    const std::size_t reach = std::min(end - pos, max_piece + 1);
+    const auto* first_lf = static_cast<const char*>(std::memchr(data + pos, '\n', reach));
+    if (first_lf == nullptr) return pos;
+    const auto raw = static_cast<std::size_t>(first_lf - (data + pos)) + 1;
+    if (raw < kShortestRun || pos + 2 * raw + 2 * kWord > end || data[pos + 2 * raw - 1] != '\n') return pos;
     while (pos + raw + 2 * kWord <= end && data[pos + raw - 1] == '\n' && data[pos + raw - 2] == '\r' &&
-           !has_line_byte(data + pos, raw - 2) && pass_over(data + pos, raw)) {
+           !Scan::has_line_byte(data + pos, raw - 2) && sieve.passes_over(data + pos, raw)) {
       pos += raw;
     }
     return pos;
   }
 
-  // Whether one of the n bytes at p (16 <= n) is a CR or a '\n'; the last block overlaps.
-  static bool has_line_byte(const char* p, std::size_t n) {
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const auto hits = [&](std::size_t at) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-      return _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr));
-    };
-    __m128i found = hits(n - 16);
-    for (std::size_t at = 0; at + 16 < n; at += 16) found = _mm_or_si128(found, hits(at));
-    return _mm_movemask_epi8(found) != 0;
-#else
-    for (std::size_t i = 0; i < n; ++i) {
-      if (p[i] == '\n' || p[i] == '\r') return true;
-    }
-    return false;
-#endif
-  }
-
   // One bit per byte of the word: every '\n', and every CR not followed by '\n'. Bytes past the
   // end of the data are never marked; a CR last in the data is, since what follows it is not known.
-  struct LineEnds {
-    std::uint64_t lf;
-    std::uint64_t lone_cr;
-  };
-
   static std::uint64_t stops_in(const char* data, std::size_t end, std::size_t word) {
-    const LineEnds ends = line_ends_in(data, end, word);
-    return ends.lf | ends.lone_cr;
-  }
-
-  template <typename Scan = NarrowScan>
-  static LineEnds line_ends_in(const char* data, std::size_t end, std::size_t word) {
     const char* block = data + word * kWord;
-    LineBytes found = Scan::line_bytes(block);
+    LineBytes found = line_bytes(block);
     const std::size_t valid = end - word * kWord;
     if (valid < kWord) {
       const std::uint64_t inside = (std::uint64_t{1} << valid) - 1;
@@ -311,7 +368,7 @@ class DosInputBuffer {
     }
     const bool lf_behind = valid > kWord && block[kWord] == '\n';
     const std::uint64_t lf_after = (found.lf >> 1) | (std::uint64_t{lf_behind} << (kWord - 1));
-    return {found.lf, found.cr & ~lf_after};
+    return found.lf | (found.cr & ~lf_after);
   }
 
   int fd_;
@@ -321,9 +378,7 @@ class DosInputBuffer {
   std::size_t end_ = 0;
   bool ended_ = false;
   bool failed_ = false;
-#if defined(KMX_WIDE_SCAN)
-  bool wide_scan_ = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
-#endif
+  WordScan scan_;
 };
 
 }  // namespace platform

@@ -20,7 +20,8 @@ class DosTextReader {
 
   // Reads from an open file descriptor; the reader does not close it. The buffer grows to hold
   // a few pieces whatever buffer_size asks for.
-  explicit DosTextReader(int fd, std::size_t max_piece = kMaxPiece, std::size_t buffer_size = kBufferSize);
+  explicit DosTextReader(int fd, std::size_t max_piece = kMaxPiece, std::size_t buffer_size = kBufferSize,
+                         WordScan scan = best_word_scan());
 
   // The next piece: up to and including '\n', or up to max_piece characters, or the rest of the
   // file. False at the end of the file (or at a Ctrl-Z); after a read error, once the bytes read
@@ -33,13 +34,13 @@ class DosTextReader {
     return next_slow(piece);
   }
 
-  // The next piece for which keep(piece) holds; false at the end of the file. pass_over is the
-  // cheap test of DosInputBuffer::plain_piece: it may pass over plain pieces that keep would
-  // reject, without a call or a branch per piece.
-  template <typename Keep, typename PassOver = DosInputBuffer::PassOverNone>
-  bool next_where(std::string_view& piece, Keep&& keep, PassOver&& pass_over = {}) {
+  // The next piece for which keep(piece) holds; false at the end of the file. The sieve is the
+  // cheap test of DosInputBuffer::plain_piece: it passes over plain pieces that keep would
+  // reject, mostly whole words of them at a time.
+  template <typename Keep>
+  bool next_where(std::string_view& piece, Keep&& keep, const LineSieve& sieve) {
     for (;;) {
-      if (buffer_.plain_piece(piece, max_piece_, keep, pass_over)) return true;
+      if (buffer_.plain_piece(piece, max_piece_, keep, sieve)) return true;
       if (!next_slow(piece)) return false;
       if (keep(piece)) return true;
     }

@@ -44,17 +44,14 @@ long long field_value(std::string_view text) {
 // Today's lines come to the full test; the cheap one passes over lines too short, not starting
 // with a digit, or starting with two digits of another year.
 std::optional<Appointment> next_appointment(platform::DosTextReader& reader, const platform::DateTime& now) {
-  platform::BytePairSet other_years;
+  platform::YearSet other_years;
   for (int year = 0; year < 100; ++year) {
-    if (year != now.year % 100)
-      other_years.insert(static_cast<char>('0' + year / 10), static_cast<char>('0' + year % 10));
+    if (year != now.year % 100) other_years.insert(year);
   }
+  const platform::LineSieve sieve(kMinAppointmentLine, 0, other_years);
   const auto keep = [&now](std::string_view piece) { return is_appointment_line(piece) && is_today(piece, now); };
-  const auto pass_over = [&other_years](const char* first, std::size_t raw) {
-    return (raw < kMinAppointmentLine) | (first[0] < '0') | (first[0] > '9') | other_years.contains(first);
-  };
   std::string_view line;
-  while (reader.next_where(line, keep, pass_over)) {
+  while (reader.next_where(line, keep, sieve)) {
     const int hour = two_digit_field(line, 6);
     const int minute = two_digit_field(line, 8);
     if (is_later_today(hour, minute, now)) {

@@ -32,9 +32,10 @@ Pieces by_reading_rule(const std::string& bytes, std::string_view key) {
   return out;
 }
 
-Pieces by_stream(const std::filesystem::path& file, std::string_view key, std::size_t buffer) {
+Pieces by_stream(const std::filesystem::path& file, std::string_view key, std::size_t buffer,
+                 platform::WordScan scan = platform::best_word_scan()) {
   const int fd = ::open(file.c_str(), O_RDONLY);
-  calendar::ComingAppointments stream(fd, key, buffer);
+  calendar::ComingAppointments stream(fd, key, buffer, scan);
   Pieces out;
   std::string_view piece;
   while (stream.next(piece)) {
@@ -42,6 +43,14 @@ Pieces by_stream(const std::filesystem::path& file, std::string_view key, std::s
   }
   ::close(fd);
   return out;
+}
+
+// Every way of passing over words this processor has.
+std::vector<platform::WordScan> scans() {
+  std::vector<platform::WordScan> found;
+  for (const auto scan : {platform::WordScan::none, platform::WordScan::avx512, platform::WordScan::avx2})
+    if (platform::supports(scan)) found.push_back(scan);
+  return found;
 }
 
 // A line of the kind hand-edited files hold: mostly good records, of lengths around the piece
@@ -107,9 +116,10 @@ TEST(ComingAppointments, SeesTheSameAppointmentsAsTheDosReader) {
     testsupport::write_file(file, bytes);
     for (const char* key : keys) {
       const auto expected = by_reading_rule(bytes, key);
-      for (const std::size_t buffer : {std::size_t{0}, std::size_t{331}, std::size_t{1 << 16}})
-        ASSERT_EQ(by_stream(file, key, buffer), expected)
-            << "round " << round << " key " << key << " buffer " << buffer;
+      for (const auto scan : scans())
+        for (const std::size_t buffer : {std::size_t{0}, std::size_t{331}, std::size_t{1 << 16}})
+          ASSERT_EQ(by_stream(file, key, buffer, scan), expected)
+              << "round " << round << " key " << key << " buffer " << buffer << " scan " << static_cast<int>(scan);
     }
   }
 }

@@ -1,0 +1,156 @@
+// Reading through a sieve must hand out exactly the pieces the DOS reading rule gives and the
+// keep test accepts, whichever way the scan passes over words and wherever an odd line stands
+// among the many lines the sieve passes over.
+
+#include "platform/line_sieve.hpp"
+
+#include <fcntl.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/dos_text.hpp"
+#include "platform/unique_fd.hpp"
+#include "tests/support/dos_reference.hpp"
+#include "tests/support/run_program.hpp"
+
+namespace {
+
+using platform::LineSieve;
+using platform::WordScan;
+using Pieces = std::vector<std::string>;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+platform::YearSet years_outside(int first, int last) {
+  platform::YearSet years;
+  for (int year = 0; year < 100; ++year) {
+    if (year < first || year > last) years.insert(year);
+  }
+  return years;
+}
+
+// The two shapes the programs use: the listing's (a digit at the fifth place, years from the
+// date's on) and the reminder's (a digit first, today's year alone).
+struct SieveCase {
+  const char* what;
+  std::size_t shortest;
+  std::size_t place;
+  int first_year;
+  int last_year;
+};
+const SieveCase kSieves[] = {
+    {"listing", 11, 4, 26, 50},
+    {"reminder", 10, 0, 26, 26},
+};
+
+// A keep test the sieve agrees with: it rejects every line the sieve passes over.
+struct Keep {
+  const SieveCase& sieve;
+  bool operator()(std::string_view piece) const {
+    if (piece.size() < sieve.shortest || !is_digit(piece[sieve.place])) return false;
+    if (!is_digit(piece[0]) || !is_digit(piece[1])) return true;
+    const int year = (piece[0] - '0') * 10 + (piece[1] - '0');
+    return year >= sieve.first_year && year <= sieve.last_year;
+  }
+};
+
+std::vector<WordScan> scans() {
+  std::vector<WordScan> found;
+  for (const auto scan : {WordScan::none, WordScan::avx2, WordScan::avx512})
+    if (platform::supports(scan)) found.push_back(scan);
+  return found;
+}
+
+// An old record, passed over by both sieves: a year of the nineties, a length of its own.
+std::string old_line(std::mt19937& rng) {
+  std::string line = "9" + std::to_string(rng() % 10) + "0102030405";
+  line.resize(10 + rng() % 68, 'x');
+  return line + "\r\n";
+}
+
+// What may stand among the old lines. A CR alone is dropped from the piece, so that a line the
+// sieve would pass over by its bytes may be one to keep.
+std::string odd_stretch(std::mt19937& rng) {
+  switch (rng() % 13) {
+    case 0: return "2612251030Termin heute\r\n";
+    case 1: return "2612\r251030ein CR allein\r\n";
+    case 11: return "\r2612251030ein CR vorweg\r\n";
+    case 2: return std::string(78, 'y') + "2612251030Teil 2\r\n";
+    case 3: return "26\r\n";
+    case 4: return "\r\n";
+    case 5: return "ab26x\r\n";
+    case 6: return "2612251030" + std::string(67, 'z') + "\r\n";  // as long as a piece may be
+    case 7: return "2612251030" + std::string(68, 'z') + "\r\n";  // one longer
+    case 8: return "2A12251030Jahr mit Buchstabe\r\n";
+    case 9: return "2612251030nur LF\n";
+    case 10: return "9001010000\r";
+    default: return "0000\r\r\n";
+  }
+}
+
+TEST(LineSieve, ReadingThroughTheSieveKeepsWhatTheRuleAndTheTestKeep) {
+  testsupport::ScratchDir dir;
+  const auto file = dir / "f";
+  std::mt19937 rng(2026);
+  for (int round = 0; round < 60; ++round) {
+    std::string bytes;
+    const int lines = 200 + static_cast<int>(rng() % 2000);
+    for (int i = 0; i < lines; ++i) bytes += rng() % 60 == 0 ? odd_stretch(rng) : old_line(rng);
+    // Now and then a Ctrl-Z ends the data before a line that would be kept.
+    if (round % 4 == 0)
+      bytes.insert(bytes.size() - 300,
+                   "\x1a"
+                   "2612251030hinter dem Dateiende\r\n");
+    testsupport::write_file(file, bytes);
+    for (const auto& sieve_case : kSieves) {
+      const Keep keep{sieve_case};
+      Pieces expected;
+      for (const auto& piece : testsupport::reference_pieces(bytes)) {
+        if (keep(piece)) expected.push_back(piece);
+      }
+      const LineSieve sieve(sieve_case.shortest, sieve_case.place,
+                            years_outside(sieve_case.first_year, sieve_case.last_year));
+      for (const auto scan : scans()) {
+        for (const std::size_t buffer : {std::size_t{0}, std::size_t{4096}, std::size_t{1 << 16}}) {
+          platform::UniqueFd fd(::open(file.c_str(), O_RDONLY));
+          platform::DosTextReader reader(fd.get(), platform::DosTextReader::kMaxPiece, buffer, scan);
+          Pieces got;
+          std::string_view piece;
+          while (reader.next_where(piece, keep, sieve)) got.emplace_back(piece);
+          ASSERT_EQ(got, expected) << "round " << round << ", " << sieve_case.what << ", scan "
+                                   << static_cast<int>(scan) << ", buffer " << buffer;
+        }
+      }
+    }
+  }
+}
+
+TEST(LineSieve, PassesOverByLengthPlaceAndYear) {
+  const LineSieve listing(11, 4, years_outside(26, 50));
+  struct Case {
+    const char* line;
+    std::size_t raw;
+    bool passed;
+  };
+  const Case cases[] = {
+      {"2612251030Text", 16, false},
+      {"261225103", 10, true},
+      {"26122", 11, false},
+      {"2612x51030", 16, true},
+      {"9912251030", 16, true},
+      {"2512251030", 16, true},
+      {"5012251030", 16, false},
+      {"5112251030", 16, true},
+      {"2A12251030", 16, false},
+      {"\xb2"
+       "612251030",
+       16, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(listing.passes_over(c.line, c.raw), c.passed) << c.line;
+}
+
+}  // namespace
