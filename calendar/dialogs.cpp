@@ -47,9 +47,11 @@ void error_exit(kit::Desk& desk, int code) {
 
 void end_program(int code) { throw ProgramExit{code, {}, {}}; }
 
-int finish(const ProgramExit& end, std::ostream& out, std::ostream& err) {
-  out << end.to_stdout << std::flush;
-  err << end.to_stderr << std::flush;
+int finish(const ProgramExit& end, TextOut& out, TextOut& err) {
+  out.write_native(end.to_stdout);
+  out.flush();
+  err.write_native(end.to_stderr);
+  err.flush();
   return end.code;
 }
 

@@ -10,7 +10,9 @@
 //     try {
 //       return calendar::run(argc, argv);  // owns the Terminal and the Desk
 //     } catch (const calendar::ProgramExit& end) {
-//       return calendar::finish(end, std::cout, std::cerr);
+//       calendar::FdTextOut out(1);
+//       calendar::FdTextOut err(2);
+//       return calendar::finish(end, out, err);
 //     }
 //   }
 //
@@ -18,10 +20,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "calendar/text_out.hpp"
 #include "kit/desk.hpp"
 #include "kit/form.hpp"
 #include "platform/screen.hpp"
@@ -52,8 +54,9 @@ void error_exit(kit::Desk& desk, int code);
 // Ends the program with an exit code and nothing more to write (throws ProgramExit).
 [[noreturn]] void end_program(int code);
 
-// Writes what a ProgramExit holds and returns its exit code; main returns that.
-int finish(const ProgramExit& end, std::ostream& out, std::ostream& err);
+// Writes what a ProgramExit holds (standard output's part first, each handed on before the next)
+// and returns its exit code; main returns that.
+int finish(const ProgramExit& end, TextOut& out, TextOut& err);
 
 // Temporary file cleanup: removes the temporary file of the current directory when it is a
 // regular file of this user; anything else of that name is left alone and never opened.

@@ -3,13 +3,13 @@
 
 #include <fcntl.h>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "calendar/dialogs.hpp"
 #include "calendar/full_screen.hpp"
 #include "calendar/startup.hpp"
+#include "calendar/text_in.hpp"
 #include "calendar/text_out.hpp"
 #include "platform/clock.hpp"
 #include "platform/dos_version.hpp"
@@ -35,8 +35,9 @@ int run_full_screen(calendar::Session& session, platform::Clock& clock) {
 int run(int argc, char** argv) {
   platform::SystemClock clock;
   calendar::FdTextOut out(1);
+  calendar::FdTextIn in(0);
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const calendar::StartupContext context{platform::program_path(), clock, out, std::cin, platform::dos_version().major};
+  const calendar::StartupContext context{platform::program_path(), clock, out, in, platform::dos_version().major};
   calendar::StartupOutcome outcome = calendar::start_up(args, context);
   out.flush();
   if (outcome.exit_code) return *outcome.exit_code;
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
   try {
     return run(argc, argv);
   } catch (const calendar::ProgramExit& end) {
-    return calendar::finish(end, std::cout, std::cerr);
+    calendar::FdTextOut out(1);
+    calendar::FdTextOut err(2);
+    return calendar::finish(end, out, err);
   }
 }

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <istream>
 
 #include "calendar/listing.hpp"
 #include "calendar/month_grid.hpp"
@@ -237,8 +236,7 @@ class Startup {
         out_.write_native(session_.files.program.string());
         out_.write(kChecksumUnreadableEnd);
         out_.flush();
-        std::string line;
-        std::getline(context_.in, line);
+        context_.in.read_line();
         return kContinue;
       }
       case Integrity::different: {

@@ -5,13 +5,13 @@
 // calendar starts with the settings gathered here.
 
 #include <filesystem>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "calendar/settings.hpp"
+#include "calendar/text_in.hpp"
 #include "calendar/text_out.hpp"
 #include "platform/clock.hpp"
 
@@ -24,7 +24,7 @@ struct StartupContext {
   std::filesystem::path program;  // the resolved path of the running program file
   const platform::Clock& clock;
   TextOut& out;
-  std::istream& in;  // where the user confirms a message with Return
+  TextIn& in;  // where the user confirms a message with Return
   int dos_major_version;
 };
 

@@ -14,13 +14,38 @@ function(kmx_module name)
   endif()
 endfunction()
 
+# The C++ run-time library and the compiler's support library are linked into the programs where
+# the compiler has their archives (g++ brings them), except under the sanitizers, whose own
+# run-time wants the shared ones. Every function and object then sits in a section of its own,
+# so that the linker keeps of the run-time only what the program reaches: the stream and locale
+# machinery the programs do not use (the calendar uses none) stays out of the program file.
+set(KMX_STATIC_RUNTIME OFF)
+if(NOT KMX_SANITIZE)
+  set(runtime_archives_found ON)
+  foreach(archive libstdc++.a libgcc_eh.a)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${archive}
+      OUTPUT_VARIABLE archive_path OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    # Without the archive the compiler prints the bare name back.
+    if(NOT IS_ABSOLUTE "${archive_path}" OR NOT EXISTS "${archive_path}")
+      set(runtime_archives_found OFF)
+    endif()
+  endforeach()
+  if(runtime_archives_found)
+    set(KMX_STATIC_RUNTIME ON)
+    add_compile_options(-ffunction-sections -fdata-sections)
+  endif()
+endif()
+
 # A program starts in about the time the system takes to start any program: the dynamic loader
-# finds a hash table of the GNU kind, binds no library that nothing uses, and has only the C and
-# C++ run-time libraries to bind (curses is linked in, the sound library loaded when a speaker
-# opens). The C++ run-time library stays shared: linked in, it would take the program file past
-# the size it is allowed.
+# finds a hash table of the GNU kind, binds no library that nothing uses, and has only the C
+# library to bind (the C++ run-time and curses are linked in, the sound library loaded when a
+# speaker opens). Linked in, the C++ run-time costs the calendar's program file about a hundred
+# kilobytes of the size it is allowed; binding the shared one cost each start about 1.5 ms.
 function(kmx_quick_start target)
   target_link_options(${target} PRIVATE LINKER:-O1,--as-needed,--hash-style=gnu)
+  if(KMX_STATIC_RUNTIME)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc LINKER:--gc-sections)
+  endif()
 endfunction()
 
 # A program file with its DOS name in bin/ and a lower-case symlink beside it. The program file

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 
 #include "calendar/store.hpp"
 #include "kit/form.hpp"
@@ -60,10 +59,10 @@ TEST_F(Dialogs, ErrorExitCodeOneWritesTheKitMessageAndLeavesTheTemporaryFile) {
   desk.set_error(kit::Error::memory);
   const auto end = exit_with(1);
   ASSERT_TRUE(end);
-  std::ostringstream out, err;
+  calendar::StringTextOut out, err;
   EXPECT_EQ(calendar::finish(*end, out, err), 255);
-  EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(err.str(), "\a\nTCXL window error : Memory allocation error!\a\n");
+  EXPECT_EQ(out.text, "");
+  EXPECT_EQ(err.text, "\a\nTCXL window error : Memory allocation error!\a\n");
   EXPECT_TRUE(temp_exists());
 }
 
@@ -72,10 +71,10 @@ TEST_F(Dialogs, ErrorExitWithAnotherCodeWritesFehlerAndRemovesTheTemporaryFile) 
     testsupport::write_file(dir / calendar::kTempFileName, "alte Zeilen");
     const auto end = exit_with(code);
     ASSERT_TRUE(end);
-    std::ostringstream out, err;
+    calendar::StringTextOut out, err;
     EXPECT_EQ(calendar::finish(*end, out, err), code);
-    EXPECT_EQ(out.str(), "\nFehler " + std::to_string(code) + "\n");
-    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(out.text, "\nFehler " + std::to_string(code) + "\n");
+    EXPECT_EQ(err.text, "");
     EXPECT_FALSE(temp_exists());
   }
 }

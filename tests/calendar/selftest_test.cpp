@@ -1,11 +1,13 @@
 // The self-test /C: the program file's CRC against the value the build stored in it.
 
-#include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <sstream>
+#include <gtest/gtest.h>
 
 #include "calendar/selftest.hpp"
 #include "calendar/startup.hpp"
+#include "calendar/text_in.hpp"
+#include "platform/dos_file.hpp"
 #include "platform/text_format.hpp"
 #include "tests/calendar/calendar_files.hpp"
 
@@ -84,15 +86,33 @@ TEST(SelfTest, AnUnreadableProgramFileIsReportedAndConfirmed) {
   const auto program = scratch / "KALMERIX.EXE";
   platform::ManualClock clock{platform::DateTime{1995, 3, 15, 10, 30}};
   calendar::StringTextOut out;
-  std::istringstream in("\nrest");
+  calendar::StringTextIn in("ja\nrest\n");
   const auto outcome = calendar::start_up({"/C", "/V"}, {program, clock, out, in, 6});
   EXPECT_EQ(outcome.exit_code, 103);
   EXPECT_EQ(platform::cp437_to_utf8(out.text), kChecking + "\nFehler 152: Die Programmdatei " + program.string() +
                                                    " kann nicht gelesen werden! Weiter mit <Return> ...\a" +
                                                    "\nKALMERIX 3.60 3.60.70 vom 05.02.92  [-1 Bytes]\n");
-  std::string rest;
-  std::getline(in, rest);
-  EXPECT_EQ(rest, "rest");
+  EXPECT_EQ(in.rest(), "rest\n");
+}
+
+// The confirmation on standard input takes its line and nothing after it, which stays for
+// whoever reads next; input that ends without a line end ends the line.
+TEST(SelfTest, TheConfirmationTakesOneLineFromTheDescriptor) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const platform::UniqueFd read_end(ends[0]);
+  platform::UniqueFd write_end(ends[1]);
+  const std::string typed = "\nja\nrest";
+  ASSERT_TRUE(platform::write_all(write_end.get(), typed.data(), typed.size()));
+  write_end.reset();
+  calendar::FdTextIn in(read_end.get());
+  EXPECT_EQ(in.read_line(), "");
+  EXPECT_EQ(in.read_line(), "ja");
+  char left[16] = {};
+  EXPECT_EQ(::read(read_end.get(), left, 2), 2);
+  EXPECT_EQ(std::string(left), "re");
+  EXPECT_EQ(in.read_line(), "st");
+  EXPECT_EQ(in.read_line(), "");
 }
 
 TEST(SelfTest, TheCrcLeavesTheStoredValueOut) {

@@ -8,12 +8,12 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "calendar/month_grid.hpp"
 #include "calendar/startup.hpp"
+#include "calendar/text_in.hpp"
 #include "calendar/text_input.hpp"
 #include "calendar/text_out.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   platform::ManualClock clock{{1995, 3, 15, 9, 29, 0, 0}};
   calendar::StringTextOut out;
-  std::istringstream in;
+  calendar::StringTextIn in;
   const calendar::StartupContext context{program_path(), clock, out, in, 7};
   const calendar::StartupOutcome outcome = calendar::start_up(args, context);
   check(outcome.exit_code.has_value(), "/K went on to the full screen");
