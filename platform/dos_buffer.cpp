@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -46,6 +47,7 @@ bool DosInputBuffer::fill() {
   if (pos_ > 0) {
     std::memmove(data_.data(), data_.data() + pos_, end_ - pos_);
     end_ -= pos_;
+    checked_ = checked_ > pos_ ? checked_ - pos_ : 0;
     pos_ = 0;
   }
   for (;;) {
@@ -56,21 +58,28 @@ bool DosInputBuffer::fill() {
       ended_ = true;
       return false;
     }
-    const char* fresh = data_.data() + end_;
-    const auto* stop = static_cast<const char*>(std::memchr(fresh, '\x1A', static_cast<std::size_t>(n)));
     end_ += static_cast<std::size_t>(n);
-    if (stop) {
-      end_ = static_cast<std::size_t>(stop - data_.data());
-      ended_ = true;
-    }
     return true;
   }
+}
+
+void DosInputBuffer::check_to(std::size_t upto) {
+  const std::size_t from = std::max(checked_, pos_);
+  if (upto <= from) return;
+  const auto* stop = static_cast<const char*>(std::memchr(data_.data() + from, '\x1A', upto - from));
+  if (stop) {
+    end_ = static_cast<std::size_t>(stop - data_.data());
+    ended_ = true;
+  }
+  checked_ = stop ? end_ : upto;
 }
 
 bool DosInputBuffer::slow_piece(std::string& scratch, std::size_t max_piece) {
   scratch.clear();
   while (scratch.size() < max_piece) {
     if (pos_ == end_ && !fill()) break;
+    check_ahead(max_piece + 1);
+    if (pos_ == end_) break;
     const char c = data_[pos_++];
     if (c == '\r') continue;
     scratch += c;

@@ -1,6 +1,8 @@
 #pragma once
 // The read window every DOS text reader shares: bytes of an open file read in large blocks, a
-// Ctrl-Z ending the data for good, and the one line scan. The scan takes 64 bytes at a time and
+// Ctrl-Z ending the data for good, and the one line scan. A block is searched for the Ctrl-Z
+// only where the scan looks at lines one by one; the words it passes over whole it tests for a
+// Ctrl-Z itself, with the same compares, so that most bytes are read once. The scan takes 64 bytes at a time and
 // marks, one bit per byte, where a line can stop being plain: every '\n', and every CR not
 // directly followed by '\n'. The lines of a word are then found by their bits, and the plain
 // ones (no CR but one right before the '\n', short enough for one piece) are handed out in
@@ -43,8 +45,14 @@ class DosInputBuffer {
   DosInputBuffer(int fd, std::size_t size, WordScan scan = best_word_scan());
 
   // Moves the unread rest to the front and reads behind it. False when nothing more came: the
-  // end of the file, a Ctrl-Z read before, or a read error (failed() tells).
+  // end of the file, a Ctrl-Z found before, or a read error (failed() tells).
   bool fill();
+
+  // Makes sure the next want bytes, as far as they were read, hold no Ctrl-Z: a Ctrl-Z found
+  // among them ends the data there.
+  void check_ahead(std::size_t want) {
+    if (checked_ < std::min(end_, pos_ + want)) check_to(std::min(end_, std::max(pos_ + want, checked_ + kCheckBlock)));
+  }
 
   // Fills until at least want bytes are unread or nothing more comes.
   void fill_to(std::size_t want) {
@@ -78,9 +86,12 @@ class DosInputBuffer {
       fill_to(max_piece + 1);
       if (pos_ == end_) return false;
       if constexpr (sieved) pass_over_words(max_piece, sieve);
+      // The lines looked at one by one lie within these bytes, or the data ends before.
+      check_ahead(max_piece + 2 * kWord + 1);
+      if (pos_ == end_) return false;
       // Locals, since the compiler must assume the CR store below may change any member.
       char* const data = data_.data();
-      const std::size_t end = end_;
+      const std::size_t end = checked_;
       std::size_t pos = pos_;
       std::size_t word = pos / kWord;
       std::uint64_t stops = stops_in(data, end, word) & (~std::uint64_t{0} << (pos % kWord));
@@ -122,6 +133,10 @@ class DosInputBuffer {
 
  private:
   static constexpr std::size_t kWord = 64;
+  static constexpr std::size_t kCheckBlock = 4096;
+
+  // Searches the unchecked bytes up to upto for a Ctrl-Z.
+  void check_to(std::size_t upto);
 
   // Bit i tells whether byte i of the 64 at block is a '\n', or a CR: with 16-byte compares,
   // which every x86-64 has.
@@ -189,6 +204,7 @@ class DosInputBuffer {
         const __m256i lf = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'));
         const __m256i lone_cr = _mm256_andnot_si256(_mm256_cmpeq_epi8(tens, _mm256_set1_epi8('\n')),
                                                     _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r')));
+        const __m256i ctrl_z = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\x1A'));
         const __m256i hit = _mm256_or_si256(
             _mm256_and_si256(_mm256_shuffle_epi8(t.tens_low, tens), _mm256_shuffle_epi8(t.ones_low, ones)),
             _mm256_and_si256(_mm256_shuffle_epi8(t.tens_high, tens), _mm256_shuffle_epi8(t.ones_high, ones)));
@@ -197,21 +213,22 @@ class DosInputBuffer {
         const __m256i kept = _mm256_andnot_si256(passed_year, _mm256_and_si256(lf, digits(at(p + 1 + place))));
         const int shift = 32 * half;
         lines.lf |= mask_of(lf) << shift;
-        lines.trouble |= mask_of(_mm256_or_si256(kept, lone_cr)) << shift;
+        lines.trouble |= mask_of(_mm256_or_si256(_mm256_or_si256(kept, lone_cr), ctrl_z)) << shift;
       }
       return lines;
     }
-    // Whether one of the n bytes at p (16 <= n) is a CR or a '\n'; the last block overlaps.
-    [[gnu::target("avx2")]] static bool has_line_byte(const char* p, std::size_t n) {
-      if (n < 32) return NarrowLines::has_line_byte(p, n);
-      __m256i found = line_byte_hits(p + n - 32);
-      for (std::size_t from = 0; from + 32 < n; from += 32) found = _mm256_or_si256(found, line_byte_hits(p + from));
+    // Whether one of the n bytes at p (16 <= n) is a CR, a '\n' or a Ctrl-Z; the last block overlaps.
+    [[gnu::target("avx2")]] static bool has_stop_byte(const char* p, std::size_t n) {
+      if (n < 32) return NarrowLines::has_stop_byte(p, n);
+      __m256i found = stop_byte_hits(p + n - 32);
+      for (std::size_t from = 0; from + 32 < n; from += 32) found = _mm256_or_si256(found, stop_byte_hits(p + from));
       return !_mm256_testz_si256(found, found);
     }
-    [[gnu::target("avx2")]] static __m256i line_byte_hits(const char* p) {
+    [[gnu::target("avx2")]] static __m256i stop_byte_hits(const char* p) {
       const __m256i bytes = at(p);
-      return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n')),
-                             _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r')));
+      return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n')),
+                                             _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'))),
+                             _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\x1A')));
     }
   };
 
@@ -246,20 +263,11 @@ class DosInputBuffer {
                                                     _mm512_shuffle_epi8(t.ones_high, ones), 0xF8);
       const __mmask64 passed_year = _mm512_mask_test_epi8_mask(digits(digits(lf, tens), ones), hit, hit);
       const __mmask64 kept = digits(lf, _mm512_loadu_si512(block + 1 + place)) & ~passed_year;
-      return {lf, kept | lone_cr};
+      return {lf, kept | lone_cr | _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\x1A'))};
     }
-    // Whether one of the n bytes at p (16 <= n) is a CR or a '\n': 64 at a time, the rest masked.
-    [[gnu::target("avx512f,avx512bw,bmi2")]] static bool has_line_byte(const char* p, std::size_t n) {
-      std::size_t from = 0;
-      for (; from + 64 <= n; from += 64) {
-        if (line_byte_hits(_mm512_loadu_si512(p + from)) != 0) return true;
-      }
-      const __mmask64 rest = _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(n - from));
-      return (line_byte_hits(_mm512_maskz_loadu_epi8(rest, p + from)) & rest) != 0;
-    }
-    [[gnu::target("avx512f,avx512bw")]] static __mmask64 line_byte_hits(__m512i bytes) {
-      return _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n')) |
-             _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\r'));
+    // The 32-byte compares of a run's lines beat masked 64-byte ones here.
+    [[gnu::target("avx2")]] static bool has_stop_byte(const char* p, std::size_t n) {
+      return Avx2Sieve::has_stop_byte(p, n);
     }
   };
 
@@ -312,21 +320,22 @@ class DosInputBuffer {
 
   // The line test of a run with 16-byte compares.
   struct NarrowLines {
-    // Whether one of the n bytes at p (16 <= n) is a CR or a '\n'; the last block overlaps.
-    static bool has_line_byte(const char* p, std::size_t n) {
+    // Whether one of the n bytes at p (16 <= n) is a CR, a '\n' or a Ctrl-Z; the last block
+    // overlaps.
+    static bool has_stop_byte(const char* p, std::size_t n) {
 #if defined(__SSE2__)
-      const __m128i lf = _mm_set1_epi8('\n');
-      const __m128i cr = _mm_set1_epi8('\r');
-      const auto hits = [&](std::size_t at) {
+      const auto hits = [p](std::size_t at) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-        return _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr));
+        return _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
+            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\x1A')));
       };
       __m128i found = hits(n - 16);
       for (std::size_t at = 0; at + 16 < n; at += 16) found = _mm_or_si128(found, hits(at));
       return _mm_movemask_epi8(found) != 0;
 #else
       for (std::size_t i = 0; i < n; ++i) {
-        if (p[i] == '\n' || p[i] == '\r') return true;
+        if (p[i] == '\n' || p[i] == '\r' || p[i] == '\x1A') return true;
       }
       return false;
 #endif
@@ -349,7 +358,7 @@ class DosInputBuffer {
     const auto raw = static_cast<std::size_t>(first_lf - (data + pos)) + 1;
     if (raw < kShortestRun || pos + 2 * raw + 2 * kWord > end || data[pos + 2 * raw - 1] != '\n') return pos;
     while (pos + raw + 2 * kWord <= end && data[pos + raw - 1] == '\n' && data[pos + raw - 2] == '\r' &&
-           !Scan::has_line_byte(data + pos, raw - 2) && sieve.passes_over(data + pos, raw)) {
+           !Scan::has_stop_byte(data + pos, raw - 2) && sieve.passes_over(data + pos, raw)) {
       pos += raw;
     }
     return pos;
@@ -376,6 +385,7 @@ class DosInputBuffer {
   std::size_t capacity_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  std::size_t checked_ = 0;  // the bytes before it hold no Ctrl-Z
   bool ended_ = false;
   bool failed_ = false;
   WordScan scan_;

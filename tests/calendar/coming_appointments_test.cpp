@@ -103,6 +103,20 @@ TEST(ComingAppointments, AStretchOfTheRunsLengthIsReadByTheRule) {
   }
 }
 
+// A Ctrl-Z inside a line of the run ends the file: the appointment behind it is not there.
+TEST(ComingAppointments, ACtrlZInsideTheRunEndsTheFile) {
+  const std::string old_line = "9001011200" + std::string(66, 'a') + "\r\n";
+  std::string bytes;
+  for (int i = 0; i < 300; ++i)
+    bytes += i == 150 ? "9001011200" + std::string(30, 'a') + "\x1a" + std::string(35, 'a') + "\r\n" : old_line;
+  bytes += "2701010000" + std::string(66, 'c') + "\r\n";
+  for (int i = 0; i < 100; ++i) bytes += old_line;
+  testsupport::ScratchDir dir;
+  testsupport::write_file(dir / "KALMERIX.TER", bytes);
+  for (const auto scan : scans())
+    EXPECT_EQ(by_stream(dir / "KALMERIX.TER", "260101", 1 << 16, scan), Pieces{}) << static_cast<int>(scan);
+}
+
 TEST(ComingAppointments, SeesTheSameAppointmentsAsTheDosReader) {
   testsupport::ScratchDir dir;
   const auto file = dir / "KALMERIX.TER";

@@ -26,10 +26,11 @@ using testsupport::reference_pieces;
 
 class DosText : public ::testing::Test {
  protected:
-  std::vector<std::string> pieces_of(const std::string& bytes, std::size_t max_piece = 78) {
+  std::vector<std::string> pieces_of(const std::string& bytes, std::size_t max_piece = 78,
+                                     std::size_t buffer = DosTextReader::kBufferSize) {
     testsupport::write_file(dir_ / "f", bytes);
     UniqueFd fd(::open((dir_ / "f").c_str(), O_RDONLY));
-    DosTextReader reader(fd.get(), max_piece);
+    DosTextReader reader(fd.get(), max_piece, buffer);
     std::vector<std::string> pieces;
     std::string piece;
     while (reader.next(piece)) pieces.push_back(piece);
@@ -98,6 +99,29 @@ TEST_F(DosText, PiecesAcrossTheReadBufferMatchTheRule) {
   EXPECT_EQ(pieces_of(bytes), reference_pieces(bytes));
   EXPECT_EQ(pieces_of(bytes, 3), reference_pieces(bytes, 3));
   EXPECT_EQ(pieces_of(bytes, 5000), reference_pieces(bytes, 5000));
+  // A Ctrl-Z far into the file, behind several fills of the buffer, also of one just large
+  // enough for a few pieces.
+  bytes.insert(400 * 1024, "\x1A");
+  EXPECT_EQ(pieces_of(bytes), reference_pieces(bytes));
+  EXPECT_EQ(pieces_of(bytes, 3, 0), reference_pieces(bytes, 3));
+  EXPECT_EQ(pieces_of(bytes, 78, 0), reference_pieces(bytes));
+  EXPECT_EQ(pieces_of(bytes, 5000), reference_pieces(bytes, 5000));
+}
+
+// Wherever the Ctrl-Z stands, in a short line, a long one cut into pieces, among many CRs (which
+// a piece drops, so that it may reach past what one read of the smallest buffer brings), the
+// data ends just before it.
+TEST_F(DosText, ACtrlZAnywhereEndsTheData) {
+  std::string lines;
+  for (int i = 0; lines.size() < 700; ++i) {
+    lines += std::string(static_cast<std::size_t>(i * 37 % 130), static_cast<char>('a' + i % 26)) + "\r\n";
+    if (i % 3 == 0) lines += "x" + std::string(150, '\r') + "y\r\n";
+  }
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    std::string bytes = lines;
+    bytes.insert(at, "\x1A");
+    ASSERT_EQ(pieces_of(bytes, 78, 0), reference_pieces(bytes)) << "Ctrl-Z at " << at;
+  }
 }
 
 TEST_F(DosText, ReadErrorIsNotTheEndOfTheFile) {

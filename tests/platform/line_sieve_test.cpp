@@ -101,10 +101,11 @@ TEST(LineSieve, ReadingThroughTheSieveKeepsWhatTheRuleAndTheTestKeep) {
     const int lines = 200 + static_cast<int>(rng() % 2000);
     for (int i = 0; i < lines; ++i) bytes += rng() % 60 == 0 ? odd_stretch(rng) : old_line(rng);
     // Now and then a Ctrl-Z ends the data before a line that would be kept.
-    if (round % 4 == 0)
-      bytes.insert(bytes.size() - 300,
-                   "\x1a"
-                   "2612251030hinter dem Dateiende\r\n");
+    if (round % 4 == 0) {
+      std::string after = "\x1a\r\n";
+      for (int i = 0; i < 4; ++i) after += old_line(rng);
+      bytes.insert(bytes.size() - 300, after + "2612251030hinter dem Dateiende\r\n");
+    }
     testsupport::write_file(file, bytes);
     for (const auto& sieve_case : kSieves) {
       const Keep keep{sieve_case};
