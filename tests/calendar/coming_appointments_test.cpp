@@ -92,14 +92,20 @@ TEST(ComingAppointments, AStretchOfTheRunsLengthIsReadByTheRule) {
   const auto file = dir / "KALMERIX.TER";
   for (const auto& c : cases) {
     ASSERT_EQ(c.stretch.size(), old_line.size()) << c.what;
-    std::string bytes;
-    for (int i = 0; i < 200; ++i) bytes += old_line;
-    bytes += c.stretch;
-    for (int i = 0; i < 200; ++i) bytes += old_line;
-    testsupport::write_file(file, bytes);
-    const auto expected = by_reading_rule(bytes, "260101");
-    ASSERT_EQ(expected.size(), 1u) << c.what;
-    EXPECT_EQ(by_stream(file, "260101", 1 << 16), expected) << c.what;
+    // Behind every count of old lines within a few dozen, so that the stretch stands at each
+    // place of a block of the run.
+    for (int before = 200; before < 240; ++before) {
+      std::string bytes;
+      for (int i = 0; i < before; ++i) bytes += old_line;
+      bytes += c.stretch;
+      for (int i = 0; i < 200; ++i) bytes += old_line;
+      testsupport::write_file(file, bytes);
+      const auto expected = by_reading_rule(bytes, "260101");
+      ASSERT_EQ(expected.size(), 1u) << c.what;
+      for (const auto scan : scans())
+        EXPECT_EQ(by_stream(file, "260101", 1 << 16, scan), expected)
+            << c.what << ", behind " << before << " lines, scan " << static_cast<int>(scan);
+    }
   }
 }
 
