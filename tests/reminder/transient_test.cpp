@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "reminder/transient.hpp"
 #include "tests/support/run_program.hpp"
 
@@ -24,9 +22,9 @@ class FakePackage final : public reminder::Package {
 
 struct Start {
   int run(const std::vector<std::string>& args) {
-    std::ostringstream text;
+    platform::StringSink text;
     const int code = reminder::run_transient_start(args, env, package, text);
-    out = text.str();
+    out = text.text;
     return code;
   }
   testsupport::ScratchDir dir;
