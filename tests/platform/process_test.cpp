@@ -16,9 +16,8 @@ class StoppedChild {
  public:
   explicit StoppedChild(const char* name) : pid_(fork()) {
     if (pid_ == 0) {
-      prctl(PR_SET_NAME, name);
-      raise(SIGSTOP);
-      _exit(0);
+      const bool stopped = prctl(PR_SET_NAME, name) == 0 && raise(SIGSTOP) == 0;
+      _exit(stopped ? 0 : 1);
     }
     int status = 0;
     waitpid(pid_, &status, WUNTRACED);
