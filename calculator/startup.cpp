@@ -77,7 +77,7 @@ bool asks_for_designation(const std::vector<std::string>& args) {
   return args.size() == 1 && args[0].size() >= 2 && std::toupper(static_cast<unsigned char>(args[0][1])) == 'V';
 }
 
-void show_box(std::ostream& out, bool colour) {
+void show_box(platform::TextSink& out, bool colour) {
   if (colour) out << kClearTerminal;
   out << '\n';
   const auto lines = information_box();
@@ -114,7 +114,7 @@ void draw_information_box(platform::Display& display) {
   }
 }
 
-std::optional<int> start_up(const std::vector<std::string>& args, std::ostream& out, const KeyReader& read_key,
+std::optional<int> start_up(const std::vector<std::string>& args, platform::TextSink& out, const KeyReader& read_key,
                             bool colour) {
   if (asks_for_designation(args)) {
     out << '\n' << kDesignation << kProgramName << ' ' << kVersion << '.' << kBuild << "\n\n";
@@ -133,7 +133,7 @@ std::optional<int> start_up(const std::vector<std::string>& args, std::ostream& 
   return std::nullopt;
 }
 
-void say_goodbye(std::ostream& out) {
+void say_goodbye(platform::TextSink& out) {
   out << kGoodbye;
   out.flush();
 }

@@ -4,12 +4,12 @@
 
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/display.hpp"
+#include "platform/text_sink.hpp"
 
 namespace calculator {
 
@@ -21,7 +21,7 @@ using KeyReader = std::function<std::optional<int>()>;
 // Runs the start-up for the arguments (without the program name); an exit code when the
 // program ends here, nothing when the calculator is to start. With colour the box is drawn
 // on a cleared terminal in the calculator's blue.
-std::optional<int> start_up(const std::vector<std::string>& args, std::ostream& out, const KeyReader& read_key,
+std::optional<int> start_up(const std::vector<std::string>& args, platform::TextSink& out, const KeyReader& read_key,
                             bool colour);
 
 // The information box: 22 lines of 76 characters, in UTF-8.
@@ -32,6 +32,6 @@ std::vector<std::string> information_box();
 void draw_information_box(platform::Display& display);
 
 // The closing message on standard output after the calculator has ended.
-void say_goodbye(std::ostream& out);
+void say_goodbye(platform::TextSink& out);
 
 }  // namespace calculator

@@ -18,7 +18,8 @@ endfunction()
 # the compiler has their archives (g++ brings them), except under the sanitizers, whose own
 # run-time wants the shared ones. Every function and object then sits in a section of its own,
 # so that the linker keeps of the run-time only what the program reaches: the stream and locale
-# machinery the programs do not use (the calendar uses none) stays out of the program file.
+# machinery the programs do not use (none of them writes or reads through streams) stays out of
+# the program file.
 set(KMX_STATIC_RUNTIME OFF)
 if(NOT KMX_SANITIZE)
   set(runtime_archives_found ON)

@@ -12,7 +12,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
-#include <sstream>
 #include <thread>
 
 #include "platform/private_file.hpp"
@@ -351,22 +350,18 @@ std::optional<PosixHomeTerminal::Client> PosixHomeTerminal::active_client(int mi
     server_gone = !Residence::end_requested();
     return std::nullopt;
   }
-  std::istringstream lines(listing);
-  std::string line;
   long long best_activity = -1;
   Client best;
-  while (std::getline(lines, line)) {
-    std::vector<std::string> fields;
-    std::istringstream split(line);
-    for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+  for (const std::string_view line : listing_pieces(listing, '\n')) {
+    const std::vector<std::string_view> fields = listing_pieces(line, '\t');
     if (fields.size() != 8) continue;
     long long activity = -1;
     std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), activity);
     if (activity <= best_activity) continue;
     best_activity = activity;
-    best = Client{fields[7],
-                  fields[3],
-                  fields[4],
+    best = Client{std::string(fields[7]),
+                  std::string(fields[3]),
+                  std::string(fields[4]),
                   leading_int(fields[1]).value_or(0),
                   leading_int(fields[2]).value_or(0),
                   status_rows_on_top(fields[5], fields[6])};
@@ -382,12 +377,13 @@ TmuxView PosixHomeTerminal::view_of(const Client& client) {
   if (home_pane_.empty() || tmux({"display-message", "-p", "-t", home_pane_, kPaneFormat}, &pane) != 0) {
     return view;
   }
-  std::istringstream fields(pane);
+  ReportReader fields(pane);
   std::string window;
   int zoomed = 0;
   int active = 0;
-  if (!(fields >> window >> view.pane_top >> view.pane_left >> view.pane_width >> view.pane_height >> zoomed >>
-        active)) {
+  if (!(fields.word(window) && fields.number(view.pane_top) && fields.number(view.pane_left) &&
+        fields.number(view.pane_width) && fields.number(view.pane_height) && fields.number(zoomed) &&
+        fields.number(active))) {
     return view;
   }
   view.pane_shown = window == client.window && (zoomed == 0 || active == 1);
@@ -402,14 +398,14 @@ std::vector<std::string> PosixHomeTerminal::cells_beneath(const Client& client, 
     int top, left, width, height;
   };
   std::vector<Pane> panes;
-  std::istringstream lines(listing);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
+  for (const std::string_view line : listing_pieces(listing, '\n')) {
+    ReportReader fields(line);
     Pane p{};
     int zoomed = 0;
     int active = 0;
     std::string window;
-    if ((fields >> p.id >> window >> p.top >> p.left >> p.width >> p.height >> zoomed >> active) &&
+    if (fields.word(p.id) && fields.word(window) && fields.number(p.top) && fields.number(p.left) &&
+        fields.number(p.width) && fields.number(p.height) && fields.number(zoomed) && fields.number(active) &&
         (zoomed == 0 || active == 1)) {
       panes.push_back(p);
     }

@@ -4,20 +4,23 @@
 #include <unistd.h>
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
+#include "platform/regular_file.hpp"
 #include "platform/unique_fd.hpp"
 
 namespace platform {
 
 namespace {
 
+// A file of the kernel's about a process; empty when the process has gone.
+std::string proc_file(int pid, std::string_view name) {
+  return read_regular_file("/proc/" + std::to_string(pid) + "/" + std::string(name)).value_or(std::string());
+}
+
 // The fields of /proc/<pid>/stat after the name: state, parent, ...; the name itself may hold
 // blanks and parentheses, so it ends at the last ')'.
 std::string stat_fields(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = proc_file(pid, "stat");
   const auto close_paren = text.rfind(')');
   if (close_paren == std::string::npos || close_paren + 2 >= text.size()) return {};
   return text.substr(close_paren + 2);
@@ -57,9 +60,9 @@ std::optional<int> parent_pid(int pid) {
 }
 
 std::string process_name(int pid) {
-  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-  std::string name;
-  std::getline(comm, name);
+  std::string name = proc_file(pid, "comm");
+  // One line: the name and its line end.
+  if (const auto end = name.find('\n'); end != std::string::npos) name.resize(end);
   return name;
 }
 

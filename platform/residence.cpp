@@ -12,10 +12,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <thread>
 
 #include "platform/process.hpp"
+#include "platform/text_sink.hpp"
 
 namespace platform {
 
@@ -178,7 +178,7 @@ int Residence::install(int mode, const std::function<void()>& check) {
   }
   if (!lock.valid()) return kNoLockFile;
   if (flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? kAlreadyLoaded : kNoLockFile;
-  std::cout.flush();
+  standard_output().flush();
   (void)std::fflush(nullptr);  // only so that no buffered text is written twice
   const pid_t pid = fork();
   if (pid < 0) return kCannotFork;

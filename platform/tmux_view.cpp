@@ -108,4 +108,40 @@ std::optional<int> leading_int(std::string_view text) {
   return value;
 }
 
+std::vector<std::string_view> listing_pieces(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  while (!text.empty()) {
+    const std::size_t end = text.find(separator);
+    pieces.push_back(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return pieces;
+}
+
+constexpr std::string_view kBlanks = " \t\n\v\f\r";
+
+void ReportReader::skip_blanks() { rest_.remove_prefix(std::min(rest_.find_first_not_of(kBlanks), rest_.size())); }
+
+bool ReportReader::word(std::string& into) {
+  skip_blanks();
+  if (rest_.empty()) return false;
+  const std::size_t end = std::min(rest_.find_first_of(kBlanks), rest_.size());
+  into.assign(rest_.substr(0, end));
+  rest_.remove_prefix(end);
+  return true;
+}
+
+bool ReportReader::number(int& into) {
+  skip_blanks();
+  std::string_view text = rest_;
+  // A plus sign before the digits counts as well; from_chars knows only the minus.
+  if (text.size() > 1 && text[0] == '+' && text[1] >= '0' && text[1] <= '9') text.remove_prefix(1);
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{}) return false;
+  into = value;
+  rest_.remove_prefix(static_cast<std::size_t>(end - rest_.data()));
+  return true;
+}
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -56,5 +57,24 @@ std::string tmux_literal(std::string_view text);
 
 // The number at the start of text, if it begins with one.
 std::optional<int> leading_int(std::string_view text);
+
+// The pieces of a tmux listing between the separators (lines between line ends, fields between
+// tabs). A separator at the very end starts no further piece; an empty text has none.
+std::vector<std::string_view> listing_pieces(std::string_view text, char separator);
+
+// The blank-separated values of a tmux report, read from the front one after another.
+class ReportReader {
+ public:
+  explicit ReportReader(std::string_view text) : rest_(text) {}
+  // The next word; false when there is none.
+  bool word(std::string& into);
+  // The decimal number (with a sign, if any) at the start of the next word; what follows it in
+  // the word is the next value. False, and into unchanged, when the word starts otherwise.
+  bool number(int& into);
+
+ private:
+  void skip_blanks();
+  std::string_view rest_;
+};
 
 }  // namespace platform

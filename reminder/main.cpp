@@ -1,9 +1,9 @@
 #include <cstdlib>
-#include <iostream>
 
 #include "platform/clock.hpp"
 #include "platform/desktop/desktop_notice.hpp"
 #include "platform/program_path.hpp"
+#include "platform/text_sink.hpp"
 #include "platform/tty/alternate_screen.hpp"
 #include "platform/tty/takeover_popup.hpp"
 #include "platform/tty/tty.hpp"
@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
   }
   reminder::ResidentPackage package(devices);
   const reminder::StartEnvironment env{platform::program_path(), platform::SystemClock().now()};
-  const int code = reminder::run_transient_start({argv + 1, argv + argc}, env, package, std::cout);
-  std::cout.flush();
+  platform::TextSink& out = platform::standard_output();
+  const int code = reminder::run_transient_start({argv + 1, argv + argc}, env, package, out);
+  out.flush();
   return code;
 }

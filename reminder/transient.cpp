@@ -85,7 +85,7 @@ bool starts_with_either(const std::vector<std::string>& args, std::string_view a
   return !args.empty() && (args[0].starts_with(a) || args[0].starts_with(b));
 }
 
-int help(const StartEnvironment& env, std::ostream& out) {
+int help(const StartEnvironment& env, platform::TextSink& out) {
   const std::string version(kVersion);
   out << '\n' << platform::format(kHelpBanner.data(), version.c_str()) << kHelpNoticeGap << kBannerNotice;
   if (env.dos_major < 3) {
@@ -96,7 +96,7 @@ int help(const StartEnvironment& env, std::ostream& out) {
   return kExitOk;
 }
 
-int remove_by_hand(Package& package, std::ostream& out) {
+int remove_by_hand(Package& package, platform::TextSink& out) {
   const int result = package.remove();
   out << '\n' << kRemovePrefix;
   if (result == 0) out << kRemoved;
@@ -105,7 +105,7 @@ int remove_by_hand(Package& package, std::ostream& out) {
   return kExitOk;
 }
 
-int invalid_call(std::ostream& out) {
+int invalid_call(platform::TextSink& out) {
   const std::string version(kVersion);
   out << '\n'
       << platform::format(kInvalidBanner.data(), version.c_str()) << kInvalidNoticeGap << kBannerNotice << '\n'
@@ -116,7 +116,7 @@ int invalid_call(std::ostream& out) {
 }
 
 // Hands over to the resident package; prints why when the program did not go resident.
-int go_resident(const ResidentImage& image, Package& package, std::ostream& out) {
+int go_resident(const ResidentImage& image, Package& package, platform::TextSink& out) {
   out.flush();
   const int result = package.install(image);
   if (result == kInstallAlreadyLoaded) {
@@ -132,7 +132,7 @@ std::optional<Appointment> search_file(int fd, const platform::DateTime& now) {
   return next_appointment(reader, now);
 }
 
-int appointment_mode(const StartEnvironment& env, Package& package, std::ostream& out) {
+int appointment_mode(const StartEnvironment& env, Package& package, platform::TextSink& out) {
   ResidentImage image;
   image.window.appointment_mode = true;
   const std::filesystem::path file = env.program_path.parent_path() / kAppointmentFile;
@@ -161,7 +161,7 @@ int appointment_mode(const StartEnvironment& env, Package& package, std::ostream
 // The remainder keeps the sign of the dividend, as C's % does.
 int remainder_of(const std::string& arg, int divisor) { return static_cast<int>(field_value(arg) % divisor); }
 
-int time_mode(const std::vector<std::string>& args, Package& package, std::ostream& out) {
+int time_mode(const std::vector<std::string>& args, Package& package, platform::TextSink& out) {
   ResidentImage image;
   image.alarm = {remainder_of(args[0], 24), remainder_of(args[1], 60)};
   out << '\n' << platform::format(kTimeAnnouncement.data(), image.alarm.hour, image.alarm.minute) << '\n';
@@ -171,7 +171,7 @@ int time_mode(const std::vector<std::string>& args, Package& package, std::ostre
 }  // namespace
 
 int run_transient_start(const std::vector<std::string>& args, const StartEnvironment& env, Package& package,
-                        std::ostream& out) {
+                        platform::TextSink& out) {
   if (starts_with_either(args, "/?", "-?") || env.dos_major < 3) return help(env, out);
   if (starts_with_either(args, "/d", "/D")) return remove_by_hand(package, out);
   if (args.empty()) return appointment_mode(env, package, out);

@@ -4,11 +4,12 @@
 // Everything it prints goes to `out` as UTF-8.
 
 #include <filesystem>
-#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.hpp"
+#include "platform/text_sink.hpp"
 #include "reminder/alarm.hpp"
 #include "reminder/check.hpp"
 
@@ -43,6 +44,6 @@ struct StartEnvironment {
 // Runs the transient start for the arguments (without the program name); returns the exit code
 // unless the package made the program resident.
 int run_transient_start(const std::vector<std::string>& args, const StartEnvironment& env, Package& package,
-                        std::ostream& out);
+                        platform::TextSink& out);
 
 }  // namespace reminder

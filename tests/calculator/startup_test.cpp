@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "tests/support/run_program.hpp"
 
 namespace {
@@ -18,7 +16,7 @@ struct Outcome {
 
 Outcome start(const std::vector<std::string>& args, std::optional<int> key = 13) {
   Outcome outcome;
-  std::ostringstream out;
+  platform::StringSink out;
   outcome.exit_code = start_up(
       args, out,
       [&] {
@@ -26,7 +24,7 @@ Outcome start(const std::vector<std::string>& args, std::optional<int> key = 13)
         return key;
       },
       false);
-  outcome.out = out.str();
+  outcome.out = out.text;
   return outcome;
 }
 
@@ -89,10 +87,10 @@ TEST(StartUp, InformationBoxIsFramedAt76Columns) {
 }
 
 TEST(StartUp, ColourClearsTheTerminalAndPaintsTheBoxBlue) {
-  std::ostringstream out;
+  platform::StringSink out;
   start_up(
       {"x"}, out, [] { return 13; }, true);
-  EXPECT_EQ(out.str().rfind("\x1b[H\x1b[2J\n\x1b[0;37;44m╒", 0), 0u);
+  EXPECT_EQ(out.text.rfind("\x1b[H\x1b[2J\n\x1b[0;37;44m╒", 0), 0u);
 }
 
 TEST(ZifroProgram, DesignationAndBoxOnTheCommandLine) {

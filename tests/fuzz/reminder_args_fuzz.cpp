@@ -5,7 +5,6 @@
 // was handed over must stay within its area of the screen.
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FakePackage package(answer);
   const reminder::StartEnvironment env{program_path(), {1995, 3, 15, 9, 29, 0, 0}, answer % 5 == 4 ? 2 : 7};
-  std::ostringstream out;
+  platform::StringSink out;
   const int code = reminder::run_transient_start(args, env, package, out);
   check(code == 0 || code == 1 || code == 33 || code == 99, "unknown exit code");
   if (!package.installed) return 0;

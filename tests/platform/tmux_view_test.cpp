@@ -93,4 +93,51 @@ TEST(TmuxView, ALiteralForTmuxExpandsNothing) {
             "\"abc\"");
 }
 
+TEST(TmuxView, AListingFallsIntoItsLinesAndFieldsWithNoPieceAfterTheLastSeparator) {
+  using Pieces = std::vector<std::string_view>;
+  struct Case {
+    const char* what;
+    std::string_view text;
+    char separator;
+    Pieces pieces;
+  };
+  const Case cases[] = {
+      {"nothing", "", '\n', {}},
+      {"one line without its end", "a b", '\n', {"a b"}},
+      {"line ends after each line", "a\nb\n", '\n', {"a", "b"}},
+      {"an empty line in between", "a\n\nb", '\n', {"a", "", "b"}},
+      {"a line end alone", "\n", '\n', {""}},
+      {"tab-separated fields", "1\t\t3", '\t', {"1", "", "3"}},
+      {"an empty last field is lost", "1\t2\t", '\t', {"1", "2"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::listing_pieces(c.text, c.separator), c.pieces) << c.what;
+}
+
+TEST(TmuxView, AReportIsReadAsWordsAndNumbers) {
+  platform::ReportReader pane(" @3 0\t41  80 25 0 1\n");
+  std::string window;
+  int top = -1, left = -1, width = -1, height = -1, zoomed = -1, active = -1;
+  EXPECT_TRUE(pane.word(window) && pane.number(top) && pane.number(left) && pane.number(width) && pane.number(height) &&
+              pane.number(zoomed) && pane.number(active));
+  EXPECT_EQ(window, "@3");
+  EXPECT_EQ(std::vector<int>({top, left, width, height, zoomed, active}), std::vector<int>({0, 41, 80, 25, 0, 1}));
+  EXPECT_FALSE(pane.word(window));
+  EXPECT_FALSE(pane.number(top));
+
+  // A number ends where its digits end; the rest of its word is read next.
+  platform::ReportReader signs("+5 -7 12ab");
+  int plus = 0, minus = 0, twelve = 0;
+  std::string rest;
+  EXPECT_TRUE(signs.number(plus) && signs.number(minus) && signs.number(twelve) && signs.word(rest));
+  EXPECT_EQ(std::vector<int>({plus, minus, twelve}), std::vector<int>({5, -7, 12}));
+  EXPECT_EQ(rest, "ab");
+
+  for (const char* no_number : {"x1", "+", "-", "+-1", "99999999999", ""}) {
+    platform::ReportReader reader(no_number);
+    int value = 42;
+    EXPECT_FALSE(reader.number(value)) << no_number;
+    EXPECT_EQ(value, 42) << no_number;
+  }
+}
+
 }  // namespace

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "reminder/transient.hpp"
 #include "tests/support/run_program.hpp"
 
@@ -24,9 +22,9 @@ class FakePackage final : public reminder::Package {
 
 struct Start {
   int run(const std::vector<std::string>& args) {
-    std::ostringstream text;
+    platform::StringSink text;
     const int code = reminder::run_transient_start(args, env, package, text);
-    out = text.str();
+    out = text.text;
     return code;
   }
   testsupport::ScratchDir dir;
@@ -76,6 +74,42 @@ TEST(TransientStart, RemovalResultsWithoutATextOfTheirOwnPrintThePrefixAlone) {
   s.package.remove_result = 7;
   EXPECT_EQ(s.run({"/D"}), 0);
   EXPECT_EQ(s.out, "\nKMXMEMO: ");
+}
+
+// Standard output as the program has it: what has not been flushed yet would go into the
+// background with the copy.
+class HeldOutput final : public platform::TextSink {
+ public:
+  void write(std::string_view text) override { held.append(text); }
+  void flush() override {
+    flushed += held;
+    held.clear();
+  }
+  std::string held;
+  std::string flushed;
+};
+
+TEST(TransientStart, TheAnnouncementIsOutBeforeTheProgramGoesResident) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"10", "15"}}) {
+    Start s;
+    testsupport::write_file(s.dir / "KALMERIX.TER", "2403151430Zahnarzt" + std::string(58, ' ') + "\r\n");
+    HeldOutput out;
+    struct AtInstall final : reminder::Package {
+      explicit AtInstall(HeldOutput& out) : out(out) {}
+      int install(const reminder::ResidentImage&) override {
+        held = out.held;
+        flushed = out.flushed;
+        return 1;
+      }
+      int remove() override { return 2; }
+      HeldOutput& out;
+      std::string held = "not installed";
+      std::string flushed;
+    } package(out);
+    reminder::run_transient_start(args, s.env, package, out);
+    EXPECT_EQ(package.held, "") << args.size();
+    EXPECT_TRUE(package.flushed.find(" Uhr wird an ") != std::string::npos) << package.flushed;
+  }
 }
 
 }  // namespace
