@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_sink.hpp"
+
 namespace calendar {
 
 class TextOut {
@@ -21,18 +23,13 @@ class TextOut {
 // Standard output (or another descriptor), buffered in large blocks.
 class FdTextOut final : public TextOut {
  public:
-  explicit FdTextOut(int fd) : fd_(fd) {}
-  ~FdTextOut() override { flush(); }
-  FdTextOut(const FdTextOut&) = delete;
-  FdTextOut& operator=(const FdTextOut&) = delete;
+  explicit FdTextOut(int fd) : sink_(fd) {}
   void write(std::string_view cp437) override;
-  void write_native(std::string_view text) override;
-  void flush() override;
+  void write_native(std::string_view text) override { sink_.write(text); }
+  void flush() override { sink_.flush(); }
 
  private:
-  static constexpr std::size_t kBlock = 64 * 1024;
-  int fd_;
-  std::string buffer_;
+  platform::FdSink sink_;
 };
 
 // Keeps the text for tests: code page 437 as written, native text as it came.

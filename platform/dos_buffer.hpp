@@ -1,12 +1,13 @@
 #pragma once
 // The read window every DOS text reader shares: bytes of an open file read in large blocks, a
-// Ctrl-Z ending the data for good, and the one line scan. A block is searched for the Ctrl-Z
-// only where the scan looks at lines one by one; the words it passes over whole it tests for a
-// Ctrl-Z itself, with the same compares, so that most bytes are read once. The scan takes 64 bytes at a time and
+// Ctrl-Z ending the data for good, and the one line scan. The scan takes 64 bytes at a time and
 // marks, one bit per byte, where a line can stop being plain: every '\n', and every CR not
 // directly followed by '\n'. The lines of a word are then found by their bits, and the plain
 // ones (no CR but one right before the '\n', short enough for one piece) are handed out in
-// place; every other piece is cut character by character.
+// place; every other piece is cut character by character. Readers with a LineSieve pass over
+// whole words of lines without looking at one. A block is searched for the Ctrl-Z only where
+// lines are looked at one by one; the words passed over whole are tested for it with the same
+// compares that find their lines, so that most bytes are read once.
 
 #include <algorithm>
 #include <bit>
@@ -48,17 +49,12 @@ class DosInputBuffer {
   // end of the file, a Ctrl-Z found before, or a read error (failed() tells).
   bool fill();
 
-  // Makes sure the next want bytes, as far as they were read, hold no Ctrl-Z: a Ctrl-Z found
-  // among them ends the data there.
-  void check_ahead(std::size_t want) {
-    if (checked_ < std::min(end_, pos_ + want)) check_to(std::min(end_, std::max(pos_ + want, checked_ + kCheckBlock)));
-  }
-
   // Fills until at least want bytes are unread or nothing more comes.
   void fill_to(std::size_t want) {
     while (available() < want && fill()) {}
   }
 
+  // Unread bytes; those not yet searched for a Ctrl-Z count in full.
   std::size_t available() const { return end_ - pos_; }
   // True once no more bytes will come behind the unread ones.
   bool ended() const { return ended_; }
@@ -137,6 +133,11 @@ class DosInputBuffer {
 
   // Searches the unchecked bytes up to upto for a Ctrl-Z.
   void check_to(std::size_t upto);
+  // Makes sure the next want bytes, as far as they were read, hold no Ctrl-Z: a Ctrl-Z found
+  // among them ends the data there. Searches at least a block at a time.
+  void check_ahead(std::size_t want) {
+    if (checked_ < std::min(end_, pos_ + want)) check_to(std::min(end_, std::max(pos_ + want, checked_ + kCheckBlock)));
+  }
 
   // Bit i tells whether byte i of the 64 at block is a '\n', or a CR: with 16-byte compares,
   // which every x86-64 has.
