@@ -18,4 +18,5 @@ if [[ -z ${KMX_BENCH_DIR:-} && -d /dev/shm && -w /dev/shm ]]; then export KMX_BE
 cores=()
 if command -v taskset >/dev/null; then cores=(taskset -c "0-$(($(nproc) < 4 ? $(nproc) - 1 : 3))"); fi
 "${cores[@]}" "$build/bench/kmx_data_bench" --benchmark_filter='/1000000/' \
-  --benchmark_repetitions="$repetitions" --benchmark_display_aggregates_only=true --benchmark_color=false
+  --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+  --benchmark_display_aggregates_only=true --benchmark_color=false
