@@ -165,9 +165,9 @@ class DosInputBuffer {
   }
 
   // What the sieve finds in one word, one bit per byte: the line feeds, and the trouble: every
-  // line feed whose next line the sieve would keep (its length aside), and every CR not followed
-  // by a line feed. The bytes of the next line are read right where they stand, behind the line
-  // feed, so that a word's bits need the first bytes of the next word too.
+  // line feed whose next line the sieve would keep (its length aside), every CR not followed by
+  // a line feed, and every Ctrl-Z. The bytes of the next line are read right where they stand,
+  // behind the line feed, so that a word's bits need the first bytes of the next word too.
   struct WordLines {
     std::uint64_t lf;
     std::uint64_t trouble;
@@ -347,8 +347,8 @@ class DosInputBuffer {
   static constexpr std::size_t kShortestRun = 18;
 
   // From a line whose next line is as long: most likely a file as the entry form writes it. Passes
-  // over the lines of that length that end in CR LF, hold no other CR or LF and are passed over by
-  // the sieve, from pos on; returns where the run ends. Each line costs a few block compares and no
+  // over the lines of that length that end in CR LF, hold no other CR, LF or Ctrl-Z and are passed
+  // over by the sieve, from pos on; returns where the run ends. Each line costs a few block compares and no
   // search for its end. Keeps the word scan's margin before the end of the data.
   template <typename Scan>
   static std::size_t pass_over_run(const char* data, std::size_t end, std::size_t pos, std::size_t max_piece,

@@ -45,14 +45,6 @@ Pieces by_stream(const std::filesystem::path& file, std::string_view key, std::s
   return out;
 }
 
-// Every way of passing over words this processor has.
-std::vector<platform::WordScan> scans() {
-  std::vector<platform::WordScan> found;
-  for (const auto scan : {platform::WordScan::none, platform::WordScan::avx512, platform::WordScan::avx2})
-    if (platform::supports(scan)) found.push_back(scan);
-  return found;
-}
-
 // A line of the kind hand-edited files hold: mostly good records, of lengths around the piece
 // limit, with CRs, tabs, Ctrl-Z, high bytes and short garbage mixed in.
 std::string random_line(std::mt19937& rng) {
@@ -102,7 +94,7 @@ TEST(ComingAppointments, AStretchOfTheRunsLengthIsReadByTheRule) {
       testsupport::write_file(file, bytes);
       const auto expected = by_reading_rule(bytes, "260101");
       ASSERT_EQ(expected.size(), 1u) << c.what;
-      for (const auto scan : scans())
+      for (const auto scan : testsupport::supported_word_scans())
         EXPECT_EQ(by_stream(file, "260101", 1 << 16, scan), expected)
             << c.what << ", behind " << before << " lines, scan " << static_cast<int>(scan);
     }
@@ -119,7 +111,7 @@ TEST(ComingAppointments, ACtrlZInsideTheRunEndsTheFile) {
   for (int i = 0; i < 100; ++i) bytes += old_line;
   testsupport::ScratchDir dir;
   testsupport::write_file(dir / "KALMERIX.TER", bytes);
-  for (const auto scan : scans())
+  for (const auto scan : testsupport::supported_word_scans())
     EXPECT_EQ(by_stream(dir / "KALMERIX.TER", "260101", 1 << 16, scan), Pieces{}) << static_cast<int>(scan);
 }
 
@@ -136,7 +128,7 @@ TEST(ComingAppointments, SeesTheSameAppointmentsAsTheDosReader) {
     testsupport::write_file(file, bytes);
     for (const char* key : keys) {
       const auto expected = by_reading_rule(bytes, key);
-      for (const auto scan : scans())
+      for (const auto scan : testsupport::supported_word_scans())
         for (const std::size_t buffer : {std::size_t{0}, std::size_t{331}, std::size_t{1 << 16}})
           ASSERT_EQ(by_stream(file, key, buffer, scan), expected)
               << "round " << round << " key " << key << " buffer " << buffer << " scan " << static_cast<int>(scan);

@@ -20,7 +20,6 @@
 namespace {
 
 using platform::LineSieve;
-using platform::WordScan;
 using Pieces = std::vector<std::string>;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -57,13 +56,6 @@ struct Keep {
     return year >= sieve.first_year && year <= sieve.last_year;
   }
 };
-
-std::vector<WordScan> scans() {
-  std::vector<WordScan> found;
-  for (const auto scan : {WordScan::none, WordScan::avx2, WordScan::avx512})
-    if (platform::supports(scan)) found.push_back(scan);
-  return found;
-}
 
 // An old record, passed over by both sieves: a year of the nineties, a length of its own.
 std::string old_line(std::mt19937& rng) {
@@ -115,7 +107,7 @@ TEST(LineSieve, ReadingThroughTheSieveKeepsWhatTheRuleAndTheTestKeep) {
       }
       const LineSieve sieve(sieve_case.shortest, sieve_case.place,
                             years_outside(sieve_case.first_year, sieve_case.last_year));
-      for (const auto scan : scans()) {
+      for (const auto scan : testsupport::supported_word_scans()) {
         for (const std::size_t buffer : {std::size_t{0}, std::size_t{4096}, std::size_t{1 << 16}}) {
           platform::UniqueFd fd(::open(file.c_str(), O_RDONLY));
           platform::DosTextReader reader(fd.get(), platform::DosTextReader::kMaxPiece, buffer, scan);

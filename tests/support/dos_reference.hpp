@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_buffer.hpp"
+
 namespace testsupport {
 
 inline std::vector<std::string> reference_pieces(const std::string& bytes, std::size_t max_piece = 78) {
@@ -28,6 +30,14 @@ inline std::vector<std::string> reference_pieces(const std::string& bytes, std::
     if (!piece.empty()) pieces.push_back(piece);
   }
   return pieces;
+}
+
+// Every way of passing over words of lines this processor has, so that a test reads with each.
+inline std::vector<platform::WordScan> supported_word_scans() {
+  std::vector<platform::WordScan> found;
+  for (const auto scan : {platform::WordScan::none, platform::WordScan::avx2, platform::WordScan::avx512})
+    if (platform::supports(scan)) found.push_back(scan);
+  return found;
 }
 
 }  // namespace testsupport
