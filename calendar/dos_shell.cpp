@@ -23,6 +23,8 @@ constexpr std::string_view kDirectoryLabel = " Aktuelles Verzeichnis: ";
 constexpr std::string_view kDriveLine = " Aktuelles Laufwerk: /";
 constexpr std::string_view kTypeExit = "Type EXIT to return....\n";
 constexpr std::string_view kPressAKey = "Press a key to return....\n";
+// Said when the shell that runs the command could not be started, with the shell's name.
+constexpr std::string_view kNotStarted = "Der Befehl konnte nicht gestartet werden (Shell: ";
 
 constexpr kit::Rect kCommandWindow{.top = 8, .left = 5, .bottom = 13, .right = 75};
 constexpr int kFieldRow = 2;
@@ -201,10 +203,15 @@ void DosShell::run_command(const std::string& text_cp437) {
   const Interpreter shell = interpreter();
   if (text_cp437.empty()) {
     terminal.write_text(kTypeExit);
-    run_interactive(shell);
+    // The empty command is the shell: it tells a failed start as the DOS shell does.
+    if (!run_interactive(shell).started) tone(desk, kNoShellTone);
   } else {
-    runner_.run({shell.path, "-c", platform::cp437_to_utf8(text_cp437)}, runner_.environment());
+    const platform::RunOutcome outcome =
+        runner_.run({shell.path, "-c", platform::cp437_to_utf8(text_cp437)}, runner_.environment());
     screen_.clock_on = false;
+    // Without this line the user would see only the wait and could take it for a command that
+    // said nothing.
+    if (!outcome.started) terminal.write_text(std::string(kNotStarted) + shell.path + ").\n");
     terminal.write_text(kPressAKey);
     terminal.wait_any_key();
     screen_.clock_on = true;
@@ -226,6 +233,7 @@ void DosShell::command() {
   kit::print(desk, "\n" + directory_line(working_directory_cp437()));
   kit::print(desk, "\n > ");
   std::string text;
+  form.key_function(form_key_filter());
   form.field(kFieldRow, kFieldColumn, text, std::string(kCommandLength, '*'), 0, kit::Start::empty);
   kit::cursor_visible(desk, true);
   const int result = form.run();

@@ -51,7 +51,8 @@ class Terminal {
   // every cell drawn again at the next present.
   virtual void resume() {}
   // While suspended: writes UTF-8 text as a program writing lines would, in the modes of program
-  // start (set again first: the program that ran may have changed them).
+  // start (set again first: the program that ran may have changed them), from column 0 of a line
+  // (the next one when the cursor was left elsewhere).
   virtual void write_text(std::string_view) {}
   // While suspended: waits for one key and reads it whole (all bytes of its sequence) without
   // echo; the key itself does not matter.

@@ -238,6 +238,7 @@ class CursesTerminal final : public Terminal {
     if (!suspended_) return;
     take_foreground();
     tcsetattr(fileno(tty_), TCSADRAIN, &start_modes_);
+    write_bytes(to_line_start());
     write_bytes(utf8);
   }
 
@@ -440,6 +441,19 @@ class CursesTerminal final : public Terminal {
       return Wait::resized;
     }
     return Wait::nothing;
+  }
+
+  // The program that ran may have left the cursor anywhere in a line (in raw mode its line ends
+  // do not return the carriage). Blanks up to the last column fill the line the cursor is in
+  // when it stood in column 0, and wrap to the next line otherwise; the carriage return then
+  // brings it to column 0 of a line of its own, without asking the terminal where it is (the
+  // answer would mix with keys typed ahead). A terminal that wraps at once after the last
+  // column (no "xenl") takes one blank less.
+  std::string to_line_start() const {
+    winsize size{};
+    const int cols = ioctl(fileno(tty_), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : COLS;
+    const int blanks = tigetflag("xenl") > 0 ? cols : cols - 1;
+    return std::string(static_cast<std::size_t>(std::max(blanks, 0)), ' ') + "\r";
   }
 
   void write_bytes(std::string_view bytes) {

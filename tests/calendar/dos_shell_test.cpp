@@ -177,17 +177,40 @@ TEST_F(DosShellTest, WithoutAShellNamedTheSystemShellRuns) {
                                           "text:Type EXIT to return....\n", "resume"}));
 }
 
-TEST_F(DosShellTest, OnlyTheShellSoundsTheToneWhenItCannotStart) {
+TEST_F(DosShellTest, F10CompletesTheCommandLineAsEnterDoes) {
+  open_command();
+  type("echo f10");
+  keys({keys::kF10, keys::kEnter});
+  screen_when_waiting();
+  EXPECT_EQ(only_run().argv.back(), "echo f10" + std::string(39, ' '));
+  EXPECT_EQ(terminal.handover_log(), (Log{"suspend", "text:Press a key to return....\n", "key", "resume"}));
+}
+
+// A command says in a line of its own that it did not run; the shell, and the empty command
+// that starts it, sound the low tone.
+TEST_F(DosShellTest, WhenTheShellCannotStartTheCommandSaysSoAndTheShellSoundsTheTone) {
+  ASSERT_TRUE(runner.environment().set("SHELL", "/nonexistent"));
   runner.outcome = {false, 0, ENOENT};
   command("nothing");
   keys({keys::kEnter});
   screen_when_waiting();
   EXPECT_TRUE(speaker.divisors.empty());
+  EXPECT_EQ(terminal.handover_log(),
+            (Log{"suspend", "text:Der Befehl konnte nicht gestartet werden (Shell: /nonexistent).\n",
+                 "text:Press a key to return....\n", "key", "resume"}));
 
-  start_over();
-  shell_hot_key();
-  screen_when_waiting();
-  EXPECT_EQ(speaker.divisors, (std::vector<std::uint16_t>{3200}));
+  for (const bool hot_key : {true, false}) {
+    SCOPED_TRACE(hot_key ? "Alt-S" : "empty command");
+    speaker.divisors.clear();
+    start_over();
+    if (hot_key) {
+      shell_hot_key();
+    } else {
+      command("");
+    }
+    screen_when_waiting();
+    EXPECT_EQ(speaker.divisors, (std::vector<std::uint16_t>{3200}));
+  }
 }
 
 TEST_F(DosShellTest, TheShellPutsThePromptIntoTheEnvironmentOfEveryLaterProgram) {

@@ -2,7 +2,7 @@
 # The DOS command and the DOS shell in a real terminal: the command's output on the terminal's
 # own screen, the calendar's screen back after a key with the clock running; Alt-S over a list
 # for bash (whose .bashrc sets a prompt of its own) and for sh, back to the list exactly; Ctrl-C
-# ends only the command.
+# ends only the command; the wait after a command that left the terminal raw starts a line.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh" "$1"
 
@@ -84,6 +84,19 @@ kmx_wait_for "Press a key to return...."
 kmx_keys Enter
 kmx_wait_for "DOS-Shell  Alt-S"
 kmx_pass "Ctrl-C ended the command only"
+
+# A command that leaves the terminal raw: its line ends do not return the carriage.
+kmx_keys d
+kmx_wait_for "Bitte Kommando eingeben"
+kmx_type "stty raw -echo; echo eins; echo zwei"
+kmx_keys Enter
+# Earlier waits are still on the terminal's screen: the one to look for is the first text
+# below "zwei" (the cursor stood in the line after it, though not in column 0).
+text_after_zwei() { kmx_screen | sed -n '/^ *zwei/,$p' | sed '1d;/^ *$/d' | head -1; }
+kmx_wait_until '[[ $(text_after_zwei) == "Press a key to return...."* ]]'
+kmx_keys Enter
+kmx_wait_for "DOS-Shell  Alt-S"
+kmx_pass "after a raw terminal the wait starts in column 0"
 
 kmx_keys Escape
 kmx_wait_gone "DOS-Shell  Alt-S"
