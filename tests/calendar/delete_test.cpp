@@ -235,7 +235,11 @@ const std::string kDeleted = "Termin(e) wurde(n) gelöscht.";
 // The store's own failure, worded as the entry window shows it: on two lines broken at a blank.
 // Padded to whole inside rows, so each is found only where a row holds it alone.
 const std::string k221 = calendar_test::padded("  Fehler 221: Die Datei KALMERIX.TER kann nicht", 48);
-const std::string k221Second = calendar_test::padded("  geschrieben werden!", 48);
+const std::string kWrittenRow = calendar_test::padded("  geschrieben werden!", 48);
+// The deletion's own failures with $TEMP.KMX break the same way, before "geschrieben".
+std::string temp_failure_row(int number) {
+  return calendar_test::padded("  Fehler " + std::to_string(number) + ": Hilfsdatei $TEMP.KMX kann nicht", 48);
+}
 
 const Case kCases[] = {
     {"old: before today and the empty first line go, today at any hour and 2001 stay",
@@ -453,7 +457,7 @@ const Case kCases[] = {
      kThree,
      kEmpty,
      "",
-     {"Fehler 216: Hilfsdatei $TEMP.KMX kann nicht geschrieben werden!"},
+     {temp_failure_row(216), kWrittenRow},
      kThree,
      kEmpty,
      false,
@@ -465,7 +469,7 @@ const Case kCases[] = {
      kThree,
      kEmpty,
      "",
-     {"Fehler 218: Hilfsdatei $TEMP.KMX kann nicht geschrieben werden!"},
+     {temp_failure_row(218), kWrittenRow},
      kThree,
      kEmpty,
      false,
@@ -477,7 +481,7 @@ const Case kCases[] = {
      kThree,
      kBirthdays,
      "",
-     {"Fehler 219: Hilfsdatei $TEMP.KMX kann nicht geschrieben werden!"},
+     {temp_failure_row(219), kWrittenRow},
      kThree,
      kBirthdays,
      false,
@@ -489,7 +493,7 @@ const Case kCases[] = {
      kThree,
      kEmpty,
      "150395\rjnn",
-     {"Fehler 218: Hilfsdatei $TEMP.KMX kann nicht geschrieben werden!"},
+     {temp_failure_row(218), kWrittenRow},
      kThree,
      kEmpty,
      false,
@@ -501,7 +505,7 @@ const Case kCases[] = {
      kThree,
      kBirthdays,
      "0511\rjn",
-     {"Fehler 219: Hilfsdatei $TEMP.KMX kann nicht geschrieben werden!"},
+     {temp_failure_row(219), kWrittenRow},
      kThree,
      kBirthdays,
      false,
@@ -513,7 +517,7 @@ const Case kCases[] = {
      dos_lines({appointment("9503140900", "Gestern"), C}),
      kEmpty,
      "",
-     {k221, k221Second},
+     {k221, kWrittenRow},
      dos_lines({appointment("9503140900", "Gestern"), C}),
      kEmpty,
      false,
@@ -525,13 +529,22 @@ const Case kCases[] = {
      kThree,
      kEmpty,
      "150395\rjnn",
-     {k221, k221Second},
+     {k221, kWrittenRow},
      kThree,
      kEmpty,
      false,
      Fault::replacement_blocked,
      {kDeleted}},
 };
+
+// The text without its blanks: where a message naming a path breaks (at a blank or after a '/')
+// depends on the length of the scratch directory's path; its characters in order do not.
+std::string without_blanks(std::string_view text) {
+  std::string out;
+  for (const char c : text)
+    if (c != ' ') out += c;
+  return out;
+}
 
 std::string with_paths(std::string text, const calendar::ProgramFiles& files) {
   for (const auto& [mark, path] : {std::pair{std::string("{TER}"), files.appointments}, {"{GEB}", files.birthdays}}) {
@@ -591,10 +604,13 @@ TEST_F(DeletingCases, Table) {
     run_hooked("(J/n)", step_at_question(c));
     EXPECT_TRUE(terminal.script_done()) << "the program asked or waited differently";
     const std::string inside = window_text();
-    for (const auto& text : c.shown)
-      EXPECT_NE(inside.find(platform::utf8_to_cp437(with_paths(text, session.files))), std::string::npos)
-          << text << "\n"
-          << terminal.shown().text();
+    for (const auto& text : c.shown) {
+      const std::string wanted = platform::utf8_to_cp437(with_paths(text, session.files));
+      const bool names_a_path = wanted != platform::utf8_to_cp437(text);
+      const bool found = names_a_path ? without_blanks(inside).find(without_blanks(wanted)) != std::string::npos
+                                      : inside.find(wanted) != std::string::npos;
+      EXPECT_TRUE(found) << text << "\n" << terminal.shown().text();
+    }
     for (const auto& text : c.absent)
       EXPECT_EQ(terminal.shown().text().find(with_paths(text, session.files)), std::string::npos) << text;
     const bool failure = !c.shown.empty() && c.shown[0].find("Fehler") != std::string::npos;
@@ -621,7 +637,7 @@ TEST(DeleteMessages, HeldLocksAndAFailedReplacementAreWordedAsInTheEntry) {
   EXPECT_EQ(*calendar::delete_failure_message(StoreStatus::replace_failed, errors, "/d/A.TER"),
             "Fehler 221: Die Datei A.TER kann nicht geschrieben werden!");
   EXPECT_EQ(*calendar::delete_failure_message(StoreStatus::unreadable, errors, "/d/A.TER"),
-            "\n\a  Fehler 213: Datei /d/A.TER kann nicht gelesen werden!");
+            "  Fehler 213: Datei /d/A.TER kann nicht gelesen werden!");
 }
 
 }  // namespace
