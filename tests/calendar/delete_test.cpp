@@ -190,6 +190,97 @@ TEST_F(Deleting, TheBirthdayFormAndItsQuestion) {
   EXPECT_TRUE(ScreenIs(screen_when_waiting(), p));
 }
 
+// An over-long hand-edited birthday line is cut at the question's row, so that "Eintrag:" stays
+// on its row above the question.
+TEST_F(Deleting, TheBirthdayQuestionCutsAnOverlongLineAtItsRow) {
+  const std::string shown = "Anna" + std::string(58, '-');
+  birthdays_file(dos_lines({"1105" + shown + "|danach abgeschnitten, 100 Zeichen"}));
+  choose('g');
+  type("0511\r");
+  Picture p = main_window(2, "┤ Geburtstag löschen ├", {"", "", "       Zu löschendes Geburtsdatum:  05.11."});
+  p.attr_run(9, 52, 6, 'F');
+  p.block(12, 3,
+          {
+              "╔" + line_of("═", 72) + "╗",
+              "║ Eintrag: " + shown + "║",
+              "║" + std::string(72, ' ') + "║",
+              "║        Soll gelöscht werden? (J/n) J" + std::string(35, ' ') + "║",
+              "╚" + line_of("═", 72) + "╝",
+          },
+          'M');
+  p.attrs(15, 40, "H").shadow(12, 3, 16, 76);
+  EXPECT_TRUE(ScreenIs(screen_when_waiting(), p));
+}
+
+// The message names the data file by its path, broken after a '/' where the path is longer
+// than what is left of the row.
+TEST_F(Deleting, AnUnreadableFileWithALongPathBreaksAtBlanksAndSlashes) {
+  session.files.appointments = "/home/benutzerin/programme/terminkalender/v3.60/KALMERIX.TER";
+  ASSERT_FALSE(fs::exists(session.files.appointments));
+  choose('a');
+  const Picture p = main_window(0, "┤ Löschen alter Termine ├",
+                                {"", "  Fehler 212: Datei /home/benutzerin/programme/",
+                                 "  terminkalender/v3.60/KALMERIX.TER kann nicht", "  gelesen werden!"});
+  EXPECT_TRUE(ScreenIs(screen_when_waiting(), p));
+  EXPECT_EQ(terminal.bells(), 1);
+}
+
+// Lines were asked about but none went: every answer was N, or the line answered J changed in
+// the file while its question waited and was kept. The result stands three lines below the form.
+struct NothingWent {
+  const char* name;
+  char item;
+  std::string script;
+  bool changed_meanwhile;
+  std::string result;
+};
+
+const std::string kFirst = appointment("9503150800", "Erster");
+const std::string kFirstChanged = appointment("9503150800", "Erster, verlegt");
+const std::string kSecond = appointment("9503150900", "Zweiter");
+const std::string kAnna = birthday("1105", "Anna");
+const std::string kAnnaChanged = birthday("1105", "Anna Maria");
+const std::string kBert = birthday("1105", "Bert");
+
+const NothingWent kNothingWent[] = {
+    {"date: every answer N", 'e', "150395\rnn", false, "Es wurde nichts gelöscht."},
+    {"date: the line answered J changed meanwhile", 'e', "150395\rjn", true, "Es wurde nichts gelöscht."},
+    {"birthday: every answer N", 'g', "0511\rnn", false, "Es wurde nicht(s) gelöscht."},
+    {"birthday: the line answered J changed meanwhile", 'g', "0511\rjn", true, "Es wurde nicht(s) gelöscht."},
+};
+
+TEST_F(Deleting, WhenNoLineWentTheWindowSaysThatNothingWasDeleted) {
+  for (const NothingWent& c : kNothingWent) {
+    SCOPED_TRACE(c.name);
+    start_over();
+    const bool dated = c.item == 'e';
+    appointments_file(dos_lines({kFirst, kSecond}));
+    birthdays_file(dos_lines({kAnna, kBert}));
+    const std::string changed = dated ? dos_lines({kFirstChanged, kSecond}) : dos_lines({kAnnaChanged, kBert});
+    const fs::path data_file = dated ? session.files.appointments : session.files.birthdays;
+    // Another calendar's change replaces the file, as every rewrite does.
+    const auto change = [&] {
+      testsupport::write_file(dir / "changed", changed);
+      fs::rename(dir / "changed", data_file);
+    };
+    choose(c.item);
+    type(c.script);
+    run_hooked("(J/n)", c.changed_meanwhile ? std::function<void()>(change) : nullptr);
+    EXPECT_TRUE(terminal.script_done());
+    Picture p = dated ? main_window(1, "┤ Datum löschen ├", {"", "", "   Datum  15.03.95", "", "", centred(c.result)})
+                      : main_window(2, "┤ Geburtstag löschen ├",
+                                    {"", "", "       Zu löschendes Geburtsdatum:  05.11.", "", "", centred(c.result)});
+    if (dated) {
+      p.attr_run(9, 26, 8, 'F');
+    } else {
+      p.attr_run(9, 52, 6, 'F');
+    }
+    EXPECT_TRUE(ScreenIs(terminal.shown(), p));
+    const std::string unchanged = dated ? dos_lines({kFirst, kSecond}) : dos_lines({kAnna, kBert});
+    EXPECT_EQ(testsupport::read_file(data_file), c.changed_meanwhile ? changed : unchanged);
+  }
+}
+
 // What goes wrong in a case, and when.
 enum class Fault {
   none,
