@@ -42,13 +42,14 @@ class RowFiller {
       row().append(w.gap).append(w.word);
       return;
     }
-    if (w.word.size() <= room()) {
+    // A path breaks after a '/' rather than leave the rest of the row empty.
+    if (w.word.size() <= room() && w.word.find('/') == std::string_view::npos) {
       if (!fresh_) new_row();
       row().append(w.word);
       fresh_ = false;
       return;
     }
-    add_long(w);
+    add_broken(w);
   }
 
   std::vector<std::string> rows() && {
@@ -71,9 +72,9 @@ class RowFiller {
     if (!fresh_ && row().size() + gap.size() <= width_) row().append(gap);
   }
 
-  // A word no row can hold: as much as fits up to a '/' goes on the current row after the gap,
-  // the rest on the next rows; a fresh row without a '/' that fits takes a cut piece.
-  void add_long(const Word& w) {
+  // A path or a word no row can hold: as much as fits up to a '/' goes on the current row after
+  // the gap, the rest on the next rows; a fresh row without a '/' that fits takes a cut piece.
+  void add_broken(const Word& w) {
     std::string_view gap = fresh_ ? std::string_view() : w.gap;
     std::string_view rest = w.word;
     while (row().size() + gap.size() + rest.size() > width_) {
