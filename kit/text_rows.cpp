@@ -1,6 +1,7 @@
 #include "kit/text_rows.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace kit {
 namespace {
@@ -42,7 +43,8 @@ class RowFiller {
       row().append(w.gap).append(w.word);
       return;
     }
-    // A path breaks after a '/' rather than leave the rest of the row empty.
+    // A word that fits a fresh row goes there whole; a path is broken after a '/' instead, so
+    // that it does not leave the rest of this row empty.
     if (w.word.size() <= room() && w.word.find('/') == std::string_view::npos) {
       if (!fresh_) new_row();
       row().append(w.word);
