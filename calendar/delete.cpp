@@ -85,8 +85,8 @@ bool shared_with_entry(StoreStatus status) {
   return status == StoreStatus::replace_failed || status == StoreStatus::locked || status == StoreStatus::temp_locked;
 }
 
-// The failure for a status, false for ok. The deletion's own numbered lines follow the cursor;
-// the shared ones are broken at blanks as the entry window shows them, so no word is cut.
+// The failure for a status, false for ok. The deletion's own messages start on the line after
+// the cursor, the shared ones where the entry window shows them; both break at blanks.
 bool show_failure(kit::Desk& desk, StoreStatus status, const DeleteErrors& errors,
                   const std::filesystem::path& data_file) {
   const auto message = delete_failure_message(status, errors, data_file);
@@ -94,7 +94,8 @@ bool show_failure(kit::Desk& desk, StoreStatus status, const DeleteErrors& error
   if (shared_with_entry(status)) {
     print_failure_lines(desk, kSharedMessageRow, *message);
   } else {
-    kit::print(desk, *message);
+    kit::print(desk, "\a");
+    kit::print_rows(desk, *message);
   }
   return true;
 }
@@ -145,11 +146,19 @@ bool ask_about_appointment(kit::Desk& desk, const ColorSet& colors, std::string_
   return answered_yes(desk);
 }
 
+// The text cut at the end of the active window's row.
+std::string within_row(kit::Desk& desk, std::string text) {
+  text.resize(std::min(text.size(), static_cast<std::size_t>(desk.active()->inside().width())));
+  return text;
+}
+
 bool ask_about_birthday(kit::Desk& desk, const ColorSet& colors, std::string_view first_piece) {
   constexpr std::size_t kBirthdayKey = 4;
   open_question(desk, colors, kBirthdayQuestion);
-  kit::print(desk, "\n " + std::string(kEntryLabel) + shown_text(first_piece, kBirthdayKey) + "\n\n        " +
-                       std::string(kQuestion));
+  // The window has no row to spare: a hand-edited line that wrapped would scroll the entry's
+  // row out of it, so it is cut at the row's end.
+  const std::string entry = within_row(desk, " " + std::string(kEntryLabel) + shown_text(first_piece, kBirthdayKey));
+  kit::print(desk, "\n" + entry + "\n\n        " + std::string(kQuestion));
   return answered_yes(desk);
 }
 
@@ -203,10 +212,10 @@ std::optional<std::string> delete_failure_message(StoreStatus status, const Dele
   switch (status) {
     case StoreStatus::ok: return std::nullopt;
     case StoreStatus::unreadable:
-      return platform::format("\n\a  Fehler %d: Datei %s kann nicht gelesen werden!", errors.unreadable,
+      return platform::format("  Fehler %d: Datei %s kann nicht gelesen werden!", errors.unreadable,
                               platform::utf8_to_cp437(data_file.string()).c_str());
     case StoreStatus::temp_failed:
-      return platform::format("\n\a  Fehler %d: Hilfsdatei %s kann nicht geschrieben werden!", errors.temp_failed,
+      return platform::format("  Fehler %d: Hilfsdatei %s kann nicht geschrieben werden!", errors.temp_failed,
                               kTempFileName);
     case StoreStatus::replace_failed:
     case StoreStatus::locked:
@@ -241,7 +250,9 @@ void delete_of_date(kit::Desk& desk, const ColorSet& colors, const std::filesyst
   if (!asked->shown_failure) {
     const Answers& answers = asked->answers;
     if (!answers.chosen.empty()) {
-      show_outcome(desk, remove_lines(appointments, answers.chosen), kDateErrors, appointments, kDeleted);
+      // A line changed on disk since its question is kept: then nothing may have gone.
+      const Removal removal = remove_lines(appointments, answers.chosen);
+      show_outcome(desk, removal.status, kDateErrors, appointments, removal.removed > 0 ? kDeleted : kNothingDeleted);
     } else {
       show_outcome(desk, StoreStatus::ok, kDateErrors, appointments, answers.asked ? kNothingDeleted : kNoMatch);
     }
@@ -257,9 +268,8 @@ void delete_birthday(kit::Desk& desk, const ColorSet& colors, const std::filesys
     return;
   }
   if (!asked->shown_failure) {
-    const Answers& answers = asked->answers;
-    show_outcome(desk, remove_lines(birthdays, answers.chosen), kBirthdayErrors, birthdays,
-                 answers.chosen.empty() ? kNoBirthdayDeleted : kDeleted);
+    const Removal removal = remove_lines(birthdays, asked->answers.chosen);
+    show_outcome(desk, removal.status, kBirthdayErrors, birthdays, removal.removed > 0 ? kDeleted : kNoBirthdayDeleted);
   }
   wait_and_close(desk);
 }

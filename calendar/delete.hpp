@@ -22,19 +22,21 @@ struct DeleteErrors {
   int temp_failed;  // $TEMP.KMX cannot be made or written
 };
 
-// The message for a deletion's store status; nullopt for ok. The deletion's own failures come
-// with a bell and a new line first; a failed replacement and held locks get the entry's wording
-// (221, 222), without line ends, for the window to break at blanks.
+// The message for a deletion's store status, without line ends or bell (the window breaks it at
+// blanks); nullopt for ok. The deletion's own failures are indented by two blanks; a failed
+// replacement and held locks get the entry's wording (221, 222).
 std::optional<std::string> delete_failure_message(StoreStatus status, const DeleteErrors& errors,
                                                   const std::filesystem::path& data_file);
 
 // " Alte Termine ": removes every appointment dated before today and shows how many went.
 void delete_old(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& appointments);
 
-// " Einen Termin ": asks about every appointment of the typed date; rewrites only after a yes.
+// " Einen Termin ": asks about every appointment of the typed date; rewrites only after a yes,
+// and says that appointments were deleted only when a line went.
 void delete_of_date(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& appointments);
 
-// " Geburtstag   ": asks about every birthday of the typed day and month; always rewrites.
+// " Geburtstag   ": asks about every birthday of the typed day and month; always rewrites, and
+// says that something was deleted only when a line went.
 void delete_birthday(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& birthdays);
 
 }  // namespace calendar

@@ -127,28 +127,6 @@ bool confirmed(kit::Desk& desk, const ColorSet& colors, const Frame& frame) {
   return yes;
 }
 
-// Lines of at most width characters, broken at blanks; a word longer than a line is cut.
-std::vector<std::string> break_at_blanks(std::string_view text, std::size_t width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t blank = std::min(text.find(' ', at), text.size());
-    std::string_view word = text.substr(at, blank - at);
-    at = blank + 1;
-    while (word.size() > width) {
-      if (!line.empty()) lines.push_back(std::exchange(line, {}));
-      lines.emplace_back(word.substr(0, width));
-      word.remove_prefix(width);
-    }
-    if (!line.empty() && line.size() + 1 + word.size() > width) lines.push_back(std::exchange(line, {}));
-    if (!line.empty()) line += ' ';
-    line += word;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 // The message below the fields, until a key comes.
 void show_failure(kit::Desk& desk, int row, std::string_view message) {
   print_failure_lines(desk, row, message);
@@ -243,12 +221,12 @@ std::optional<std::string> entry_failure_message(StoreStatus status, const std::
 void print_failure_lines(kit::Desk& desk, int row, std::string_view message) {
   constexpr std::string_view kIndent = "  ";
   const auto in = desk.active()->inside();
-  const auto lines = break_at_blanks(message, static_cast<std::size_t>(in.width()) - kIndent.size());
+  const auto lines = kit::text_rows(std::string(kIndent) + std::string(message), static_cast<std::size_t>(in.width()));
   row = std::max(0, std::min(row, in.height() - static_cast<int>(lines.size())));
   kit::print(desk, "\a");
   for (const auto& line : lines) {
     kit::move_cursor(desk, row++, 0);
-    kit::print(desk, std::string(kIndent) + line);
+    kit::print(desk, line);
   }
 }
 

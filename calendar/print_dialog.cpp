@@ -45,13 +45,13 @@ void write_texts(kit::Desk& desk, const Settings& settings) {
 void report(kit::Desk& desk, const PrintOutcome& outcome, const PrintFiles& files, const std::string& printer) {
   switch (outcome.result) {
     case PrintResult::appointments_unreadable:
-      kit::print(desk, "\n\a  Fehler 402: Datei " + platform::utf8_to_cp437(files.appointments.string()) +
-                           " kann nicht gelesen werden! ");
+      kit::print(desk, "\a");
+      kit::print_rows(desk, "  Fehler 402: Datei " + platform::utf8_to_cp437(files.appointments.string()) +
+                                " kann nicht gelesen werden! ");
       return;
     case PrintResult::printer_not_ready:
-      kit::print(desk, "\n\a  Fehler 401: Drucker ");
-      print_literal(desk, printer);
-      kit::print(desk, " nicht bereit! ");
+      kit::print(desk, "\a");
+      kit::print_rows(desk, "  Fehler 401: Drucker " + printer + " nicht bereit! ");
       return;
     case PrintResult::done:
       if (!outcome.found) kit::print(desk, kNothingFound);

@@ -98,9 +98,9 @@ bool list_hits(kit::Desk& desk, std::uint8_t attr, int fd, std::string_view term
 }
 
 void print_read_error(kit::Desk& desk, const std::filesystem::path& path) {
-  kit::print(desk, "\n\a  Fehler 217: Datei ");
-  print_literal(desk, platform::utf8_to_cp437(path.string()));
-  kit::print(desk, " kann nicht gelesen werden! ");
+  kit::print(desk, "\a");
+  kit::print_rows(desk,
+                  "  Fehler 217: Datei " + platform::utf8_to_cp437(path.string()) + " kann nicht gelesen werden! ");
 }
 
 // Searches and lists; false when the window is to close without a further key.

@@ -96,18 +96,20 @@ void filter_into(DosTextReader& reader, DosTextWriter& writer, const std::functi
 }
 
 // Copies the reader's lines, pieces joined, leaving out the k-th of equal lines for each chosen
-// (content, k). Only lines equal to a chosen one are counted.
-void remove_into(DosTextReader& reader, DosTextWriter& writer, std::span<const FileLine> lines) {
+// (content, k); returns how many it left out. Only lines equal to a chosen one are counted.
+std::size_t remove_into(DosTextReader& reader, DosTextWriter& writer, std::span<const FileLine> lines) {
   std::unordered_map<std::string_view, std::vector<std::size_t>> chosen;
   for (const FileLine& line : lines) chosen[line.content].push_back(line.equal_before);
   std::unordered_map<std::string_view, std::size_t> seen;
   std::string line;
+  std::size_t removed = 0;
   const auto finish_line = [&] {
     const auto it = chosen.find(line);
     if (it != chosen.end()) {
       const std::size_t place = seen[it->first]++;
       const auto& places = it->second;
       if (std::find(places.begin(), places.end(), place) != places.end()) {
+        ++removed;
         line.clear();
         return;
       }
@@ -121,6 +123,7 @@ void remove_into(DosTextReader& reader, DosTextWriter& writer, std::span<const F
     if (ends_line(piece)) finish_line();
   }
   if (!line.empty()) finish_line();
+  return removed;
 }
 
 // Where the data file really is: a symlink is followed, so that the link itself is kept.
@@ -209,10 +212,14 @@ StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
   return rewrite_filtered(data_file, keep, RewritePlace());
 }
 
-StoreStatus remove_lines(const std::filesystem::path& data_file, std::span<const FileLine> lines,
-                         const RewritePlace& place) {
-  return rewrite(data_file, place,
-                 [&](DosTextReader& reader, DosTextWriter& writer) { remove_into(reader, writer, lines); });
+Removal remove_lines(const std::filesystem::path& data_file, std::span<const FileLine> lines,
+                     const RewritePlace& place) {
+  Removal removal;
+  removal.status = rewrite(data_file, place, [&](DosTextReader& reader, DosTextWriter& writer) {
+    removal.removed = remove_into(reader, writer, lines);
+  });
+  if (removal.status != StoreStatus::ok) removal.removed = 0;
+  return removal;
 }
 
 StoreStatus check_temp_file(const RewritePlace& place) {

@@ -77,11 +77,16 @@ struct FileLine {
   std::size_t equal_before = 0;
 };
 
+struct Removal {
+  StoreStatus status = StoreStatus::ok;
+  std::size_t removed = 0;  // lines found again and left out; 0 unless the status is ok
+};
+
 // Rewrites data_file without the given lines. A line is found again by its content and place
 // among equal lines, so lines added or removed by someone else since it was read do not move
-// the removal onto another line; a line no longer there is simply not removed.
-StoreStatus remove_lines(const std::filesystem::path& data_file, std::span<const FileLine> lines,
-                         const RewritePlace& place = RewritePlace());
+// the removal onto another line; a line no longer there is simply not removed, and not counted.
+Removal remove_lines(const std::filesystem::path& data_file, std::span<const FileLine> lines,
+                     const RewritePlace& place = RewritePlace());
 
 // Whether a rewrite could make its temporary file now: ok, or temp_failed when the place holds
 // something else or cannot take a new file. A missing temporary file is created empty (and

@@ -150,9 +150,9 @@ class Viewer {
 };
 
 void print_read_error(kit::Desk& desk, const std::filesystem::path& path) {
-  kit::print(desk, "\n\a  Fehler 207: Datei ");
-  print_literal(desk, platform::utf8_to_cp437(path.string()));
-  kit::print(desk, " kann nicht gelesen werden! ");
+  kit::print(desk, "\a");
+  kit::print_rows(desk,
+                  "  Fehler 207: Datei " + platform::utf8_to_cp437(path.string()) + " kann nicht gelesen werden! ");
 }
 
 }  // namespace

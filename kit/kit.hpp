@@ -11,5 +11,6 @@
 #include "kit/mouse.hpp"
 #include "kit/picture.hpp"
 #include "kit/print.hpp"
+#include "kit/text_rows.hpp"
 #include "kit/window.hpp"
 #include "kit/yesno.hpp"

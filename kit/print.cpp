@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "kit/text_rows.hpp"
 #include "platform/text_format.hpp"
 
 namespace kit {
@@ -87,6 +88,17 @@ bool print_centred(Desk& desk, std::string_view text) {
   if (length > width) return desk.fail(Error::too_long);
   window->col = (width - length) / 2;
   return print(desk, text);
+}
+
+bool print_rows(Desk& desk, std::string_view text) {
+  Window* window = desk.active();
+  if (!window) return desk.fail(Error::no_active_window);
+  for (const std::string& row : text_rows(text, static_cast<std::size_t>(window->inside().width()))) {
+    line_end(desk, *window);
+    for (const char ch : row) put_char(desk, *window, static_cast<std::uint8_t>(ch));
+  }
+  desk.sync_cursor();
+  return true;
 }
 
 bool print_at(Desk& desk, int row, int column, std::uint8_t attr, std::string_view text) {

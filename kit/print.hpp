@@ -35,6 +35,9 @@ bool print(Desk& desk, std::string_view text);
 bool print_f(Desk& desk, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Prints text centred on the cursor row in the output attribute; the cursor ends after it.
 bool print_centred(Desk& desk, std::string_view text);
+// Prints a message on rows of its own, each starting on a new line: broken at blanks into rows
+// of the inside's width (text_rows), every byte written as a character.
+bool print_rows(Desk& desk, std::string_view text);
 // Writes text at row, column of the active window in attr, cut at the inside's edge; the
 // output cursor does not move; control bytes are written as characters.
 bool print_at(Desk& desk, int row, int column, std::uint8_t attr, std::string_view text);

@@ -190,6 +190,97 @@ TEST_F(Deleting, TheBirthdayFormAndItsQuestion) {
   EXPECT_TRUE(ScreenIs(screen_when_waiting(), p));
 }
 
+// An over-long hand-edited birthday line is cut at the question's row, so that "Eintrag:" stays
+// on its row above the question.
+TEST_F(Deleting, TheBirthdayQuestionCutsAnOverlongLineAtItsRow) {
+  const std::string shown = "Anna" + std::string(58, '-');
+  birthdays_file(dos_lines({"1105" + shown + "|danach abgeschnitten, 100 Zeichen"}));
+  choose('g');
+  type("0511\r");
+  Picture p = main_window(2, "┤ Geburtstag löschen ├", {"", "", "       Zu löschendes Geburtsdatum:  05.11."});
+  p.attr_run(9, 52, 6, 'F');
+  p.block(12, 3,
+          {
+              "╔" + line_of("═", 72) + "╗",
+              "║ Eintrag: " + shown + "║",
+              "║" + std::string(72, ' ') + "║",
+              "║        Soll gelöscht werden? (J/n) J" + std::string(35, ' ') + "║",
+              "╚" + line_of("═", 72) + "╝",
+          },
+          'M');
+  p.attrs(15, 40, "H").shadow(12, 3, 16, 76);
+  EXPECT_TRUE(ScreenIs(screen_when_waiting(), p));
+}
+
+// The message names the data file by its path, broken after a '/' where the path is longer
+// than what is left of the row.
+TEST_F(Deleting, AnUnreadableFileWithALongPathBreaksAtBlanksAndSlashes) {
+  session.files.appointments = "/home/benutzerin/programme/terminkalender/v3.60/KALMERIX.TER";
+  ASSERT_FALSE(fs::exists(session.files.appointments));
+  choose('a');
+  const Picture p = main_window(0, "┤ Löschen alter Termine ├",
+                                {"", "  Fehler 212: Datei /home/benutzerin/programme/",
+                                 "  terminkalender/v3.60/KALMERIX.TER kann nicht", "  gelesen werden!"});
+  EXPECT_TRUE(ScreenIs(screen_when_waiting(), p));
+  EXPECT_EQ(terminal.bells(), 1);
+}
+
+// Lines were asked about but none went: every answer was N, or the line answered J changed in
+// the file while its question waited and was kept. The result stands three lines below the form.
+struct NothingWent {
+  const char* name;
+  char item;
+  std::string script;
+  bool changed_meanwhile;
+  std::string result;
+};
+
+const std::string kFirst = appointment("9503150800", "Erster");
+const std::string kFirstChanged = appointment("9503150800", "Erster, verlegt");
+const std::string kSecond = appointment("9503150900", "Zweiter");
+const std::string kAnna = birthday("1105", "Anna");
+const std::string kAnnaChanged = birthday("1105", "Anna Maria");
+const std::string kBert = birthday("1105", "Bert");
+
+const NothingWent kNothingWent[] = {
+    {"date: every answer N", 'e', "150395\rnn", false, "Es wurde nichts gelöscht."},
+    {"date: the line answered J changed meanwhile", 'e', "150395\rjn", true, "Es wurde nichts gelöscht."},
+    {"birthday: every answer N", 'g', "0511\rnn", false, "Es wurde nicht(s) gelöscht."},
+    {"birthday: the line answered J changed meanwhile", 'g', "0511\rjn", true, "Es wurde nicht(s) gelöscht."},
+};
+
+TEST_F(Deleting, WhenNoLineWentTheWindowSaysThatNothingWasDeleted) {
+  for (const NothingWent& c : kNothingWent) {
+    SCOPED_TRACE(c.name);
+    start_over();
+    const bool dated = c.item == 'e';
+    appointments_file(dos_lines({kFirst, kSecond}));
+    birthdays_file(dos_lines({kAnna, kBert}));
+    const std::string changed = dated ? dos_lines({kFirstChanged, kSecond}) : dos_lines({kAnnaChanged, kBert});
+    const fs::path data_file = dated ? session.files.appointments : session.files.birthdays;
+    // Another calendar's change replaces the file, as every rewrite does.
+    const auto change = [&] {
+      testsupport::write_file(dir / "changed", changed);
+      fs::rename(dir / "changed", data_file);
+    };
+    choose(c.item);
+    type(c.script);
+    run_hooked("(J/n)", c.changed_meanwhile ? std::function<void()>(change) : nullptr);
+    EXPECT_TRUE(terminal.script_done());
+    Picture p = dated ? main_window(1, "┤ Datum löschen ├", {"", "", "   Datum  15.03.95", "", "", centred(c.result)})
+                      : main_window(2, "┤ Geburtstag löschen ├",
+                                    {"", "", "       Zu löschendes Geburtsdatum:  05.11.", "", "", centred(c.result)});
+    if (dated) {
+      p.attr_run(9, 26, 8, 'F');
+    } else {
+      p.attr_run(9, 52, 6, 'F');
+    }
+    EXPECT_TRUE(ScreenIs(terminal.shown(), p));
+    const std::string unchanged = dated ? dos_lines({kFirst, kSecond}) : dos_lines({kAnna, kBert});
+    EXPECT_EQ(testsupport::read_file(data_file), c.changed_meanwhile ? changed : unchanged);
+  }
+}
+
 // What goes wrong in a case, and when.
 enum class Fault {
   none,
@@ -235,7 +326,11 @@ const std::string kDeleted = "Termin(e) wurde(n) gelöscht.";
 // The store's own failure, worded as the entry window shows it: on two lines broken at a blank.
 // Padded to whole inside rows, so each is found only where a row holds it alone.
 const std::string k221 = calendar_test::padded("  Fehler 221: Die Datei KALMERIX.TER kann nicht", 48);
-const std::string k221Second = calendar_test::padded("  geschrieben werden!", 48);
+const std::string kWrittenRow = calendar_test::padded("  geschrieben werden!", 48);
+// The deletion's own failures with $TEMP.KMX break the same way, before "geschrieben".
+std::string temp_failure_row(int number) {
+  return calendar_test::padded("  Fehler " + std::to_string(number) + ": Hilfsdatei $TEMP.KMX kann nicht", 48);
+}
 
 const Case kCases[] = {
     {"old: before today and the empty first line go, today at any hour and 2001 stay",
@@ -453,7 +548,7 @@ const Case kCases[] = {
      kThree,
      kEmpty,
      "",
-     {"Fehler 216: Hilfsdatei $TEMP.KMX kann nicht geschrieben werden!"},
+     {temp_failure_row(216), kWrittenRow},
      kThree,
      kEmpty,
      false,
@@ -465,7 +560,7 @@ const Case kCases[] = {
      kThree,
      kEmpty,
      "",
-     {"Fehler 218: Hilfsdatei $TEMP.KMX kann nicht geschrieben werden!"},
+     {temp_failure_row(218), kWrittenRow},
      kThree,
      kEmpty,
      false,
@@ -477,7 +572,7 @@ const Case kCases[] = {
      kThree,
      kBirthdays,
      "",
-     {"Fehler 219: Hilfsdatei $TEMP.KMX kann nicht geschrieben werden!"},
+     {temp_failure_row(219), kWrittenRow},
      kThree,
      kBirthdays,
      false,
@@ -489,7 +584,7 @@ const Case kCases[] = {
      kThree,
      kEmpty,
      "150395\rjnn",
-     {"Fehler 218: Hilfsdatei $TEMP.KMX kann nicht geschrieben werden!"},
+     {temp_failure_row(218), kWrittenRow},
      kThree,
      kEmpty,
      false,
@@ -501,7 +596,7 @@ const Case kCases[] = {
      kThree,
      kBirthdays,
      "0511\rjn",
-     {"Fehler 219: Hilfsdatei $TEMP.KMX kann nicht geschrieben werden!"},
+     {temp_failure_row(219), kWrittenRow},
      kThree,
      kBirthdays,
      false,
@@ -513,7 +608,7 @@ const Case kCases[] = {
      dos_lines({appointment("9503140900", "Gestern"), C}),
      kEmpty,
      "",
-     {k221, k221Second},
+     {k221, kWrittenRow},
      dos_lines({appointment("9503140900", "Gestern"), C}),
      kEmpty,
      false,
@@ -525,13 +620,22 @@ const Case kCases[] = {
      kThree,
      kEmpty,
      "150395\rjnn",
-     {k221, k221Second},
+     {k221, kWrittenRow},
      kThree,
      kEmpty,
      false,
      Fault::replacement_blocked,
      {kDeleted}},
 };
+
+// The text without its blanks: where a message naming a path breaks (at a blank or after a '/')
+// depends on the length of the scratch directory's path; its characters in order do not.
+std::string without_blanks(std::string_view text) {
+  std::string out;
+  for (const char c : text)
+    if (c != ' ') out += c;
+  return out;
+}
 
 std::string with_paths(std::string text, const calendar::ProgramFiles& files) {
   for (const auto& [mark, path] : {std::pair{std::string("{TER}"), files.appointments}, {"{GEB}", files.birthdays}}) {
@@ -591,10 +695,13 @@ TEST_F(DeletingCases, Table) {
     run_hooked("(J/n)", step_at_question(c));
     EXPECT_TRUE(terminal.script_done()) << "the program asked or waited differently";
     const std::string inside = window_text();
-    for (const auto& text : c.shown)
-      EXPECT_NE(inside.find(platform::utf8_to_cp437(with_paths(text, session.files))), std::string::npos)
-          << text << "\n"
-          << terminal.shown().text();
+    for (const auto& text : c.shown) {
+      const std::string wanted = platform::utf8_to_cp437(with_paths(text, session.files));
+      const bool names_a_path = wanted != platform::utf8_to_cp437(text);
+      const bool found = names_a_path ? without_blanks(inside).find(without_blanks(wanted)) != std::string::npos
+                                      : inside.find(wanted) != std::string::npos;
+      EXPECT_TRUE(found) << text << "\n" << terminal.shown().text();
+    }
     for (const auto& text : c.absent)
       EXPECT_EQ(terminal.shown().text().find(with_paths(text, session.files)), std::string::npos) << text;
     const bool failure = !c.shown.empty() && c.shown[0].find("Fehler") != std::string::npos;
@@ -621,7 +728,7 @@ TEST(DeleteMessages, HeldLocksAndAFailedReplacementAreWordedAsInTheEntry) {
   EXPECT_EQ(*calendar::delete_failure_message(StoreStatus::replace_failed, errors, "/d/A.TER"),
             "Fehler 221: Die Datei A.TER kann nicht geschrieben werden!");
   EXPECT_EQ(*calendar::delete_failure_message(StoreStatus::unreadable, errors, "/d/A.TER"),
-            "\n\a  Fehler 213: Datei /d/A.TER kann nicht gelesen werden!");
+            "  Fehler 213: Datei /d/A.TER kann nicht gelesen werden!");
 }
 
 }  // namespace

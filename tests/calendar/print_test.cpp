@@ -336,6 +336,22 @@ TEST_F(PrintDialog, TheOutcomeStandsBelowTheQuestionFromRowEight) {
   }
 }
 
+// A long install path breaks after a '/', so that the message keeps to the two rows above
+// "Weiter mit Return...".
+TEST_F(PrintDialog, AnUnreadableFileWithALongPathFitsAboveTheLastLine) {
+  session.files.appointments = "/home/benutzerin/programme/terminkalender/v3.60/KALMERIX.TER";
+  ASSERT_FALSE(fs::exists(session.files.appointments));
+  session.settings.printer = "LISTE.TXT";
+  choose_printing();
+  keys({keys::from_char('j')});
+  EXPECT_EQ(inside(screen_when_waiting()),
+            (Rows{"", "", "    Es werden alle Termine und Geburtstage gedruckt.", "",
+                  "    Ausgabe erfolgt nach LISTE.TXT.", "    Seitenlänge: 58", "    Druckvorgang beendet.", "",
+                  "  Fehler 402: Datei /home/benutzerin/programme/terminkalender/v3.60/",
+                  "  KALMERIX.TER kann nicht gelesen werden!", "    Weiter mit Return...", ""}));
+  EXPECT_EQ(terminal.bells(), 1);
+}
+
 TEST_F(PrintDialog, NOrEscPrintsNothingAndClosesTheDialog) {
   session.settings.printer = "LISTE.TXT";
   for (const keys::Key answer : {keys::from_char('n'), keys::kEsc}) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "calendar/records.hpp"
+#include "kit/text_rows.hpp"
 #include "platform/text_format.hpp"
 
 #include "tests/calendar/full_screen_fixture.hpp"
@@ -179,7 +180,8 @@ TEST_F(Search, AMissingFileShowsError217) {
   const std::string message =
       "  Fehler 217: Datei " + session.files.appointments.string() + " kann nicht gelesen werden! ";
   std::vector<std::string> inside(5);
-  for (std::size_t at = 0; at < message.size(); at += 78) inside.push_back(message.substr(at, 78));
+  // Broken at blanks, whatever the length of the scratch directory's path.
+  for (const std::string& row : kit::text_rows(message, 78)) inside.push_back(row);
   EXPECT_TRUE(ScreenIs(screen_when_waiting(), search_window(inside, 2, "x")));
   EXPECT_EQ(terminal.bells(), 1);
 }

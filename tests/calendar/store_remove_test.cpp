@@ -27,28 +27,32 @@ struct RemoveCase {
   std::string before;
   std::vector<FileLine> lines;
   std::string after;
+  std::size_t removed;
 };
 
 const RemoveCase kRemoveCases[] = {
-    {"the second of three equal lines", dos({"x", "y", "x", "x"}), {{"x\n", 1}}, dos({"x", "y", "x"})},
-    {"the first and third of equal lines", dos({"x", "x", "x"}), {{"x\n", 0}, {"x\n", 2}}, dos({"x"})},
-    {"a line no longer there, nothing else", dos({"x", "y"}), {{"z\n", 0}, {"x\n", 1}}, dos({"x", "y"})},
-    {"a long line goes with all its pieces", dos({kLong, "c"}), {{kLong + "\n", 0}}, dos({"c"})},
+    {"the second of three equal lines", dos({"x", "y", "x", "x"}), {{"x\n", 1}}, dos({"x", "y", "x"}), 1},
+    {"the first and third of equal lines", dos({"x", "x", "x"}), {{"x\n", 0}, {"x\n", 2}}, dos({"x"}), 2},
+    {"a line no longer there, nothing else", dos({"x", "y"}), {{"z\n", 0}, {"x\n", 1}}, dos({"x", "y"}), 0},
+    {"a long line goes with all its pieces", dos({kLong, "c"}), {{kLong + "\n", 0}}, dos({"c"}), 1},
     {"a piece alone is not a line",
      dos({kLong, std::string(78, 'a')}),
      {{std::string(78, 'a'), 0}},
-     dos({kLong, std::string(78, 'a')})},
-    {"a last line without its line end", dos({"x"}) + "y", {{"y", 0}}, dos({"x"})},
-    {"nothing chosen keeps every line", dos({"", "x"}) + "y", {}, dos({"", "x"}) + "y"},
+     dos({kLong, std::string(78, 'a')}),
+     0},
+    {"a last line without its line end", dos({"x"}) + "y", {{"y", 0}}, dos({"x"}), 1},
+    {"nothing chosen keeps every line", dos({"", "x"}) + "y", {}, dos({"", "x"}) + "y", 0},
 };
 
-TEST(RemoveLines, RemovesTheChosenLinesByContentAndPlace) {
+TEST(RemoveLines, RemovesTheChosenLinesByContentAndPlaceAndCountsThem) {
   testsupport::ScratchDir dir;
   const fs::path data = dir / "KALMERIX.TER";
   for (const RemoveCase& c : kRemoveCases) {
     SCOPED_TRACE(c.name);
     write_file(data, c.before);
-    EXPECT_EQ(calendar::remove_lines(data, c.lines, dir / calendar::kTempFileName), StoreStatus::ok);
+    const calendar::Removal removal = calendar::remove_lines(data, c.lines, dir / calendar::kTempFileName);
+    EXPECT_EQ(removal.status, StoreStatus::ok);
+    EXPECT_EQ(removal.removed, c.removed);
     EXPECT_EQ(read_file(data), c.after);
   }
 }
@@ -56,8 +60,9 @@ TEST(RemoveLines, RemovesTheChosenLinesByContentAndPlace) {
 TEST(RemoveLines, AMissingFileIsUnreadable) {
   testsupport::ScratchDir dir;
   const std::vector<FileLine> lines = {{"x\n", 0}};
-  EXPECT_EQ(calendar::remove_lines(dir / "KALMERIX.TER", lines, dir / calendar::kTempFileName),
-            StoreStatus::unreadable);
+  const calendar::Removal removal = calendar::remove_lines(dir / "KALMERIX.TER", lines, dir / calendar::kTempFileName);
+  EXPECT_EQ(removal.status, StoreStatus::unreadable);
+  EXPECT_EQ(removal.removed, 0U);
   EXPECT_FALSE(fs::exists(dir / "KALMERIX.TER"));
 }
 

@@ -9,6 +9,7 @@
 
 #include "calendar/line_index.hpp"
 #include "calendar/records.hpp"
+#include "kit/text_rows.hpp"
 #include "platform/ascii.hpp"
 #include "platform/text_format.hpp"
 #include "tests/calendar/full_screen_fixture.hpp"
@@ -160,7 +161,8 @@ TEST_F(Viewer, AMissingFileShowsError207) {
   const std::string message =
       "  Fehler 207: Datei " + session.files.appointments.string() + " kann nicht gelesen werden! ";
   std::vector<std::string> inside = {""};
-  for (std::size_t at = 0; at < message.size(); at += 78) inside.push_back(message.substr(at, 78));
+  // Broken at blanks, whatever the length of the scratch directory's path.
+  for (const std::string& row : kit::text_rows(message, 78)) inside.push_back(row);
   EXPECT_TRUE(ScreenIs(screen_when_waiting(), viewer_picture(inside, "──────────", "", "")));
   EXPECT_EQ(terminal.bells(), 1);
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Deleting in a real terminal under a faked date (15.03.95): the old appointments, then of the
 # appointments of that date one answered J and one N, then of two birthdays of 05.11 one N and
-# one J; after Alt-X J both data files hold exactly the lines that stay, and no $TEMP.KMX is left.
+# one J, then of the next date the one line answered J while another program changed it in the
+# file (kept, so nothing was deleted); after Alt-X J both data files hold exactly the lines that
+# stay, and no $TEMP.KMX is left.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh" "$1"
 
@@ -59,13 +61,27 @@ kmx_pass "a birthday: only the lines of 05.11 are asked"
 kmx_keys Enter
 kmx_wait_gone "Termin(e) wurde(n)"
 
+kmx_keys c
+kmx_wait_for "Einen Termin"
+kmx_keys e
+kmx_wait_for "Datum  "
+kmx_type "160395"
+kmx_keys Enter
+kmx_wait_for "Eintrag: Morgen"
+appointments 9503150900 Zweiter 9503160800 "Morgen verlegt" >"$dir/changed" && mv "$dir/changed" "$dir/KALMERIX.TER"
+kmx_keys j
+kmx_wait_for "Es wurde nichts gel"
+kmx_pass "a line changed while its question waited is kept, and nothing is said to be deleted"
+kmx_keys Enter
+kmx_wait_gone "Es wurde nichts gel"
+
 kmx_keys M-x
 kmx_wait_for "Programm beenden? (J/n)"
 kmx_keys J
 kmx_wait_for "exit=0"
 kmx_pass "ended with 0"
 
-kmx_expect_equal "appointment file" "$(appointments 9503150900 Zweiter 9503160800 Morgen | od -c)" \
+kmx_expect_equal "appointment file" "$(appointments 9503150900 Zweiter 9503160800 "Morgen verlegt" | od -c)" \
   "$(od -c <"$dir/KALMERIX.TER")"
 kmx_expect_equal "birthday file" "$(birthdays 0511 Mai 1105 Anna | od -c)" "$(od -c <"$dir/KALMERIX.GEB")"
 [[ ! -e "$dir/\$TEMP.KMX" ]] || kmx_fail "\$TEMP.KMX was left behind"
