@@ -33,9 +33,9 @@ std::string trimmed(const std::string& text) {
   return std::string(begin, end);
 }
 
+// A line that reads as UTF-8 was written on this system; any other is code page 437.
 std::string config_line_as_cp437(const std::string& line) {
-  const bool plain = std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  return !plain && platform::is_utf8(line) ? platform::utf8_to_cp437(line) : line;
+  return platform::is_utf8(line) ? platform::utf8_to_cp437(line) : line;
 }
 
 }  // namespace
