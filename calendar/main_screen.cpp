@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "calendar/month_window.hpp"
+#include "calendar/printer_name.hpp"
 #include "kit/kit.hpp"
 #include "platform/cp437_literal.hpp"
 
@@ -29,8 +30,8 @@ constexpr std::string_view kVersionTitle = "┤ Version ├"_cp437;
 
 constexpr int kStatusRow = 24;
 constexpr int kClockColumn = 71;
-constexpr std::size_t kLongPrinter = 15;
-constexpr std::size_t kPrinterTail = 14;
+// Columns 38 to 51: a longer name shows as "..." and its end.
+constexpr std::size_t kPrinterField = 14;
 constexpr std::uint8_t kAnswerAttr = 0x6E;
 constexpr std::uint8_t kVersionBorder = 0x4B;
 constexpr std::uint8_t kVersionText = 0x4F;
@@ -41,10 +42,7 @@ void open_or_exit(kit::Desk& desk, kit::Rect frame, kit::Box box, kit::Colors co
 
 }  // namespace
 
-std::string printer_field(std::string_view printer) {
-  if (printer.size() < kLongPrinter) return std::string(printer);
-  return "..." + std::string(printer.substr(printer.size() - kPrinterTail + 3));
-}
+std::string printer_field(std::string_view printer) { return shortened_printer_name(printer, kPrinterField); }
 
 void draw_status_line(FullScreen& screen) {
   kit::Desk& desk = screen.desk;

@@ -39,8 +39,8 @@ struct FullScreen {
   std::uint8_t color(ColorSlot slot) const { return colors().attribute(slot); }
 };
 
-// The printer name as the status line shows it: names of 15 characters or more as "..." and
-// their last 11 characters (pure).
+// The printer name as the status line shows it, in code page 437: names of 15 characters or
+// more as "..." and their last 11 characters (pure).
 std::string printer_field(std::string_view printer);
 
 // Redraws the status line (row 24): notice, printer name, how to quit.

@@ -3,6 +3,7 @@
 #include "calendar/dialogs.hpp"
 #include "calendar/list_entries.hpp"
 #include "calendar/print_list.hpp"
+#include "calendar/printer_name.hpp"
 #include "kit/kit.hpp"
 #include "platform/cp437.hpp"
 #include "platform/cp437_literal.hpp"
@@ -26,6 +27,8 @@ constexpr std::string_view kGoOn = "Weiter mit Return...     ";
 constexpr std::string_view kNothingFound = "\n\n   * Es wurden keine Termine gefunden *    ";
 constexpr int kTextColumn = 4;
 constexpr int kAnswerColumn = 27;
+// The printer name shows on its row inside the window, behind its label and before a full stop.
+constexpr std::size_t kPrinterRoom = 68 - kTextColumn - kOutputTo.size() - 1;
 
 void write_at(kit::Desk& desk, int row, std::string_view text) {
   kit::move_cursor(desk, row, kTextColumn);
@@ -35,7 +38,7 @@ void write_at(kit::Desk& desk, int row, std::string_view text) {
 void write_texts(kit::Desk& desk, const Settings& settings) {
   write_at(desk, 2, kWhat);
   write_at(desk, 4, kOutputTo);
-  print_literal(desk, settings.printer);
+  print_literal(desk, shortened_printer_name(settings.printer, kPrinterRoom));
   kit::print(desk, ".");
   write_at(desk, 5, std::string(kPageLength) + std::to_string(settings.page_length));
   write_at(desk, 6, kQuestion);
@@ -51,7 +54,7 @@ void report(kit::Desk& desk, const PrintOutcome& outcome, const PrintFiles& file
       return;
     case PrintResult::printer_not_ready:
       kit::print(desk, "\a");
-      kit::print_rows(desk, "  Fehler 401: Drucker " + printer + " nicht bereit! ");
+      kit::print_rows(desk, "  Fehler 401: Drucker " + shown_printer_name(printer) + " nicht bereit! ");
       return;
     case PrintResult::done:
       if (!outcome.found) kit::print(desk, kNothingFound);

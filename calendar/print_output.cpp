@@ -4,18 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <optional>
 
-#include "platform/ascii.hpp"
 #include "platform/cp437.hpp"
 #include "platform/dos_file.hpp"
 #include "platform/spooler_pipe.hpp"
 
 namespace calendar {
 namespace {
-
-constexpr std::array<std::string_view, 4> kPrinterDevices = {"LPT1", "LPT2", "LPT3", "PRN"};
 
 // The spooler gets its input in pieces of about this size.
 constexpr std::size_t kSpoolerPiece = 64 * 1024;
@@ -101,14 +97,6 @@ platform::UniqueFd open_print_file(const std::string& printer, const PrintFiles&
 }
 
 }  // namespace
-
-bool is_printer_device(std::string_view name) {
-  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
-  const std::string capitals = platform::upper(name);
-  for (const auto device : kPrinterDevices)
-    if (capitals == device) return true;
-  return false;
-}
 
 std::unique_ptr<PrintOutput> open_printer(const std::string& printer, const PrintFiles& files) {
   if (is_printer_device(printer)) {

@@ -11,13 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "calendar/printer_name.hpp"
+
 namespace calendar {
 
 // The name of the spooler program the printer devices go to.
 inline constexpr const char* kSpoolerProgram = "lp";
-
-// LPT1, LPT2, LPT3 or PRN in any case, a trailing colon allowed.
-bool is_printer_device(std::string_view name);
 
 // Where the list is written: the list's own text and the bytes taken from the data files are
 // handed over apart, so that an output can treat them differently.
@@ -41,9 +40,9 @@ struct PrintFiles {
   std::filesystem::path birthdays;
 };
 
-// Opens the output for a printer name: the spooler for a device name, the file or device
-// otherwise. Null when it cannot be opened, and for a name that leads to one of the data files,
-// which is never opened for writing. A file is emptied only after that check.
+// Opens the output for a printer name (UTF-8, as the file system takes it): the spooler for a device name, the file or
+// device otherwise. Null when it cannot be opened, and for a name that leads to one of the data files, which is never
+// opened for writing. A file is emptied only after that check.
 std::unique_ptr<PrintOutput> open_printer(const std::string& printer, const PrintFiles& files);
 
 }  // namespace calendar

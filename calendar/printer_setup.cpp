@@ -2,10 +2,9 @@
 
 #include "calendar/dialogs.hpp"
 #include "calendar/list_entries.hpp"
-#include "calendar/print_output.hpp"
+#include "calendar/printer_name.hpp"
 #include "calendar/text_input.hpp"
 #include "kit/kit.hpp"
-#include "platform/ascii.hpp"
 #include "platform/cp437_literal.hpp"
 
 namespace calendar {
@@ -28,6 +27,8 @@ constexpr int kLengthColumn = 44;
 const std::string kPrinterPicture(30, '*');
 constexpr std::string_view kLengthPicture = "##";
 constexpr int kShortestPage = 10;
+// The printer name shows on its row inside the window, behind its label and before a blank.
+constexpr std::size_t kPrinterRoom = 73 - kTextColumn - kCurrentPrinter.size() - 1;
 
 void write_at(kit::Desk& desk, int row, std::string_view text) {
   kit::move_cursor(desk, row, kTextColumn);
@@ -36,7 +37,7 @@ void write_at(kit::Desk& desk, int row, std::string_view text) {
 
 void write_printer(kit::Desk& desk, const std::string& printer) {
   write_at(desk, 1, kCurrentPrinter);
-  print_literal(desk, printer);
+  print_literal(desk, shortened_printer_name(printer, kPrinterRoom));
   kit::print(desk, " ");
 }
 
@@ -65,10 +66,6 @@ void ask_page_length(kit::Desk& desk, Settings& settings) {
 
 }  // namespace
 
-std::string typed_printer_name(std::string_view typed) {
-  return is_printer_device(typed) ? platform::upper(typed) : std::string(typed);
-}
-
 void printer_setup(kit::Desk& desk, const ColorSet& colors, Settings& settings,
                    const std::function<void()>& redraw_status_line) {
   const std::uint8_t text = colors.attribute(ColorSlot::text);
@@ -80,7 +77,7 @@ void printer_setup(kit::Desk& desk, const ColorSet& colors, Settings& settings,
   write_at(desk, 5, kEscHint);
   write_at(desk, 4, kAskPrinter);
   if (const auto typed = ask(desk, kPrinterColumn, kPrinterPicture)) {
-    if (!typed->empty()) settings.printer = typed_printer_name(*typed);
+    if (!typed->empty()) settings.printer = printer_name_from_cp437(*typed);
     redraw_status_line();
     ask_page_length(desk, settings);
   }

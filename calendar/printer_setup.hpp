@@ -10,10 +10,6 @@
 
 namespace calendar {
 
-// The printer name as typed becomes the printer; device names (LPT1..LPT3, PRN) in capitals, a
-// path as it stands, since a path in capitals may name another file.
-std::string typed_printer_name(std::string_view typed);
-
 // Asks for the printer name (empty keeps it), then for the page length (kept below 10); Esc at
 // either question keeps what is left. redraw_status_line runs once the printer name is settled.
 void printer_setup(kit::Desk& desk, const ColorSet& colors, Settings& settings,

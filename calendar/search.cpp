@@ -43,7 +43,7 @@ bool ask_term(kit::Desk& desk, const ColorSet& colors, SearchField& field) {
   const std::uint8_t form_attr = colors.attribute(ColorSlot::form);
   kit::print_at(desk, 2, 3, colors.attribute(ColorSlot::text), kPrompt);
   kit::Form form(desk, form_attr, form_attr);
-  form.field(2, 17, field.buffer, kFieldPicture, 1, kit::Start::from_buffer);
+  form.field(2, 17, field.buffer, kFieldPicture, 1, kit::Start::remembered);
   form.key_function(form_key_filter());
   kit::cursor_visible(desk, true);
   const int result = form.run();

@@ -29,7 +29,7 @@ inline constexpr int kDefaultPageLength = 58;
 inline constexpr int kMinPageLength = 10;
 
 struct Settings {
-  std::string printer{kDefaultPrinter};
+  std::string printer{kDefaultPrinter};  // as calendar/printer_name.hpp holds it: UTF-8
   int page_length = kDefaultPageLength;
   ColorSet colors = default_colors();
   bool mouse = false;
@@ -38,11 +38,13 @@ struct Settings {
 };
 
 // Applies one line of the configuration file (a piece of at most 78 characters, line end
-// included) to the printer name and page length.
+// included, in code page 437) to the printer name and page length.
 void apply_config_line(std::string line, Settings& settings);
 
 // Reads the printer name and page length from the configuration file; a file that cannot be
-// read changes nothing.
+// read changes nothing. The file is a DOS text file in code page 437, but one written with an
+// editor of this system is UTF-8: a line that reads as UTF-8 is taken so (its characters
+// outside code page 437 become '?').
 void read_config_file(const std::filesystem::path& path, Settings& settings);
 
 }  // namespace calendar

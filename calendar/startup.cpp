@@ -7,6 +7,7 @@
 
 #include "calendar/listing.hpp"
 #include "calendar/month_grid.hpp"
+#include "calendar/printer_name.hpp"
 #include "calendar/selftest.hpp"
 #include "calendar/store.hpp"
 #include "calendar/text_input.hpp"
@@ -75,9 +76,6 @@ constexpr std::string_view kUsageBody =
     "\n     /V  ...........  Anzeige der Versionsnummer"
     // clang-format on
     "\n"_cp437;
-
-// Printer names that are devices; only these are written in capitals whatever the user typed.
-constexpr std::string_view kPrinterDevices[] = {"LPT1", "LPT2", "LPT3", "PRN"};
 
 using platform::upper;
 
@@ -163,14 +161,7 @@ class Startup {
     if (arg.size() <= 2) return;
     std::string_view name = std::string_view(arg).substr(2);
     while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-    const std::string capitals = upper(name);
-    for (const auto device : kPrinterDevices) {
-      if (capitals == device) {
-        session_.settings.printer = capitals;
-        return;
-      }
-    }
-    session_.settings.printer = std::string(name);
+    session_.settings.printer = printer_name_from_utf8(name);
   }
 
   Step month_calendar() {

@@ -53,7 +53,7 @@ bool ask_date(kit::Desk& desk, const ColorSet& colors, DateField& date) {
   const std::uint8_t form_attr = colors.attribute(ColorSlot::form);
   kit::print_at(desk, 2, 4, colors.attribute(ColorSlot::text), kDatePrompt);
   kit::Form form(desk, form_attr, form_attr);
-  form.field(2, 14, date.digits, kDatePicture, 0, kit::Start::empty).hot_key(keys::alt('d'));
+  form.field(2, 14, date.digits, kDatePicture, 0, kit::Start::remembered).hot_key(keys::alt('d'));
   form.key_function(form_key_filter());
   kit::cursor_visible(desk, true);
   const int result = form.run();

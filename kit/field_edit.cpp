@@ -4,7 +4,8 @@
 
 namespace kit {
 
-FieldEdit::FieldEdit(Picture picture, std::string text) : picture_(std::move(picture)), text_(std::move(text)) {
+FieldEdit::FieldEdit(Picture picture, std::string text, bool replaced_by_typing)
+    : picture_(std::move(picture)), text_(std::move(text)), replaced_by_typing_(replaced_by_typing) {
   text_.resize(static_cast<std::size_t>(picture_.stored_length()), ' ');
 }
 
@@ -15,6 +16,12 @@ bool FieldEdit::fits(int pos, std::uint8_t ch) const {
 bool FieldEdit::full(bool insert) const { return pos_ >= length() || (insert && text_.back() != ' '); }
 
 bool FieldEdit::type(std::uint8_t ch, bool insert) {
+  if (replaced_by_typing_) {
+    if (!fits(0, ch)) return false;
+    std::fill(text_.begin(), text_.end(), ' ');
+    pos_ = 0;
+    replaced_by_typing_ = false;
+  }
   if (full(insert) || !fits(pos_, ch)) return false;
   if (insert) {
     for (int i = length() - 1; i > pos_; --i) {

@@ -77,9 +77,10 @@ Form& Form::field(int row, int column, std::string& buffer, std::string_view pic
     desk_.set_error(Error::invalid_format);
     return *this;
   }
-  fields_.push_back(Field{row, column, &buffer,
-                          FieldEdit(std::move(*parsed), start == Start::from_buffer ? buffer : std::string()), tag,
-                          help, 0});
+  fields_.push_back(
+      Field{row, column, &buffer,
+            FieldEdit(std::move(*parsed), start == Start::empty ? std::string() : buffer, start == Start::remembered),
+            tag, help, 0});
   return *this;
 }
 
@@ -154,8 +155,14 @@ Form::Step Form::previous_field() {
 }
 
 // Up and Down move between the rows of a field of several rows, beyond them to the neighbour.
-Form::Step Form::up() { return fields_[current_].edit.up() ? Step::go_on : previous_field(); }
-Form::Step Form::down() { return fields_[current_].edit.down() ? Step::go_on : next_field(); }
+Form::Step Form::up() {
+  fields_[current_].edit.keep();
+  return fields_[current_].edit.up() ? Step::go_on : previous_field();
+}
+Form::Step Form::down() {
+  fields_[current_].edit.keep();
+  return fields_[current_].edit.down() ? Step::go_on : next_field();
+}
 
 Form::Step Form::switch_insert() {
   insert_ = !insert_;
@@ -174,6 +181,7 @@ Form::Step Form::click() {
       const auto p = positions[static_cast<std::size_t>(picture.slot_of_input(n))];
       if (p.row != row || p.col != col) continue;
       current_ = i;
+      fields_[i].edit.keep();
       fields_[i].edit.set_pos(n);
       return Step::go_on;
     }
@@ -207,6 +215,7 @@ Form::Step Form::handle(Key key) {
     if (action.key == key) return (this->*action.handle)();
   for (const auto& edit : kEditKeys) {
     if (edit.key == key) {
+      fields_[current_].edit.keep();
       (fields_[current_].edit.*edit.apply)();
       return Step::go_on;
     }

@@ -33,8 +33,10 @@ namespace kit {
 // A key function that is told the picture of the field the cursor is in.
 using FieldKeyFunction = std::function<Key(Desk&, const Picture&)>;
 
-// How a field starts: with blanks or with its buffer's characters.
-enum class Start { empty = 0, from_buffer = 1 };
+// How a field starts: with blanks, with its buffer's characters, or with a remembered value
+// (the buffer's characters) that the first typed character replaces whole; a cursor key,
+// Home, End, Backspace, Delete or a click into it before any typing keeps it for editing.
+enum class Start { empty = 0, from_buffer = 1, remembered = 2 };
 
 class Form {
  public:

@@ -10,6 +10,18 @@ using cp437_table::kGlyphs;
 
 bool is_control(std::uint8_t byte) { return byte < 0x20 || byte == 0x7F; }
 
+bool is_continuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
+// How many continuation bytes follow a lead byte; -1 for a byte that cannot lead (a
+// continuation, an overlong two-byte lead, or a lead beyond U+10FFFF).
+int continuation_count(std::uint8_t lead) {
+  if (lead < 0x80) return 0;
+  if (lead >= 0xC2 && lead <= 0xDF) return 1;
+  if (lead >= 0xE0 && lead <= 0xEF) return 2;
+  if (lead >= 0xF0 && lead <= 0xF4) return 3;
+  return -1;
+}
+
 }  // namespace
 
 char32_t cp437_glyph(std::uint8_t byte) { return kGlyphs[byte]; }
@@ -32,6 +44,16 @@ void append_utf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+bool is_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const int extra = continuation_count(static_cast<std::uint8_t>(text[i++]));
+    if (extra < 0 || text.size() - i < static_cast<std::size_t>(extra)) return false;
+    for (int k = 0; k < extra; ++k)
+      if (!is_continuation(static_cast<std::uint8_t>(text[i++]))) return false;
+  }
+  return true;
 }
 
 std::string cp437_to_utf8(std::string_view text) {

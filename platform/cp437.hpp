@@ -23,6 +23,9 @@ std::string cp437_glyphs_to_utf8(std::string_view cp437_text);
 // UTF-8 to code page 437; code points the code page lacks become '?'.
 std::string utf8_to_cp437(std::string_view utf8_text);
 
+// Whether the text is well-formed UTF-8 (plain ASCII is).
+bool is_utf8(std::string_view text);
+
 // Appends one code point to a UTF-8 string.
 void append_utf8(std::string& out, char32_t code_point);
 

@@ -229,6 +229,8 @@ TEST_F(StartupSettings, PrinterOptionCapitalisesOnlyDeviceNames) {
       {"/P/tmp/Druck", "/tmp/Druck"},
       {"/P", "LPT3"},
       {"/Plpt9", "lpt9"},
+      {"/Pprn:", "PRN:"},
+      {"/Pdrück2.txt", "drück2.txt"},
   };
   for (const auto& [option, printer] : cases) EXPECT_EQ(start({option}).session.settings.printer, printer) << option;
 }
@@ -252,13 +254,22 @@ TEST_F(StartupSettings, ConfigurationFileValues) {
       {"SEITENLAENGE=5\r\n", {"LPT1", 10}},
       {"SEITENLAENGE=abc\r\n", {"LPT1", 10}},
       {"SEITENLAENGE=99999999999\r\n", {"LPT1", 32767}},
-      {"PRINTER=  lpt2  \r\n", {"lpt2", 58}},
+      {"PRINTER=  lpt2  \r\n", {"LPT2", 58}},
       {"  PRINTER=LPT2\r\n", {"R=LPT2", 58}},
       {"PRINTER=A\r\nPRINTER=B\r\n", {"B", 58}},
       {"printer=x\r\nSeitenlaenge=20\r\n", {"LPT1", 58}},
       {"PRINTER=LPT2", {"LPT2", 58}},
       {std::string("\x00\xff\x1a PRINTER=x", 13), {"LPT1", 58}},
       {"PRINTER=" + std::string(100, 'p') + "\r\n", {std::string(70, 'p'), 58}},
+      // A file from the DOS version is code page 437, one written here UTF-8; 70 characters
+      // either way, the rest of the line being a piece of its own.
+      {"PRINTER=dr\x81"
+       "ck.txt\r\n",
+       {"drück.txt", 58}},
+      {"PRINTER=drück.txt\r\n", {"drück.txt", 58}},
+      {"PRINTER=" + calendar_test::repeated("ü", 75) + "\r\n", {calendar_test::repeated("ü", 70), 58}},
+      {"PRINTER=" + std::string(75, '\x81') + "\r\n", {calendar_test::repeated("ü", 70), 58}},
+      {"PRINTER=€uro.txt\r\n", {"?uro.txt", 58}},
   };
   for (const auto& [config, expected] : cases) {
     testsupport::write_file(dir / "KALMERIX.CFG", config);

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 
+#include "calendar/startup.hpp"
 #include "platform/text_format.hpp"
 #include "tests/calendar/calendar_files.hpp"
 #include "tests/calendar/full_screen_fixture.hpp"
@@ -255,6 +256,11 @@ class PrintDialog : public screentest::FullScreenTest {
     }
     return rows;
   }
+  static std::string screen_row(const platform::Screen& screen, int row) {
+    std::string cp437;
+    for (int c = 0; c < 80; ++c) cp437 += static_cast<char>(screen.at(row, c).ch);
+    return platform::cp437_glyphs_to_utf8(cp437);
+  }
   static std::string frame_row(const platform::Screen& screen, int row) {
     std::string cp437;
     for (int c = 5; c <= 74; ++c) cp437 += static_cast<char>(screen.at(row, c).ch);
@@ -350,6 +356,60 @@ TEST_F(PrintDialog, AnUnreadableFileWithALongPathFitsAboveTheLastLine) {
                   "  Fehler 402: Datei /home/benutzerin/programme/terminkalender/v3.60/",
                   "  KALMERIX.TER kann nicht gelesen werden!", "    Weiter mit Return...", ""}));
   EXPECT_EQ(terminal.bells(), 1);
+}
+
+// A printer name with umlauts, whichever way it comes in: the file on disk is named in UTF-8,
+// the status line and the dialog show its characters.
+TEST_F(PrintDialog, APrinterNameWithUmlautsNamesTheFileInUtf8AndShowsItsCharacters) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string config;
+    bool typed;
+  };
+  const Case cases[] = {
+      {"typed in the dialog", {}, "", true},
+      {"/P", {"/Pdrück.txt"}, "", false},
+      {"PRINTER= from the DOS version",
+       {},
+       "PRINTER=dr\x81"
+       "ck.txt\r\n",
+       false},
+      {"PRINTER= written here", {}, "PRINTER=drück.txt\r\n", false},
+  };
+  testsupport::write_file(session.files.program, "");
+  testsupport::write_file(session.files.help, "");
+  testsupport::write_file(session.files.appointments, dos_lines({appointment("9501101000", "Zahnarzt")}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_over();
+    fs::remove(dir / "drück.txt");
+    testsupport::write_file(session.files.config, c.config);
+    calendar::StringTextOut out;
+    calendar::StringTextIn in;
+    session = calendar::start_up(c.args, {session.files.program, clock, out, in, 6}).session;
+    if (c.typed) {
+      keys({keys::kEnter, keys::kEnter, keys::from_char('k')});
+      type("drück.txt");
+      keys({keys::kEnter, keys::kEnter, keys::from_char('d')});
+    } else {
+      choose_printing();
+    }
+    keys({keys::from_char('j')});
+    const platform::Screen& screen = screen_when_waiting();
+    EXPECT_EQ(inside(screen)[4], "    Ausgabe erfolgt nach drück.txt.");
+    EXPECT_NE(screen_row(screen, 24).find("│ Drucker: drück.txt      │"), std::string::npos) << screen_row(screen, 24);
+    EXPECT_NE(testsupport::read_file(dir / "drück.txt").find("Zahnarzt"), std::string::npos);
+  }
+}
+
+// A name too long for its row shows as "..." and its end, on the status line as in the dialog.
+TEST_F(PrintDialog, ASeventyCharacterNameShowsItsEnd) {
+  session.settings.printer = "/tmp/" + calendar_test::repeated("ä", 56) + "/liste.txt";
+  choose_printing();
+  const platform::Screen& screen = screen_when_waiting();
+  EXPECT_EQ(inside(screen)[4], "    Ausgabe erfolgt nach ..." + calendar_test::repeated("ä", 29) + "/liste.txt.");
+  EXPECT_NE(screen_row(screen, 24).find("│ Drucker: ...ä/liste.txt │"), std::string::npos) << screen_row(screen, 24);
 }
 
 TEST_F(PrintDialog, NOrEscPrintsNothingAndClosesTheDialog) {

@@ -69,6 +69,11 @@ TEST_F(PrinterSetup, EachAnswerLeavesItsSettingsAndTheStatusLineShowsThePrinter)
       {"prn: as a device", typed("prn:", {enter, enter}), "PRN:", 58, "PRN:"},
       {"a path stays as typed", typed("c:\\druck\\ausgabe.txt", {enter, enter}), "c:\\druck\\ausgabe.txt", 58,
        "...ausgabe.txt"},
+      {"umlauts are characters",
+       typed("dr\x81"
+             "ck.txt",
+             {enter, enter}),
+       "drück.txt", 58, "drück.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -109,6 +114,22 @@ TEST_F(PrinterSetup, AsksForTheNameThenForThePageLengthInTheSameWindow) {
                   "   Mit [ESC] kann die momentane Einstellung beibehalten werden.", ""}));
   EXPECT_EQ(second.cursor().col, 3 + 44);
   EXPECT_EQ(status_line(second), status_with("druck.txt"));
+}
+
+// A name longer than its row (from /P or the configuration file) shows as "..." and its end,
+// leaving the row below as it was.
+TEST_F(PrinterSetup, ANameLongerThanItsRowShowsItsEnd) {
+  session.settings.printer = "/tmp/" + std::string(30, 'x') +
+                             "/dr\xC3\xBC"
+                             "ck/" +
+                             std::string(19, 'y') + "/liste.txt";
+  choose_setup();
+  const Rows rows = inside(screen_when_waiting());
+  EXPECT_EQ(rows[1],
+            "   Momentan eingestellter Drucker:  ...\xC3\xBC"
+            "ck/" +
+                std::string(19, 'y') + "/liste.txt");
+  EXPECT_EQ(rows[2], "   Eingestellte Seitenlänge:        58");
 }
 
 }  // namespace

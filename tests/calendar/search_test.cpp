@@ -163,6 +163,32 @@ TEST_F(Search, TheFieldKeepsTheLastTermWithoutItsTrailingBlanks) {
   EXPECT_EQ(screen.cursor().col, 18);
 }
 
+// The remembered term goes at the first typed character (not overwritten from the left); End
+// first keeps it, and what is typed then goes behind it.
+TEST_F(Search, TheRememberedTermIsReplacedByTypingOrKeptByEnd) {
+  struct Case {
+    const char* first;
+    std::vector<keys::Key> before;
+    const char* typed;
+    const char* term;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"zahnarzt", {}, "ärzte", "ärzte", kNothing},
+      {"Ärzte", {keys::kEnd}, "-t", "Ärzte-t", {" So 24.12.95, 18:00 h: Ärzte-Treffen"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    start_over();
+    search_for(c.first);
+    keys({keys::kEnter, keys::from_char('l'), keys::from_char('s')});
+    for (const auto key : c.before) keys({key});
+    type(c.typed);
+    keys({keys::kEnter});
+    EXPECT_TRUE(ScreenIs(screen_when_waiting(), search_picture(c.term, c.rows)));
+  }
+}
+
 TEST_F(Search, EscInTheFormSearchesNothing) {
   keys({keys::kEnter, keys::from_char('l'), keys::from_char('s'), keys::kEsc});
   expect_reading_menu(screen_when_waiting());

@@ -236,12 +236,29 @@ TEST_F(OneDate, ListsTheDatesAppointmentsThenThatDaysBirthdaysInTheirColour) {
   EXPECT_EQ(pane_attrs(screen), testsupport::read_file(expected / "one_date_24_12_95.attrs"));
 }
 
-TEST_F(OneDate, KeepsTheDateForTheRunWhenTheFieldIsLeftAsItIs) {
+// The field opens with the date Enter will list: blank at the start, then the last one; typing
+// starts a new date, so that what is not typed is blank, not left over from the last one.
+TEST_F(OneDate, OpensWithTheRememberedDateThatEnterListsAndTypingReplaces) {
+  open('e');
+  EXPECT_EQ(inside(screen_when_waiting(), 3), (Rows{"", "", "    Datum:      .  ."}));
+  start_over();
+  one_date("241295");
+  keys({keys::kEnter, keys::from_char('e')});
+  EXPECT_EQ(inside(screen_when_waiting(), 3), (Rows{"", "", "    Datum:    24.12.95"}));
+  start_over();
   one_date("241295");
   keys({keys::kEnter, keys::from_char('e'), keys::kEnter});
   EXPECT_EQ(inside(screen_when_waiting(), 8),
-            (Rows{"", "", "    Datum:      .  .", "", "", entry_trimmed("So 24.12.95, 09:00", "Zahnarzt Dr. Müller"),
+            (Rows{"", "", "    Datum:    24.12.95", "", "", entry_trimmed("So 24.12.95, 09:00", "Zahnarzt Dr. Müller"),
                   entry_trimmed("So 24.12.95, 18:00", "Bescherung"), "    24.12. Geburtstag: Christkind"}));
+  start_over();
+  one_date("241295");
+  keys({keys::kEnter, keys::from_char('e')});
+  type("2512");
+  keys({keys::kEnter});
+  EXPECT_EQ(inside(screen_when_waiting(), 8),
+            (Rows{"", "", "    Datum:    25.12.", "", "", "", "   * Es wurden keine Termine gefunden *",
+                  "    25.12. Geburtstag: Danach"}));
 }
 
 TEST_F(OneDate, HotKeysAreOffInTheViewAndWorkAgainOnEveryWayOut) {

@@ -137,6 +137,15 @@ kmx_wait_gone "kopiert nach TERMINE.SIK"
 [[ $(kmx_row 24) == *"Terminkalender"* ]] || kmx_fail "status line not back: $(kmx_row 24)"
 kmx_pass "backups made, status line back"
 
+setup drück.txt ""
+[[ $(kmx_row 24) == *"Drucker: drück.txt "* ]] || kmx_fail "status line with an umlaut: $(kmx_row 24)"
+print_list
+[[ $(kmx_screen) == *"Ausgabe erfolgt nach drück.txt."* ]] || kmx_fail "the dialog does not show drück.txt"
+close_print
+grep -q Zahnarzt "$dir/drück.txt" || kmx_fail "no list in drück.txt (named in UTF-8)"
+[[ $(cd "$dir" && LC_ALL=C ls -d dr*ck.txt) == "drück.txt" ]] || kmx_fail "another file: $(cd "$dir" && ls dr*)"
+kmx_pass "a printer name with an umlaut: the file named in UTF-8, the name shown as typed"
+
 kmx_keys g
 kmx_wait_for "Überschreiben? [j/N]"
 kmx_keys j

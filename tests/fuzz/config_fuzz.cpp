@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "calendar/printer_name.hpp"
 #include "calendar/settings.hpp"
 #include "platform/dos_text.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(printer.empty() || (!blank_or_control(printer.front()) && !blank_or_control(printer.back())),
           "printer name not trimmed");
     if (line.find("PRINTER=") != std::string::npos)
-      check(printer.size() + 8 <= line.size(), "printer name longer than the rest of its line");
+      check(calendar::shown_printer_name(printer).size() + 8 <= line.size(),
+            "printer name longer than the rest of its line");
   }
   return 0;
 }

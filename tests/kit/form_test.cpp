@@ -206,6 +206,50 @@ TEST_F(Form, StartFromTheBufferOrEmptyAndUnchangedFieldsKeepTheirBuffers) {
   EXPECT_TRUE(ScreenRowsAre(desk.screen(), 14, {"║  Datum:        .  .                            ║"}));
 }
 
+// A remembered value goes at the first typed character; a key that moves or deletes keeps it.
+TEST_F(Form, ARememberedValueIsReplacedByTypingOrKeptByAnEditingKey) {
+  struct Case {
+    const char* what;
+    std::vector<keys::Key> first;
+    std::string typed;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"typed over", {}, "\xC3\xA4rzte", "\x84rzte"},
+      {"End", {keys::kEnd}, "e", "zahnarzte"},
+      {"Home", {keys::kHome}, "Z", "Zahnarzt"},
+      {"Right", {keys::kRight}, "A", "zAhnarzt"},
+      {"Down", {keys::kDown, keys::kUp}, "Z", "Zahnarzt"},
+      {"Delete", {keys::kHome, keys::kDelete}, "", "ahnarzt"},
+      {"Backspace", {keys::kBackspace}, "Z", "Zahnarzt"},
+      {"Insert decides nothing", {keys::kInsert}, "x", "x"},
+      {"a click", {kit::kMouseClick}, "-", "zahna-zt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    text = "zahnarzt" + std::string(58, ' ');
+    terminal.push_key(keys::alt('e'));
+    for (auto key : c.first) {
+      if (key == kit::kMouseClick) terminal.push_click(18, 20);
+      else terminal.push_key(key);
+    }
+    terminal.push_text(c.typed);
+    terminal.push_key(keys::kCtrlEnter);
+    EXPECT_EQ(run(Start::remembered), 0);
+    EXPECT_EQ(text, c.result + std::string(66 - c.result.size(), ' '));
+  }
+}
+
+// A character the picture refuses rings and leaves the value, still to be replaced.
+TEST_F(Form, ARefusedCharacterLeavesTheRememberedValue) {
+  date = "311295";
+  terminal.push_text("41");
+  terminal.push_key(keys::kCtrlEnter);
+  EXPECT_EQ(run(Start::remembered), 1);
+  EXPECT_EQ(date, "1     ");
+  EXPECT_EQ(terminal.bells(), 1);
+}
+
 TEST_F(Form, AClickPutsTheCursorIntoAField) {
   terminal.push_click(16, 18);  // the minutes of the time field
   terminal.push_text("45");
