@@ -55,7 +55,9 @@ class Viewer {
       : desk_(desk),
         attr_(attr),
         lines_(lines),
-        pages_(static_cast<long>(lines.size()), page_room(desk), [this](long i) { return rows_of(i); }) {
+        pages_(static_cast<long>(lines.size()), page_room(desk),
+               {[this](long i) { return rows_of(i); },
+                [this](long i) { return lines_.may_reach_past_62(static_cast<std::size_t>(i)); }}) {
     for (std::size_t i = 0; i < lines.size() && !any_shown_; ++i) any_shown_ = is_appointment_line(lines.piece(i));
   }
 
@@ -128,8 +130,7 @@ class Viewer {
       return;
     }
     kit::border_text(desk_, kVon, kit::Border::bottom, kCounterColumn, attr_);
-    kit::border_text(desk_, std::to_string(position), kit::Border::bottom, position >= 100 ? 2 : kCounterColumn,
-                     attr_);
+    kit::border_text(desk_, std::to_string(position), kit::Border::bottom, position >= 100 ? 2 : kCounterColumn, attr_);
     kit::border_text(desk_, std::to_string(count), kit::Border::bottom, kCountColumn, attr_);
   }
 

@@ -13,10 +13,17 @@ struct PageRoom {
   int rows;    // window rows for their entries
 };
 
+// What the pages need to know of line i: the window rows its entry takes (0 when it shows
+// nothing), and, at no cost, whether it may take more than one. While the lines of a page take
+// a row at most, no page of a room with a row for each line needs to ask for their rows.
+struct LineRows {
+  std::function<int(long)> rows;
+  std::function<bool(long)> may_wrap;
+};
+
 class ViewerPages {
  public:
-  // rows_of(i): the window rows the entry of line i takes (0 when it shows nothing).
-  ViewerPages(long count, PageRoom room, std::function<int(long)> rows_of);
+  ViewerPages(long count, PageRoom room, LineRows lines);
 
   long count() const { return count_; }
   // One past the last line of the page that begins at start (the count at most).
@@ -29,9 +36,13 @@ class ViewerPages {
   bool one_page() const { return end_of(0) >= count_; }
 
  private:
+  // Whether no line of [from, to) may take more than a row, so that the rows cannot end a page
+  // before its lines do.
+  bool rows_cannot_end(long from, long to) const;
+
   long count_;
   PageRoom room_;
-  std::function<int(long)> rows_of_;
+  LineRows lines_;
   mutable long last_start_ = -1;  // found once: it takes a walk through the whole file
 };
 

@@ -151,7 +151,11 @@ TEST_F(Viewer, PagesOfLongEntriesHoldWhatTheWindowShowsAndEveryKeyReachesThem) {
       // the end: before the fullest page that ends the list (30-40), which begins at 12.
       {"Bild↑ from the last page", {keys::kEnd, keys::kPgUp}, 12, 29, "──29 von 40", kMiddle},
       {"Bild↑ on to the page before 12", {keys::kEnd, keys::kPgUp, keys::kPgUp}, 2, 12, "──12 von 40", kMiddle},
-      {"Bild↑ back to the first page", {keys::kEnd, keys::kPgUp, keys::kPgUp, keys::kPgUp}, 1, 10, "──10 von 40",
+      {"Bild↑ back to the first page",
+       {keys::kEnd, keys::kPgUp, keys::kPgUp, keys::kPgUp},
+       1,
+       10,
+       "──10 von 40",
        kFirst},
       {"Bild↓ from the page of 12", {keys::kEnd, keys::kPgUp, keys::kPgDn}, 30, 40, "──40 von 40", kLast},
   };
@@ -259,7 +263,7 @@ TEST_F(Viewer, EscClosesTheWindow) {
 }
 
 // The loaded lines are the digit-led pieces the DOS reading rule cuts, CRs, long lines and
-// Ctrl-Z anywhere.
+// Ctrl-Z anywhere; those with text from position 63 on are marked.
 TEST(ViewerLoading, KeepsTheDigitLedPiecesOfTheReadingRule) {
   std::mt19937 random(11);
   const std::string alphabet = "0123456789a\r\r\n\n ";
@@ -277,6 +281,12 @@ TEST(ViewerLoading, KeepsTheDigitLedPiecesOfTheReadingRule) {
     std::vector<std::string> loaded;
     for (std::size_t i = 0; i < lines.size(); ++i) loaded.push_back(lines.piece(i));
     ASSERT_EQ(loaded, expected) << "round " << round;
+    // Paging trusts a piece without the mark to have nothing but blanks from position 63 on.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& piece = loaded[i];
+      const bool reaches = piece.size() > 62 && piece.find_first_not_of(" \n", 62) != std::string::npos;
+      ASSERT_TRUE(!reaches || lines.may_reach_past_62(i)) << "round " << round << ": " << piece;
+    }
   }
 }
 
