@@ -79,7 +79,10 @@ class Viewer {
       draw_hints(start, end);
       kit::cursor_visible(desk_, false);
       const keys::Key key = kit::wait_key(desk_);
-      if (key == keys::kEsc) return kit::cursor_visible(desk_, false);
+      if (key == keys::kEsc) {
+        kit::cursor_visible(desk_, false);
+        return;
+      }
       start = next_start(key, start, end);
       kit::move_cursor(desk_, 0, 0);
       kit::clear_window(desk_);

@@ -28,7 +28,7 @@ class ViewerPages {
   long count() const { return count_; }
   // One past the last line of the page that begins at start (the count at most).
   long end_of(long start) const;
-  // The first line of the fullest page that ends just before end (0 at the most).
+  // The start of the fullest page whose last line is the one before end (never before 0).
   long start_before(long end) const;
   // The start of the last page when paging on from the first.
   long last_start() const;
