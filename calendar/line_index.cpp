@@ -53,6 +53,22 @@ std::uint64_t newlines_in(const char* block) {
   return found;
 }
 
+// The bit of each byte among the 16 at block that is no blank, CR or line end.
+std::uint32_t marks_in(const char* block) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+  const __m128i unmarked =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
+                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+  return ~static_cast<std::uint32_t>(_mm_movemask_epi8(unmarked)) & 0xFFFFU;
+#else
+  std::uint32_t found = 0;
+  for (std::size_t i = 0; i < 16; ++i)
+    found |= std::uint32_t{block[i] != ' ' && block[i] != '\r' && block[i] != '\n'} << i;
+  return found;
+#endif
+}
+
 }  // namespace
 
 DigitLedLines::Block::Block(std::size_t capacity) : capacity_(capacity) {
@@ -160,7 +176,7 @@ std::size_t DigitLedLines::index_lines(std::size_t from, bool at_end) {
 
 std::size_t DigitLedLines::index_line(std::size_t from, std::size_t line_end) {
   if (line_end - from > kMaxPiece) return index_long_line(from, line_end);
-  if (starts_with_two_digits(from, line_end)) starts_.push_back(from);
+  add_start(from, line_end);
   return line_end;
 }
 
@@ -174,7 +190,7 @@ std::size_t DigitLedLines::index_long_line(std::size_t from, std::size_t line_en
       if (data[end] != '\r') ++characters;
       ++end;
     }
-    if (starts_with_two_digits(from, end)) starts_.push_back(from);
+    add_start(from, end);
     from = end;
   }
   return line_end;
@@ -190,9 +206,29 @@ bool DigitLedLines::starts_with_two_digits(std::size_t from, std::size_t end) co
   return digits == 2;
 }
 
+void DigitLedLines::add_start(std::size_t from, std::size_t end) {
+  if (!starts_with_two_digits(from, end)) return;
+  starts_.push_back(reaches_past_62(from, end) ? from | kReachesPast62 : from);
+}
+
+// Counted in bytes: the CRs a piece may hold before position 63 only move its characters to
+// the left of where they are looked for, so nothing beyond 62 is missed. Looked at 16 bytes at
+// a time (the block has room behind its data for the last ones).
+bool DigitLedLines::reaches_past_62(std::size_t from, std::size_t end) const {
+  constexpr std::size_t kPosition63 = 62;
+  constexpr std::size_t kWord = 16;
+  static_assert(kWord <= kScanSlack);
+  for (std::size_t i = from + kPosition63; i < end; i += kWord) {
+    std::uint32_t marks = marks_in(bytes_.data() + i);
+    if (end - i < kWord) marks &= (std::uint32_t{1} << (end - i)) - 1;
+    if (marks != 0) return true;
+  }
+  return false;
+}
+
 std::string DigitLedLines::piece(std::size_t index) const {
   std::string out;
-  for (std::size_t i = starts_[index]; i < size_ && out.size() < kMaxPiece; ++i) {
+  for (std::size_t i = starts_[index] & ~kReachesPast62; i < size_ && out.size() < kMaxPiece; ++i) {
     if (bytes_.data()[i] == '\r') continue;
     out += bytes_.data()[i];
     if (bytes_.data()[i] == '\n') break;

@@ -26,6 +26,10 @@ class DigitLedLines {
   std::size_t size() const { return starts_.size(); }
   // The piece at index (< size()), its line end included when it has one.
   std::string piece(std::size_t index) const;
+  // False when the piece holds nothing but blanks from line position 63 on, the part whose
+  // blanks the entries leave out: its entry then fits a row whatever its text. Found while
+  // loading, where the line is at hand, so that paging through the whole file reads no line.
+  bool may_reach_past_62(std::size_t index) const { return (starts_[index] & kReachesPast62) != 0; }
 
  private:
   // The file's bytes: one block of memory, mapped directly when it is large, with room behind
@@ -60,6 +64,11 @@ class DigitLedLines {
   std::size_t index_line(std::size_t from, std::size_t line_end);
   std::size_t index_long_line(std::size_t from, std::size_t line_end);
   bool starts_with_two_digits(std::size_t from, std::size_t end) const;
+  void add_start(std::size_t from, std::size_t end);
+  bool reaches_past_62(std::size_t from, std::size_t end) const;
+
+  // A start's top bit: may_reach_past_62().
+  static constexpr std::uint64_t kReachesPast62 = std::uint64_t{1} << 63;
 
   Block bytes_;
   std::size_t size_ = 0;

@@ -12,6 +12,10 @@ namespace {
 constexpr std::size_t kTrailingBlanksFrom = 63;
 constexpr std::size_t kTextFrom = 10;
 constexpr std::size_t kBirthdayTextFrom = 4;
+// " " and "Mi 15.03.95, 10:30 h: " (the weekday is "??" when the date is none);
+// "    " and "15.03. Geburtstag: ".
+constexpr std::size_t kAppointmentHeadWidth = 1 + 22;
+constexpr std::size_t kBirthdayHeadWidth = 4 + 19;
 // The bytes window print would act on rather than draw.
 constexpr std::string_view kPrintControls("\n\r\b\t\a\x1A\x1B", 7);
 
@@ -61,6 +65,23 @@ std::string birthday_entry_head(std::string_view piece) {
 std::string_view birthday_entry_text(std::string_view piece) {
   const std::string_view line = without_newline(piece);
   return line.substr(std::min(kBirthdayTextFrom, line.size()));
+}
+
+std::size_t appointment_entry_width(std::string_view piece) {
+  std::size_t width = kAppointmentHeadWidth;
+  for (std::size_t i = kTextFrom; i < piece.size(); ++i)
+    width += dropped_from_text(static_cast<unsigned char>(piece[i]), i) ? 0 : 1;
+  return width;
+}
+
+std::size_t birthday_entry_width(std::string_view piece) {
+  return kBirthdayHeadWidth + birthday_entry_text(piece).size();
+}
+
+int window_rows(kit::Desk& desk, std::size_t width) {
+  if (!desk.active() || width == 0) return 1;
+  const auto columns = static_cast<std::size_t>(desk.active()->inside().width());
+  return static_cast<int>((width + columns - 1) / columns);
 }
 
 void print_appointment_entry(kit::Desk& desk, std::string_view piece) {

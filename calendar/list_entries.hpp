@@ -34,6 +34,16 @@ std::string birthday_entry_head(std::string_view piece);
 // The text of a birthday piece: from position 5 to its end, without the newline.
 std::string_view birthday_entry_text(std::string_view piece);
 
+// The characters an appointment entry writes after its line end (the blank before the weekday
+// included), and those of a birthday entry (its four blanks included).
+std::size_t appointment_entry_width(std::string_view piece);
+std::size_t birthday_entry_width(std::string_view piece);
+
+// The rows of the active window that text of this many characters takes when written from
+// column 0: it wraps at the window's last column, and even no text takes the row its line end
+// opens. 1 without a window.
+int window_rows(kit::Desk& desk, std::size_t width);
+
 // Writes "\n " and the appointment entry at the cursor, in the window's output attribute.
 void print_appointment_entry(kit::Desk& desk, std::string_view piece);
 

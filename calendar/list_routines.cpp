@@ -38,7 +38,7 @@ int day_of(std::string_view birthday) { return digit_pair(piece_char(birthday, 2
 class MergedList {
  public:
   MergedList(kit::Desk& desk, const BirthdayTable& table, const ListColors& colors)
-      : desk_(desk), table_(table), colors_(colors) {}
+      : desk_(desk), table_(table), colors_(colors), window_(desk) {}
 
   void run(platform::DosTextReader& reader) {
     std::string_view piece;
@@ -46,10 +46,7 @@ class MergedList {
     while (reader.next(piece)) {
       if (first) year_ = year_of(piece);
       first = false;
-      if (rows_ >= kMergedLineRows) {
-        if (!page_break(desk_, colors_.text, HintStyle::plain)) return;
-        rows_ = 0;
-      }
+      if (rows_ >= kMergedLineRows && !page_break()) return;
       ++rows_;
       counted_ = true;
       if (is_appointment_line(piece) && !appointment(piece)) return;
@@ -76,26 +73,44 @@ class MergedList {
       if (!due) break;
       if (!birthday(line)) return false;
     }
+    const int rows = window_rows(desk_, appointment_entry_width(piece));
+    if (!window_.fit(rows)) {
+      if (!page_break()) return false;
+      rows_ = 1;  // the line's row, on the new page
+    }
     print_appointment_entry(desk_, piece);
+    window_.wrote(rows);
     return true;
   }
 
   // Counts and writes one birthday, breaking the page first when it is full; false on Esc there.
   bool birthday(std::string_view line) {
     counted_ = true;
-    if (++rows_ >= kPageRows) {
-      if (!page_break(desk_, colors_.text, HintStyle::plain)) return false;
-      rows_ = 0;
+    const int rows = window_rows(desk_, birthday_entry_width(line));
+    if (++rows_ >= kPageRows && !page_break()) return false;
+    if (!window_.fit(rows)) {
+      if (!page_break()) return false;
+      rows_ = 1;
     }
     kit::text_attr(desk_, colors_.birthday);
     print_birthday_entry(desk_, line);
     kit::text_attr(desk_, colors_.text);
+    window_.wrote(rows);
+    return true;
+  }
+
+  // False on Esc; otherwise a new page: nothing counted on it yet.
+  bool page_break() {
+    if (!calendar::page_break(desk_, colors_.text, HintStyle::plain)) return false;
+    rows_ = 0;
+    window_.restart();
     return true;
   }
 
   kit::Desk& desk_;
   const BirthdayTable& table_;
   ListColors colors_;
+  RowsSinceBreak window_;
   std::size_t next_ = 0;
   int rows_ = 0;
   int year_ = 0;
@@ -126,14 +141,18 @@ void date_list(kit::Desk& desk, const std::filesystem::path& appointments, std::
   kit::print(desk, "\n\n");
   bool written = false;
   int rows = 0;
+  RowsSinceBreak window(desk);
   std::string_view piece;
   while (reader.next(piece)) {
     if (!is_appointment_line(piece) || piece.substr(0, 6) != key) continue;
-    if (rows == kPageRows) {
+    const int entry_rows = window_rows(desk, appointment_entry_width(piece));
+    if (rows == kPageRows || !window.fit(entry_rows)) {
       if (!page_break(desk, colors.text, HintStyle::blinking)) return;
       rows = 0;
+      window.restart();
     }
     print_appointment_entry(desk, piece);
+    window.wrote(entry_rows);
     ++rows;
     written = true;
   }
@@ -146,18 +165,25 @@ void birthday_list(kit::Desk& desk, const std::filesystem::path& birthdays, cons
   platform::DosTextReader reader(file.fd());
   bool handled = false;
   int rows = 0;
+  RowsSinceBreak window(desk);
   std::string_view piece;
   while (reader.next(piece)) {
-    if (rows == kPageRows) {
+    const bool shown = is_birthday_to_show(piece);
+    const std::string head =
+        shown ? std::string{' ', ' ', ' ', ' ', piece[2], piece[3], '.', piece[0], piece[1], '.', ':', ' '} : "";
+    const std::string_view text = shown ? birthday_entry_text(piece) : "";
+    const int line_rows = window_rows(desk, head.size() + text.size());
+    if (rows == kPageRows || !window.fit(line_rows)) {
       if (!page_break(desk, colors.text, HintStyle::blinking)) return;
       rows = 0;
+      window.restart();
     }
     ++rows;
     handled = true;
     kit::print(desk, "\n");
-    if (!is_birthday_to_show(piece)) continue;
-    print_literal(desk, std::string{' ', ' ', ' ', ' ', piece[2], piece[3], '.', piece[0], piece[1], '.', ':', ' '});
-    print_literal(desk, birthday_entry_text(piece));
+    print_literal(desk, head);
+    print_literal(desk, text);
+    window.wrote(line_rows);
   }
   if (!handled) kit::print(desk, kNoBirthdays);
 }
@@ -166,15 +192,20 @@ bool day_birthdays_list(kit::Desk& desk, const std::filesystem::path& birthdays,
                         const ListColors& colors) {
   const BirthdayTable table = load_birthdays(birthdays);
   int rows = 0;
+  RowsSinceBreak window(desk);
   bool written = false;
   kit::text_attr(desk, colors.birthday);
   for (const std::string& line : table.lines) {
-    if (rows == kPageRows) {
+    const bool of_the_day = month_of(line) == month && day_of(line) == day;
+    const int entry_rows = window_rows(desk, birthday_entry_width(line));
+    if (rows == kPageRows || (of_the_day && !window.fit(entry_rows))) {
       if (!page_break(desk, colors.text, HintStyle::plain)) return false;
       rows = 0;
+      window.restart();
     }
-    if (month_of(line) != month || day_of(line) != day) continue;
+    if (!of_the_day) continue;
     print_birthday_entry(desk, line);
+    window.wrote(entry_rows);
     ++rows;
     written = true;
   }

@@ -31,4 +31,7 @@ bool page_break(kit::Desk& desk, std::uint8_t text_attr, HintStyle style) {
   return go_on;
 }
 
+RowsSinceBreak::RowsSinceBreak(kit::Desk& desk)
+    : height_(desk.active() ? desk.active()->inside().height() : platform::kScreenRows) {}
+
 }  // namespace calendar

@@ -5,6 +5,7 @@
 
 #include "calendar/dialogs.hpp"
 #include "calendar/list_entries.hpp"
+#include "calendar/page_break.hpp"
 #include "calendar/records.hpp"
 #include "calendar/text_input.hpp"
 #include "kit/kit.hpp"
@@ -54,32 +55,44 @@ bool ask_term(kit::Desk& desk, const ColorSet& colors, SearchField& field) {
 
 class HitList {
  public:
-  HitList(kit::Desk& desk, std::uint8_t attr) : desk_(desk), attr_(attr) {}
+  HitList(kit::Desk& desk, std::uint8_t attr) : desk_(desk), attr_(attr), window_(desk) {}
 
   // False when the user ended the list with Esc at a page break.
-  bool before_line() {
-    if (rows_ < kPageRows) return true;
+  bool before_line() { return rows_ < kPageRows || page_break(); }
+
+  // A matching piece counts even when it is no appointment and shows nothing. False when the
+  // user ended the list with Esc at the break its entry had to wait for.
+  bool hit(std::string_view piece) {
+    found_ = true;
+    if (!is_appointment_line(piece)) {
+      ++rows_;
+      return true;
+    }
+    const int rows = window_rows(desk_, appointment_entry_width(piece));
+    if (!window_.fit(rows) && !page_break()) return false;
+    ++rows_;
+    print_appointment_entry(desk_, piece);
+    window_.wrote(rows);
+    return true;
+  }
+
+  bool found() const { return found_; }
+
+ private:
+  bool page_break() {
     kit::border_text(desk_, kPageBreak, kit::Border::bottom, kPageBreakColumn, attr_);
     kit::cursor_visible(desk_, true);
     const bool go_on = kit::wait_key(desk_) != platform::keys::kEsc;
     kit::cursor_visible(desk_, false);
     if (go_on) kit::border_text(desk_, kPageBreakGone, kit::Border::bottom, kPageBreakColumn, attr_);
     rows_ = 0;
+    window_.restart();
     return go_on;
   }
 
-  // A matching piece counts even when it is no appointment and shows nothing.
-  void hit(std::string_view piece) {
-    ++rows_;
-    found_ = true;
-    if (is_appointment_line(piece)) print_appointment_entry(desk_, piece);
-  }
-
-  bool found() const { return found_; }
-
- private:
   kit::Desk& desk_;
   std::uint8_t attr_;
+  RowsSinceBreak window_;
   int rows_ = 0;
   bool found_ = false;
 };
@@ -91,7 +104,7 @@ bool list_hits(kit::Desk& desk, std::uint8_t attr, int fd, std::string_view term
   std::string_view piece;
   while (reader.next(piece)) {
     if (!hits.before_line()) return false;
-    if (piece_matches(piece, term)) hits.hit(piece);
+    if (piece_matches(piece, term) && !hits.hit(piece)) return false;
   }
   if (!hits.found()) kit::print(desk, kNothingFound);
   return true;

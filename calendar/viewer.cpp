@@ -7,6 +7,7 @@
 #include "calendar/line_index.hpp"
 #include "calendar/list_entries.hpp"
 #include "calendar/records.hpp"
+#include "calendar/viewer_pages.hpp"
 #include "kit/kit.hpp"
 #include "platform/cp437.hpp"
 #include "platform/cp437_literal.hpp"
@@ -25,7 +26,7 @@ constexpr std::string_view kNothingFound = "\n\n   * Es wurden keine Termine gef
 constexpr std::string_view kVon = "   von ";
 constexpr std::string_view kHintsGone = "───────────────"_cp437;
 constexpr char kBorderLine = '\xC4';  // ─
-constexpr long kPageRows = 18;
+constexpr long kPageLines = 18;
 // Border columns, counted from the window's left corner.
 constexpr int kCounterColumn = 3;
 constexpr int kCountColumn = 10;
@@ -41,111 +42,125 @@ constexpr Hints kFirstPage = {"────────[Ende]─"_cp437, "──
 constexpr Hints kMiddlePage = {"─[Pos1]─[Ende]─"_cp437, "[Bild↑]─[Bild↓]─[ESC]─"_cp437};
 constexpr Hints kLastPage = {"─[Pos1]────────"_cp437, "[Bild↑]─────────[ESC]─"_cp437};
 
+// The room of a page: 18 lines, and the window's rows below the first, which the line end that
+// begins every entry leaves empty.
+PageRoom page_room(kit::Desk& desk) {
+  const int height = desk.active() ? desk.active()->inside().height() : platform::kScreenRows;
+  return {kPageLines, height - 1};
+}
+
 class Viewer {
  public:
   Viewer(kit::Desk& desk, std::uint8_t attr, const DigitLedLines& lines)
-      : desk_(desk), attr_(attr), lines_(lines), count_(static_cast<long>(lines.size())) {
+      : desk_(desk),
+        attr_(attr),
+        lines_(lines),
+        pages_(static_cast<long>(lines.size()), page_room(desk),
+               {[this](long i) { return rows_of(i); },
+                [this](long i) { return lines_.may_reach_past_62(static_cast<std::size_t>(i)); }}) {
     for (std::size_t i = 0; i < lines.size() && !any_shown_; ++i) any_shown_ = is_appointment_line(lines.piece(i));
   }
 
   void run() {
     kit::move_cursor(desk_, 0, 0);
     kit::clear_window(desk_);
-    if (count_ > 0 && page_loop()) return;
+    if (any_shown_) return page_loop();
+    if (pages_.count() > 0) draw_counter(0);
     kit::print(desk_, kNothingFound);
     kit::wait_key(desk_);
   }
 
  private:
-  // False when nothing can be shown; returns true after Esc otherwise.
-  bool page_loop() {
-    do {
-      position_ = std::min(position_, count_);
-      draw_counter();
-      if (row_ == kPageRows && !next_page()) return true;
-      ++row_;
-      if (position_ < count_) show(lines_.piece(static_cast<std::size_t>(position_)));
-      ++position_;
-    } while (shown_ || any_shown_);
-    return false;
+  // Until Esc.
+  void page_loop() {
+    long start = 0;
+    for (;;) {
+      const long end = show_page(start);
+      draw_hints(start, end);
+      kit::cursor_visible(desk_, false);
+      const keys::Key key = kit::wait_key(desk_);
+      if (key == keys::kEsc) {
+        kit::cursor_visible(desk_, false);
+        return;
+      }
+      start = next_start(key, start, end);
+      kit::move_cursor(desk_, 0, 0);
+      kit::clear_window(desk_);
+      kit::border_text(desk_, kHintsGone, kit::Border::bottom, kRightHints, attr_);
+      kit::cursor_visible(desk_, false);
+    }
   }
 
-  void show(const std::string& piece) {
-    if (!is_appointment_line(piece)) return;
-    print_appointment_entry(desk_, piece);
-    shown_ = true;
+  // Writes the page's entries; returns its end.
+  long show_page(long start) {
+    const long end = pages_.end_of(start);
+    for (long i = start; i < end; ++i) {
+      const std::string piece = lines_.piece(static_cast<std::size_t>(i));
+      if (is_appointment_line(piece)) print_appointment_entry(desk_, piece);
+    }
+    draw_counter(end);
+    return end;
   }
 
-  // The border's counter, "18 von 37"; the line under its widest extent is drawn afresh first,
-  // so that no digit of a longer number stays.
-  void draw_counter() {
+  int rows_of(long index) {
+    const std::string piece = lines_.piece(static_cast<std::size_t>(index));
+    return is_appointment_line(piece) ? window_rows(desk_, appointment_entry_width(piece)) : 0;
+  }
+
+  // Pos1 the first page, Ende the last, Bild↑ and cursor up the page before the one shown
+  // (before a last page, the one before the fullest page that ends the list), every other key
+  // the next one; past the last page comes the last page again.
+  long next_start(keys::Key key, long start, long end) const {
+    switch (key) {
+      case keys::kHome: return 0;
+      case keys::kEnd: return pages_.last_start();
+      case keys::kUp:
+      case keys::kPgUp:
+        if (end >= pages_.count()) return pages_.start_before(pages_.start_before(end));
+        return pages_.start_before(start);
+      default: return end < pages_.count() ? end : pages_.last_start();
+    }
+  }
+
+  // The border's counter, "18 von 37": the number of the page's last line. The line under its
+  // widest extent is drawn afresh first, so that no digit of a longer number stays.
+  void draw_counter(long position) {
+    const long count = pages_.count();
     kit::border_text(desk_, std::string(static_cast<std::size_t>(counter_end() - 1), kBorderLine), kit::Border::bottom,
                      1, attr_);
-    if (position_ >= 1000) {
-      kit::border_text(desk_, platform::format("%ld von %ld", position_, count_), kit::Border::bottom, 1, attr_);
+    if (position >= 1000) {
+      kit::border_text(desk_, platform::format("%ld von %ld", position, count), kit::Border::bottom, 1, attr_);
       return;
     }
     kit::border_text(desk_, kVon, kit::Border::bottom, kCounterColumn, attr_);
-    kit::border_text(desk_, std::to_string(position_), kit::Border::bottom, position_ >= 100 ? 2 : kCounterColumn,
-                     attr_);
-    kit::border_text(desk_, std::to_string(count_), kit::Border::bottom, kCountColumn, attr_);
+    kit::border_text(desk_, std::to_string(position), kit::Border::bottom, position >= 100 ? 2 : kCounterColumn, attr_);
+    kit::border_text(desk_, std::to_string(count), kit::Border::bottom, kCountColumn, attr_);
   }
 
   // The border column behind the counter when the position equals the count.
   int counter_end() const {
-    if (count_ >= 1000) return 1 + static_cast<int>(platform::format("%ld von %ld", count_, count_).size());
-    return kCountColumn + static_cast<int>(std::to_string(count_).size());
+    const long count = pages_.count();
+    if (count >= 1000) return 1 + static_cast<int>(platform::format("%ld von %ld", count, count).size());
+    return kCountColumn + static_cast<int>(std::to_string(count).size());
   }
 
-  Hints hints() const {
-    if (count_ <= kPageRows) return kOnePage;
-    if (position_ <= kPageRows) return kFirstPage;
-    if (position_ < count_) return kMiddlePage;
-    return kLastPage;
-  }
-
-  // The wait at a full page; false on Esc.
-  bool next_page() {
-    const Hints h = hints();
+  void draw_hints(long start, long end) {
+    const Hints h = hints(start, end);
     if (!h.left.empty()) kit::border_text(desk_, h.left, kit::Border::bottom, kLeftHints, attr_);
     kit::border_text(desk_, h.right, kit::Border::bottom, kRightHints, attr_);
-    kit::cursor_visible(desk_, false);
-    if (!act_on(kit::wait_key(desk_))) return false;
-    kit::move_cursor(desk_, 0, 0);
-    kit::clear_window(desk_);
-    correct_position();
-    kit::border_text(desk_, kHintsGone, kit::Border::bottom, kRightHints, attr_);
-    kit::cursor_visible(desk_, false);
-    row_ = 0;
-    return true;
   }
 
-  // False for Esc.
-  bool act_on(keys::Key key) {
-    switch (key) {
-      case keys::kEsc: kit::cursor_visible(desk_, false); return false;
-      case keys::kHome: position_ = 0; break;
-      case keys::kEnd: position_ = count_ / kPageRows * kPageRows; break;
-      case keys::kUp:
-      case keys::kPgUp: position_ -= 2 * kPageRows; break;
-      default: break;
-    }
-    return true;
-  }
-
-  void correct_position() {
-    if (position_ >= count_) position_ = count_ / kPageRows * kPageRows;
-    if (position_ >= count_) position_ = count_ - kPageRows;
-    if (position_ < 0) position_ = 0;
+  Hints hints(long start, long end) const {
+    if (pages_.one_page()) return kOnePage;
+    if (start == 0) return kFirstPage;
+    if (end < pages_.count()) return kMiddlePage;
+    return kLastPage;
   }
 
   kit::Desk& desk_;
   std::uint8_t attr_;
   const DigitLedLines& lines_;
-  long count_;
-  long position_ = 0;  // the next line to show
-  long row_ = 0;       // page rows used
-  bool shown_ = false;
+  ViewerPages pages_;
   bool any_shown_ = false;  // some line passes the display test
 };
 

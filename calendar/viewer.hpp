@@ -1,6 +1,7 @@
 #pragma once
-// "Alle Termine": every appointment of the file, past and future, 18 to a page in a window of
-// the whole width, paged with Pos1, Ende, Bild↑ and Bild↓ as the bottom border shows.
+// "Alle Termine": every appointment of the file, past and future, in a window of the whole
+// width, 18 to a page (fewer when long entries wrap onto a second row), paged with Pos1, Ende,
+// Bild↑ and Bild↓ as the bottom border shows.
 
 #include <filesystem>
 

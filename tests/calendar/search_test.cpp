@@ -10,6 +10,7 @@
 #include "platform/text_format.hpp"
 
 #include "tests/calendar/full_screen_fixture.hpp"
+#include "tests/calendar/long_entries.hpp"
 
 namespace {
 
@@ -151,6 +152,39 @@ TEST_F(SearchBreak, EscAtTheBreakClosesTheWindowAtOnce) {
   const platform::Screen& screen = screen_when_waiting();
   expect_reading_menu(screen);
   EXPECT_FALSE(screen.cursor().visible);
+}
+
+std::vector<std::string> joined(std::vector<std::string> rows, const std::vector<std::string>& more) {
+  rows.insert(rows.end(), more.begin(), more.end());
+  return rows;
+}
+
+// Hits that wrap take two rows, and the list stops before a hit would push the first one since
+// the last stop out of the window: 1-11 fill its 21 rows (the form has scrolled away), 12-29
+// are eighteen hits below the last row of 11, and 30-40 end the list below the rows of 29.
+TEST_F(Search, LongHitsStopBeforeTheFirstOfThePageScrollsAway) {
+  using calendar_test::last_rows;
+  using calendar_test::mixed_rows;
+  testsupport::write_file(session.files.appointments, calendar_test::mixed_file());
+  struct Case {
+    int enters;  // at the stops before
+    std::vector<std::string> inside;
+    std::string hint;
+  };
+  const Case cases[] = {
+      {0, mixed_rows(1, 11), "Weiter mit Return"},
+      {1, joined(last_rows(mixed_rows(11, 11), 1), mixed_rows(12, 29)), "Weiter mit Return"},
+      {2, joined(last_rows(mixed_rows(29, 29), 2), mixed_rows(30, 40)), dashes(17)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.enters);
+    start_over();
+    search_for("termin");
+    for (int i = 0; i < c.enters; ++i) keys({keys::kEnter});
+    const platform::Screen& screen = screen_when_waiting();
+    EXPECT_TRUE(ScreenIs(screen, search_window(c.inside, -1, "", c.hint)));
+    EXPECT_EQ(screen.cursor().visible, c.enters < 2);
+  }
 }
 
 TEST_F(Search, TheFieldKeepsTheLastTermWithoutItsTrailingBlanks) {

@@ -13,6 +13,7 @@
 #include "platform/ascii.hpp"
 #include "platform/text_format.hpp"
 #include "tests/calendar/full_screen_fixture.hpp"
+#include "tests/calendar/long_entries.hpp"
 #include "tests/support/dos_reference.hpp"
 
 namespace {
@@ -126,6 +127,52 @@ TEST_F(Viewer, PagesAndHints) {
   }
 }
 
+// Long entries wrap onto a second row, and a page holds no more of them than the window's 20
+// rows below its first: 1-9 long and 10 short fill 19 rows (long 11 would need 21); 11-28 are
+// eighteen lines in 20 rows; 29-39 fill 20 rows; 40 stands alone.
+TEST_F(Viewer, PagesOfLongEntriesHoldWhatTheWindowShowsAndEveryKeyReachesThem) {
+  struct Case {
+    const char* what;
+    std::vector<keys::Key> keys;
+    int first, last;  // appointments on the page
+    const char* counter;
+    const std::string* hints;
+  };
+  const Case cases[] = {
+      {"the first page", {}, 1, 10, "──10 von 40", kFirst},
+      {"Bild↓", {keys::kPgDn}, 11, 28, "──28 von 40", kMiddle},
+      {"Bild↓ twice", {keys::kPgDn, keys::kPgDn}, 29, 39, "──39 von 40", kMiddle},
+      {"Bild↓ to the last page", {keys::kPgDn, keys::kPgDn, keys::kDown}, 40, 40, "──40 von 40", kLast},
+      {"Bild↓ on the last page", {keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kPgDn}, 40, 40, "──40 von 40", kLast},
+      {"Ende", {keys::kEnd}, 40, 40, "──40 von 40", kLast},
+      {"Pos1 from the last page", {keys::kEnd, keys::kHome}, 1, 10, "──10 von 40", kFirst},
+      {"Bild↑ from the third page", {keys::kPgDn, keys::kPgDn, keys::kPgUp}, 11, 28, "──28 von 40", kMiddle},
+      {"↑ from the second page", {keys::kPgDn, keys::kUp}, 1, 10, "──10 von 40", kFirst},
+      // As with short entries, Bild↑ on a last page that is not full goes back two pages from
+      // the end: before the fullest page that ends the list (30-40), which begins at 12.
+      {"Bild↑ from the last page", {keys::kEnd, keys::kPgUp}, 12, 29, "──29 von 40", kMiddle},
+      {"Bild↑ on to the page before 12", {keys::kEnd, keys::kPgUp, keys::kPgUp}, 2, 12, "──12 von 40", kMiddle},
+      {"Bild↑ back to the first page",
+       {keys::kEnd, keys::kPgUp, keys::kPgUp, keys::kPgUp},
+       1,
+       10,
+       "──10 von 40",
+       kFirst},
+      {"Bild↓ from the page of 12", {keys::kEnd, keys::kPgUp, keys::kPgDn}, 30, 40, "──40 von 40", kLast},
+  };
+  testsupport::write_file(session.files.appointments, calendar_test::mixed_file());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_over();
+    terminal.push_keys({keys::kEnter, keys::from_char('l'), keys::from_char('a')});
+    for (keys::Key k : c.keys) terminal.push_key(k);
+    run();
+    std::vector<std::string> rows = {""};
+    for (const std::string& row : calendar_test::mixed_rows(c.first, c.last)) rows.push_back(row);
+    EXPECT_TRUE(ScreenIs(terminal.shown(), viewer_picture(rows, c.counter, c.hints[0], c.hints[1])));
+  }
+}
+
 const std::vector<std::string> kNothingFound = {"", "", "   * Es wurden keine Termine gefunden *"};
 
 TEST_F(Viewer, WhenNothingCanBeShown) {
@@ -218,7 +265,7 @@ TEST_F(Viewer, EscClosesTheWindow) {
 }
 
 // The loaded lines are the digit-led pieces the DOS reading rule cuts, CRs, long lines and
-// Ctrl-Z anywhere.
+// Ctrl-Z anywhere; those with text from position 63 on are marked.
 TEST(ViewerLoading, KeepsTheDigitLedPiecesOfTheReadingRule) {
   std::mt19937 random(11);
   const std::string alphabet = "0123456789a\r\r\n\n ";
@@ -236,6 +283,12 @@ TEST(ViewerLoading, KeepsTheDigitLedPiecesOfTheReadingRule) {
     std::vector<std::string> loaded;
     for (std::size_t i = 0; i < lines.size(); ++i) loaded.push_back(lines.piece(i));
     ASSERT_EQ(loaded, expected) << "round " << round;
+    // Paging trusts a piece without the mark to have nothing but blanks from position 63 on.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& piece = loaded[i];
+      const bool reaches = piece.size() > 62 && piece.find_first_not_of(" \n", 62) != std::string::npos;
+      ASSERT_TRUE(!reaches || lines.may_reach_past_62(i)) << "round " << round << ": " << piece;
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/text_format.hpp"
 #include "tests/calendar/calendar_files.hpp"
 #include "tests/calendar/full_screen_fixture.hpp"
+#include "tests/calendar/long_entries.hpp"
 
 namespace {
 
@@ -418,6 +419,61 @@ TEST_F(Views, TheMergedListBreaksAtSixteenBeforeALineAndAtEighteenBeforeABirthda
   EXPECT_EQ(inside(lines, 17).back(), entry_trimmed("Mo 09.01.95, 10:00", "Sechzehn"));
   EXPECT_TRUE(
       testsupport::ScreenRowsAre(lines, 23, {"└" + line_of("─", 56) + "Weiter mit Return" + line_of("─", 5) + "┘"}));
+}
+
+Rows joined(Rows rows, const Rows& more) {
+  rows.insert(rows.end(), more.begin(), more.end());
+  return rows;
+}
+
+// Entries that wrap take two rows, and a list stops before an entry would push the first one
+// since the last stop out of the window. "Ein Datum" (the date list, then the day's birthday):
+// 1-11 fill the 21 rows (the form has scrolled away), 12-29 are eighteen entries, 30-40 and the
+// birthday end it. The merged list: 1-11, then 12-27 (sixteen lines), 28-38, and 39-40.
+TEST_F(Views, ListsOfLongEntriesStopBeforeTheFirstOfThePageScrollsAway) {
+  using calendar_test::last_rows;
+  using calendar_test::mixed_rows;
+  appointments_file(calendar_test::mixed_file());
+  const std::string hint = "Weiter mit Return";
+  const std::string birthday_row = birthday_trimmed("15.03", "Am selben Tag");
+  struct Case {
+    const char* what;
+    char letter;
+    const char* date;
+    int enters;  // at the stops before
+    Rows inside;
+    std::string hint;
+  };
+  const Case cases[] = {
+      {"Ein Datum, the first stop", 'e', "150395", 0, mixed_rows(1, 11), hint},
+      {"Ein Datum, the second stop", 'e', "150395", 1, joined(last_rows(mixed_rows(11, 11), 1), mixed_rows(12, 29)),
+       hint},
+      {"Ein Datum, the end", 'e', "150395", 2,
+       joined(joined(last_rows(mixed_rows(29, 29), 1), mixed_rows(30, 40)), {birthday_row}), ""},
+      {"merged, the first stop", 'u', "", 0, mixed_rows(1, 11), hint},
+      {"merged, the second stop", 'u', "", 1, joined(last_rows(mixed_rows(1, 11), 5), mixed_rows(12, 27)), hint},
+      {"merged, the third stop", 'u', "", 2, joined(last_rows(mixed_rows(12, 27), 1), mixed_rows(28, 38)), hint},
+      {"merged, the end", 'u', "", 3, joined(last_rows(mixed_rows(28, 38), 18), mixed_rows(39, 40)), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool one_date = c.letter == 'e';
+    // The merged list would place the birthday before the first appointment.
+    birthdays_file(one_date ? dos_lines({birthday("0315", "Am selben Tag")}) : "");
+    const platform::Screen screen = run_script([&](platform::HeadlessTerminal& t) {
+      t.push_keys({keys::kEnter, keys::from_char('l'), keys::from_char(static_cast<std::uint8_t>(c.letter))});
+      if (*c.date != '\0') {
+        t.push_text(c.date);
+        t.push_key(keys::kEnter);
+      }
+      for (int i = 0; i < c.enters; ++i) t.push_key(keys::kEnter);
+    });
+    Picture p = view(one_date ? "┤ Termin ├" : "┤ Alle Termine und Geburtstage ├", c.inside);
+    if (one_date) p.text(23, 6, "[ESC]=Abbruch");
+    if (!c.hint.empty()) p.text(23, 57, c.hint).attr_run(23, 57, 17, one_date ? 'b' : 'T');
+    if (c.inside.back() == birthday_row) p.attr_run(22, 1, 73, 'G');
+    EXPECT_TRUE(ViewIs(screen, p));
+  }
 }
 
 // A last line that ends without a line end is an entry like every other.
