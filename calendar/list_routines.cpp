@@ -119,15 +119,24 @@ class MergedList {
 
 }  // namespace
 
-void current_list(kit::Desk& desk, const std::filesystem::path& appointments, std::string_view key) {
+void current_list(kit::Desk& desk, const std::filesystem::path& appointments, std::string_view key,
+                  const ListColors& colors) {
   InputFile file(appointments);
   if (!file.is_open()) return unreadable(desk, ListNumber::current, appointments);
   platform::DosTextReader reader(file.fd());
   int written = 0;
+  RowsSinceBreak window(desk);
   std::string_view piece;
   while (written < kCurrentLimit && reader.next(piece)) {
     if (!is_appointment_line(piece) || compare_date_keys(piece, key) < 0) continue;
+    // Fifteen entries of one row always fit; only long texts that wrap need a stop.
+    const int entry_rows = window_rows(desk, appointment_entry_width(piece));
+    if (!window.fit(entry_rows)) {
+      if (!page_break(desk, colors.text, HintStyle::blinking)) return;
+      window.restart();
+    }
     print_appointment_entry(desk, piece);
+    window.wrote(entry_rows);
     ++written;
   }
   if (written == 0) kit::print(desk, kNoAppointments);
@@ -135,13 +144,18 @@ void current_list(kit::Desk& desk, const std::filesystem::path& appointments, st
 
 void date_list(kit::Desk& desk, const std::filesystem::path& appointments, std::string_view key,
                const ListColors& colors) {
+  RowsSinceBreak window(desk);
+  date_list(desk, appointments, key, colors, window);
+}
+
+void date_list(kit::Desk& desk, const std::filesystem::path& appointments, std::string_view key,
+               const ListColors& colors, RowsSinceBreak& window) {
   InputFile file(appointments);
   if (!file.is_open()) return unreadable(desk, ListNumber::date, appointments);
   platform::DosTextReader reader(file.fd());
   kit::print(desk, "\n\n");
   bool written = false;
   int rows = 0;
-  RowsSinceBreak window(desk);
   std::string_view piece;
   while (reader.next(piece)) {
     if (!is_appointment_line(piece) || piece.substr(0, 6) != key) continue;
@@ -189,10 +203,9 @@ void birthday_list(kit::Desk& desk, const std::filesystem::path& birthdays, cons
 }
 
 bool day_birthdays_list(kit::Desk& desk, const std::filesystem::path& birthdays, int month, int day,
-                        const ListColors& colors) {
+                        const ListColors& colors, RowsSinceBreak& window) {
   const BirthdayTable table = load_birthdays(birthdays);
   int rows = 0;
-  RowsSinceBreak window(desk);
   bool written = false;
   kit::text_attr(desk, colors.birthday);
   for (const std::string& line : table.lines) {
@@ -209,7 +222,10 @@ bool day_birthdays_list(kit::Desk& desk, const std::filesystem::path& birthdays,
     ++rows;
     written = true;
   }
-  if (!written) kit::print(desk, kNoBirthdaysOfDay);
+  if (!written) {
+    if (!window.fit(1) && !page_break(desk, colors.text, HintStyle::plain)) return false;
+    kit::print(desk, kNoBirthdaysOfDay);
+  }
   kit::text_attr(desk, colors.text);
   return true;
 }

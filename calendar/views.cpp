@@ -73,7 +73,7 @@ std::string date_key_of(const DateField& date) {
 
 void current_appointments_view(kit::Desk& desk, const ColorSet& colors, const ViewFiles& files) {
   const std::string key = today_key(desk.clock());
-  list_view(desk, colors, kCurrentTitle, [&](const ListColors&) { current_list(desk, files.appointments, key); });
+  list_view(desk, colors, kCurrentTitle, [&](const ListColors& c) { current_list(desk, files.appointments, key, c); });
 }
 
 void today_view(kit::Desk& desk, const ColorSet& colors, const ViewFiles& files) {
@@ -96,10 +96,11 @@ void one_date_view(kit::Desk& desk, const ColorSet& colors, const ViewFiles& fil
   kit::border_text(desk, kDateNote, kit::Border::bottom, kDateNoteColumn, colors.attribute(ColorSlot::text));
   if (ask_date(desk, colors, date)) {
     const ListColors c = list_colors(colors);
-    date_list(desk, files.appointments, date_key_of(date), c);
+    RowsSinceBreak window(desk);
+    date_list(desk, files.appointments, date_key_of(date), c, window);
     const int month = digit_pair(date.digits[2], date.digits[3]);
     const int day = digit_pair(date.digits[0], date.digits[1]);
-    if (day_birthdays_list(desk, files.birthdays, month, day, c)) kit::wait_key(desk);
+    if (day_birthdays_list(desk, files.birthdays, month, day, c, window)) kit::wait_key(desk);
   }
   kit::close_window(desk);
 }

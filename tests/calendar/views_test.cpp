@@ -476,6 +476,34 @@ TEST_F(Views, ListsOfLongEntriesStopBeforeTheFirstOfThePageScrollsAway) {
   }
 }
 
+// Fifteen long entries need thirty rows: "Aktuelle Termine" stops before the eleventh would push
+// the first out. Below them, the birthdays of "Ein Datum" count on from the day's appointments.
+TEST_F(Views, TheCurrentListAndTheBirthdaysOfADateStopBeforeAnAppointmentScrollsAway) {
+  using calendar_test::mixed_rows;
+  appointments_file(calendar_test::mixed_file());
+  on(1995, 3, 15);
+  open('t');
+  const platform::Screen& current = screen_when_waiting();
+  const Rows shown = inside(current, 21);
+  EXPECT_EQ(shown, mixed_rows(1, 11)) << "entries 1 to 11 take the window's 21 rows";
+  EXPECT_TRUE(testsupport::ScreenRowsAre(
+      current, 23, {line_of("└", 1) + line_of("─", 56) + "Weiter mit Return" + line_of("─", 5) + "┘"}));
+
+  std::string ter;
+  for (int i = 0; i < 18; ++i) ter += dos_lines({appointment(platform::format("95031508%02d", i), "T")});
+  appointments_file(ter);
+  std::string birthdays;
+  for (int i = 0; i < 4; ++i) birthdays += dos_lines({birthday("0315", platform::format("Kind %d", i))});
+  birthdays_file(birthdays);
+  one_date("150395");
+  const platform::Screen& day = screen_when_waiting();
+  Rows rows;
+  for (int i = 0; i < 18; ++i) rows.push_back(platform::format(" Mi 15.03.95, 08:%02d h: T", i));
+  for (int i = 0; i < 3; ++i) rows.push_back(birthday_trimmed("15.03", platform::format("Kind %d", i)));
+  EXPECT_EQ(inside(day, 21), rows);
+  EXPECT_NE(day.row_text(23).find("Weiter mit Return"), std::string::npos);
+}
+
 // A last line that ends without a line end is an entry like every other.
 TEST_F(Views, ALastLineWithoutLineEndIsAnEntryInEveryList) {
   const std::string last_appointment = "9503151000Letzter Termin";
