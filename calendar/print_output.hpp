@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "calendar/settings.hpp"
+
 namespace calendar {
 
 // The name of the spooler program the printer devices go to.
@@ -36,14 +38,10 @@ class PrintOutput {
   virtual bool finish() = 0;
 };
 
-struct PrintFiles {
-  std::filesystem::path appointments;
-  std::filesystem::path birthdays;
-};
-
 // Opens the output for a printer name: the spooler for a device name, the file or device
-// otherwise. Null when it cannot be opened, and for a name that leads to one of the data files,
-// which is never opened for writing. A file is emptied only after that check.
-std::unique_ptr<PrintOutput> open_printer(const std::string& printer, const PrintFiles& files);
+// otherwise. Null when it cannot be opened, and for a name that leads to one of the program's
+// files (guarded_files.hpp), which is never opened for writing. A file is emptied only after
+// that check; a new one gets no permission for others that the data files do not give them.
+std::unique_ptr<PrintOutput> open_printer(const std::string& printer, const ProgramFiles& files);
 
 }  // namespace calendar
