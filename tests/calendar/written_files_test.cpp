@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <map>
+#include <stdexcept>
+#include <string_view>
 
 #include "calendar/colors.hpp"
 #include "calendar/store.hpp"
@@ -93,6 +95,12 @@ const std::vector<Writer>& writers() {
     };
   }();
   return all;
+}
+
+const Writer& writer_of(std::string_view name) {
+  for (const Writer& writer : writers())
+    if (writer.name == name) return writer;
+  throw std::invalid_argument(std::string(name));
 }
 
 const std::vector<std::string> kProgramFiles = {"KALMERIX.EXE", "KALMERIX.TER", "KALMERIX.GEB",
@@ -213,8 +221,8 @@ TEST_F(WrittenFiles, ANameLeadingToAProgramFileIsRefusedAndALinkToAnotherFileIsW
 // the permissions it has.
 TEST_F(WrittenFiles, NewBackupsAndPrintFilesGetNoPermissionTheDataFilesDoNotGive) {
   const Umask umask(022);
-  const Writer& backups = writers()[0];
-  const Writer& printing = writers()[5];
+  const Writer& backups = writer_of("TERMINE.SIK");
+  const Writer& printing = writer_of("LISTE.TXT");
   struct Case {
     mode_t data;
     mode_t existing;  // 0: none there before
