@@ -33,9 +33,9 @@ void write_lines(const fs::path& path, long count, const std::function<std::stri
 
 // The data files of one size: appointments spread over the days of a year, as the entry form
 // writes them, and 500 birthdays that the list merges in.
-calendar::PrintFiles data_files(long lines) {
+calendar::ProgramFiles data_files(long lines) {
   const fs::path dir = bench_dir() / std::to_string(lines);
-  const calendar::PrintFiles files{dir / "KALMERIX.TER", dir / "KALMERIX.GEB"};
+  const calendar::ProgramFiles files = calendar::program_files(dir / "KALMERIX.EXE");
   if (fs::exists(files.appointments)) return files;
   fs::create_directories(dir);
   write_lines(files.appointments, lines, [lines](long i) {
@@ -52,7 +52,7 @@ calendar::PrintFiles data_files(long lines) {
   return files;
 }
 
-ChildRun print_in_child(const calendar::PrintFiles& files, const fs::path& out) {
+ChildRun print_in_child(const calendar::ProgramFiles& files, const fs::path& out) {
   return in_child([&] {
     const calendar::PrintOutcome outcome = calendar::print_all(files, out.string(), {58, {1995, 3, 15, 10, 30}});
     return outcome.result == calendar::PrintResult::done;
@@ -64,12 +64,12 @@ ChildRun grep_in_child(const fs::path& in, const fs::path& out) {
 }
 
 void PrintToFile(benchmark::State& state) {
-  const calendar::PrintFiles files = data_files(state.range(0));
+  const calendar::ProgramFiles files = data_files(state.range(0));
   measure(state, [&] { return print_in_child(files, files.appointments.parent_path() / "LISTE.TXT"); });
 }
 
 void GrepV(benchmark::State& state) {
-  const calendar::PrintFiles files = data_files(state.range(0));
+  const calendar::ProgramFiles files = data_files(state.range(0));
   measure(state, [&] { return grep_in_child(files.appointments, files.appointments.parent_path() / "grep.out"); });
 }
 

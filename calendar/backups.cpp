@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "calendar/dialogs.hpp"
+#include "calendar/guarded_files.hpp"
 #include "calendar/store.hpp"
 #include "kit/kit.hpp"
 #include "platform/cp437.hpp"
@@ -104,7 +105,8 @@ bool overwrite_wanted(kit::Desk& desk, const ColorSet& colors, const std::filesy
 }
 
 void new_data_file(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& data_file,
-                   const NewFileTexts& texts, const std::function<void()>& redraw_status_line) {
+                   const platform::FileGuard& guarded, const NewFileTexts& texts,
+                   const std::function<void()>& redraw_status_line) {
   const DialogScope scope(desk);
   open_message_window(desk, kNewFileFrame, colors.attribute(ColorSlot::message));
   window_shadow(desk);
@@ -114,7 +116,7 @@ void new_data_file(kit::Desk& desk, const ColorSet& colors, const std::filesyste
     return;
   }
   kit::cursor_visible(desk, false);
-  if (make_empty_file(data_file)) {
+  if (make_empty_file(data_file, guarded)) {
     kit::print(desk, "\n");
     kit::print_centred(desk, texts.created);
     kit::print(desk, "\n");
@@ -142,9 +144,10 @@ void make_backups(kit::Desk& desk, const ColorSet& colors, const ProgramFiles& f
   open_message_window(desk, kBackupFrame, colors.attribute(ColorSlot::message));
   window_shadow(desk);
   kit::cursor_visible(desk, false);
-  if (!copy_file_replacing(files.appointments, backup_path(files.appointments, kAppointmentBackup))) {
+  const platform::FileGuard guarded = guarded_files(files);
+  if (!copy_file_replacing(files.appointments, backup_path(files.appointments, kAppointmentBackup), guarded)) {
     report_backup_failure(desk, colors, kAppointmentBackupFailed);
-  } else if (!copy_file_replacing(files.birthdays, backup_path(files.birthdays, kBirthdayBackup))) {
+  } else if (!copy_file_replacing(files.birthdays, backup_path(files.birthdays, kBirthdayBackup), guarded)) {
     report_backup_failure(desk, colors, kBirthdayBackupFailed);
   } else {
     kit::print(desk, "\n");
@@ -157,14 +160,16 @@ void make_backups(kit::Desk& desk, const ColorSet& colors, const ProgramFiles& f
   kit::cursor_visible(desk, false);
 }
 
-void new_appointment_file(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& appointments,
+void new_appointment_file(kit::Desk& desk, const ColorSet& colors, const ProgramFiles& files,
                           const std::function<void()>& redraw_status_line) {
-  new_data_file(desk, colors, appointments, kNewAppointmentFile, redraw_status_line);
+  new_data_file(desk, colors, files.appointments, guarded_files(files, WrittenFile::appointments), kNewAppointmentFile,
+                redraw_status_line);
 }
 
-void new_birthday_file(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& birthdays,
+void new_birthday_file(kit::Desk& desk, const ColorSet& colors, const ProgramFiles& files,
                        const std::function<void()>& redraw_status_line) {
-  new_data_file(desk, colors, birthdays, kNewBirthdayFile, redraw_status_line);
+  new_data_file(desk, colors, files.birthdays, guarded_files(files, WrittenFile::birthdays), kNewBirthdayFile,
+                redraw_status_line);
 }
 
 }  // namespace calendar

@@ -20,17 +20,19 @@ std::filesystem::path backup_path(const std::filesystem::path& data_file, std::s
 
 // "Sicherheitskopien anlegen": the appointment file to TERMINE.SIK, then, only when that worked,
 // the birthday file to BIRTHDAY.SIK. A backup already there is replaced without asking, and only
-// by a complete copy. redraw_status_line puts the status line back after the confirmation.
+// by a complete copy; one whose name leads to one of the program's files (guarded_files.hpp) is
+// a failed copy. redraw_status_line puts the status line back after the confirmation.
 void make_backups(kit::Desk& desk, const ColorSet& colors, const ProgramFiles& files,
                   const std::function<void()>& redraw_status_line);
 
 // "Neue Termindatei": empties the appointment file, after asking when there is anything of that
-// name already ("[j/N]", only J empties it).
-void new_appointment_file(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& appointments,
+// name already ("[j/N]", only J empties it). An appointment file that leads to another of the
+// program's files is not emptied: it cannot be made.
+void new_appointment_file(kit::Desk& desk, const ColorSet& colors, const ProgramFiles& files,
                           const std::function<void()>& redraw_status_line);
 
 // "Neue Geburtstagsdatei": the same for the birthday file.
-void new_birthday_file(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& birthdays,
+void new_birthday_file(kit::Desk& desk, const ColorSet& colors, const ProgramFiles& files,
                        const std::function<void()>& redraw_status_line);
 
 }  // namespace calendar

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calendar/dialogs.hpp"
+#include "calendar/guarded_files.hpp"
 #include "calendar/text_input.hpp"
 #include "kit/kit.hpp"
 #include "platform/cp437.hpp"
@@ -159,7 +160,8 @@ std::optional<int> chosen_color(std::string_view answer) {
   return value;
 }
 
-void color_settings(kit::Desk& desk, ColorSet& colors, const std::filesystem::path& color_file) {
+void color_settings(kit::Desk& desk, ColorSet& colors, const ProgramFiles& files) {
+  const std::filesystem::path& color_file = files.colors;
   const std::uint8_t text = colors.attribute(ColorSlot::text);
   if (!kit::open_window(desk, kFrame, kit::Box::single, kit::Colors::same(text))) error_exit(desk, 1);
   kit::title(desk, kTitle, kit::TitlePlace::centred, text);
@@ -171,7 +173,7 @@ void color_settings(kit::Desk& desk, ColorSet& colors, const std::filesystem::pa
     kit::close_window(desk);
     return;
   }
-  const bool stored = save_color_file(color_file, colors, desk.speaker());
+  const bool stored = save_color_file(color_file, colors, guarded_files(files, WrittenFile::colors), desk.speaker());
   // In the text colour as chosen just now; the window keeps the one it opened with.
   show_closing(desk, stored ? kStored : kNotStored, color_file, colors.attribute(ColorSlot::text));
   kit::wait_key(desk);

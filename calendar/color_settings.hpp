@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "calendar/colors.hpp"
+#include "calendar/settings.hpp"
 #include "kit/desk.hpp"
 
 namespace calendar {
@@ -18,7 +19,8 @@ std::optional<int> chosen_color(std::string_view answer);
 
 // Runs the colour settings over the running program's colour set: changes are in force for
 // every window opened afterwards, also when Esc ends the questions early (then the file stays
-// as it was).
-void color_settings(kit::Desk& desk, ColorSet& colors, const std::filesystem::path& color_file);
+// as it was). The colour file is files.colors; one that leads to another of the program's files
+// is not written.
+void color_settings(kit::Desk& desk, ColorSet& colors, const ProgramFiles& files);
 
 }  // namespace calendar

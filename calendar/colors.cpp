@@ -109,7 +109,8 @@ void read_color_file(const std::filesystem::path& path, ColorSet& colors) {
   read_color_text(text, colors);
 }
 
-bool write_color_file(const std::filesystem::path& path, const ColorSet& colors) {
+bool write_color_file(const std::filesystem::path& path, const ColorSet& colors, const platform::FileGuard& guarded) {
+  if (guarded.reaches(path)) return false;
   const std::filesystem::path target = written_path(path);
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -132,8 +133,9 @@ bool write_color_file(const std::filesystem::path& path, const ColorSet& colors)
   return true;
 }
 
-bool save_color_file(const std::filesystem::path& path, const ColorSet& colors, platform::Speaker& speaker) {
-  if (write_color_file(path, colors)) return true;
+bool save_color_file(const std::filesystem::path& path, const ColorSet& colors, const platform::FileGuard& guarded,
+                     platform::Speaker& speaker) {
+  if (write_color_file(path, colors, guarded)) return true;
   speaker.tone(kWriteFailedTone);
   return false;
 }

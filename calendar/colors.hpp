@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_guard.hpp"
 #include "platform/speaker.hpp"
 
 namespace calendar {
@@ -59,11 +60,13 @@ void read_color_text(std::string_view text, ColorSet& colors);
 void read_color_file(const std::filesystem::path& path, ColorSet& colors);
 
 // Writes the color file whole or not at all: on any failure (a read-only file or directory, a
-// full disk) the file keeps its old content and the result is false.
-bool write_color_file(const std::filesystem::path& path, const ColorSet& colors);
+// full disk) the file keeps its old content and the result is false. A path that leads to a
+// guarded file (one of the program's other files) is refused the same way.
+bool write_color_file(const std::filesystem::path& path, const ColorSet& colors, const platform::FileGuard& guarded);
 
 // Writes the color file, sounding a short high tone when that fails; false then.
-bool save_color_file(const std::filesystem::path& path, const ColorSet& colors, platform::Speaker& speaker);
+bool save_color_file(const std::filesystem::path& path, const ColorSet& colors, const platform::FileGuard& guarded,
+                     platform::Speaker& speaker);
 
 // Black-and-white mode: the attribute that is drawn in place of attr on a monochrome screen.
 std::uint8_t black_and_white(std::uint8_t attr);

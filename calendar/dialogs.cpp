@@ -56,11 +56,11 @@ int finish(const ProgramExit& end, TextOut& out, TextOut& err) {
 }
 
 void temp_file_cleanup() {
-  // Looked at, never opened: a symlink, FIFO or directory of that name, or another user's file,
-  // is not ours to empty or remove.
+  // Looked at, never opened: a symlink, FIFO or directory of that name, another user's file or
+  // a file with another name as well is not ours to remove, just as a change would not use it.
   struct stat named {};
   if (::lstat(kTempFileName, &named) != 0) return;
-  if (S_ISREG(named.st_mode) && named.st_uid == ::geteuid()) ::unlink(kTempFileName);
+  if (S_ISREG(named.st_mode) && named.st_uid == ::geteuid() && named.st_nlink == 1) ::unlink(kTempFileName);
 }
 
 SavedScreen screen_save(kit::Desk& desk, std::uint8_t attr) {

@@ -59,7 +59,8 @@ void error_exit(kit::Desk& desk, int code);
 int finish(const ProgramExit& end, TextOut& out, TextOut& err);
 
 // Temporary file cleanup: removes the temporary file of the current directory when it is a
-// regular file of this user; anything else of that name is left alone and never opened.
+// regular file of this user with no other name; anything else of that name is left alone and
+// never opened.
 void temp_file_cleanup();
 
 // The whole screen and the cursor, as screen save took them.

@@ -80,13 +80,10 @@ std::function<void()> menu_function(FullScreen& screen, DosShell& dos, MenuFunct
       };
     case MenuFunction::color_settings:
       // Into the session's own set, which every later window and the status line read.
-      return [&desk, &screen] { color_settings(desk, screen.session.settings.colors, screen.session.files.colors); };
+      return [&desk, &screen] { color_settings(desk, screen.session.settings.colors, screen.session.files); };
     case MenuFunction::ascii_table: return [&desk, &colors] { ascii_table(desk, colors); };
     case MenuFunction::printing:
-      return [&desk, &colors, &screen] {
-        const ProgramFiles& f = screen.session.files;
-        print_dialog(desk, colors, {f.appointments, f.birthdays}, screen.session.settings);
-      };
+      return [&desk, &colors, &screen] { print_dialog(desk, colors, screen.session.files, screen.session.settings); };
     case MenuFunction::printer_setup:
       return [&desk, &colors, &screen] {
         printer_setup(desk, colors, screen.session.settings, [&screen] { draw_status_line(screen); });
@@ -97,11 +94,11 @@ std::function<void()> menu_function(FullScreen& screen, DosShell& dos, MenuFunct
       };
     case MenuFunction::new_appointment_file:
       return [&desk, &colors, &screen] {
-        new_appointment_file(desk, colors, screen.session.files.appointments, [&screen] { draw_status_line(screen); });
+        new_appointment_file(desk, colors, screen.session.files, [&screen] { draw_status_line(screen); });
       };
     case MenuFunction::new_birthday_file:
       return [&desk, &colors, &screen] {
-        new_birthday_file(desk, colors, screen.session.files.birthdays, [&screen] { draw_status_line(screen); });
+        new_birthday_file(desk, colors, screen.session.files, [&screen] { draw_status_line(screen); });
       };
     case MenuFunction::dos_command: return [&dos] { dos.command(); };
     case MenuFunction::dos_shell: return [&dos] { dos.shell(); };

@@ -45,7 +45,7 @@ void write_texts(kit::Desk& desk, const Settings& settings) {
   write_at(desk, 7, kAnswers);
 }
 
-void report(kit::Desk& desk, const PrintOutcome& outcome, const PrintFiles& files, const std::string& printer) {
+void report(kit::Desk& desk, const PrintOutcome& outcome, const ProgramFiles& files, const std::string& printer) {
   switch (outcome.result) {
     case PrintResult::appointments_unreadable:
       kit::print(desk, "\a");
@@ -62,7 +62,7 @@ void report(kit::Desk& desk, const PrintOutcome& outcome, const PrintFiles& file
   }
 }
 
-void print_and_report(kit::Desk& desk, const PrintFiles& files, const Settings& settings) {
+void print_and_report(kit::Desk& desk, const ProgramFiles& files, const Settings& settings) {
   write_at(desk, 6, std::string(30, ' '));
   write_at(desk, 7, std::string(47, ' '));
   // The list may take a while: the question should not stand on the screen meanwhile.
@@ -78,7 +78,7 @@ void print_and_report(kit::Desk& desk, const PrintFiles& files, const Settings& 
 
 }  // namespace
 
-void print_dialog(kit::Desk& desk, const ColorSet& colors, const PrintFiles& files, const Settings& settings) {
+void print_dialog(kit::Desk& desk, const ColorSet& colors, const ProgramFiles& files, const Settings& settings) {
   const std::uint8_t text = colors.attribute(ColorSlot::text);
   if (!kit::open_window(desk, kFrame, kit::Box::single, kit::Colors::same(text))) error_exit(desk, 1);
   window_shadow(desk);

@@ -10,6 +10,6 @@
 namespace calendar {
 
 // The print dialog with the printer name and page length of the running program.
-void print_dialog(kit::Desk& desk, const ColorSet& colors, const PrintFiles& files, const Settings& settings);
+void print_dialog(kit::Desk& desk, const ColorSet& colors, const ProgramFiles& files, const Settings& settings);
 
 }  // namespace calendar

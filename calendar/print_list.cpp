@@ -118,7 +118,7 @@ ListWritten write_list(int appointments_fd, const BirthdayTable& birthdays, cons
   return written;
 }
 
-PrintOutcome print_all(const PrintFiles& files, const std::string& printer, const PrintLayout& layout) {
+PrintOutcome print_all(const ProgramFiles& files, const std::string& printer, const PrintLayout& layout) {
   const InputFile appointments(files.appointments);
   if (!appointments.is_open()) return {PrintResult::appointments_unreadable, false};
   const std::unique_ptr<PrintOutput> out = open_printer(printer, files);

@@ -41,6 +41,6 @@ struct PrintOutcome {
 };
 
 // Print all: the appointment file and the birthday file to the printer name.
-PrintOutcome print_all(const PrintFiles& files, const std::string& printer, const PrintLayout& layout);
+PrintOutcome print_all(const ProgramFiles& files, const std::string& printer, const PrintLayout& layout);
 
 }  // namespace calendar

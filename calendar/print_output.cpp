@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <optional>
 
+#include "calendar/guarded_files.hpp"
+#include "calendar/store.hpp"
+#include "platform/ascii.hpp"
 #include "platform/cp437.hpp"
 #include "platform/dos_file.hpp"
 #include "platform/spooler_pipe.hpp"
@@ -72,24 +76,18 @@ class SpoolerOutput final : public PrintOutput {
   std::string buffer_;
 };
 
-std::optional<struct stat> file_status(const std::filesystem::path& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return st;
-}
-
-bool same_file(const struct stat& a, const std::optional<struct stat>& b) {
-  return b && a.st_dev == b->st_dev && a.st_ino == b->st_ino;
-}
-
-// Opened without emptying it, so that a name leading to a data file (a link, another spelling)
-// is found before anything is lost; a FIFO without a reader fails at once instead of waiting.
-platform::UniqueFd open_print_file(const std::string& printer, const PrintFiles& files) {
-  platform::UniqueFd fd(::open(printer.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
-  if (!fd.valid()) return {};
+// Opened without emptying it, so that a name leading to one of the program's files (by a hard
+// link, say) is found before anything is lost; a FIFO without a reader fails at once instead of
+// waiting. The name is looked at before the open too, which would create a guarded file that is
+// missing.
+platform::UniqueFd open_print_file(const std::string& printer, const ProgramFiles& files) {
+  const platform::FileGuard guarded = guarded_files(files);
+  if (guarded.reaches(printer)) return {};
+  const mode_t mode = mode_within({files.appointments, files.birthdays});
+  platform::UniqueFd fd(::open(printer.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode));
+  if (!fd.valid() || guarded.holds(fd.get())) return {};
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return {};
-  if (same_file(st, file_status(files.appointments)) || same_file(st, file_status(files.birthdays))) return {};
   const int flags = ::fcntl(fd.get(), F_GETFL);
   if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return {};
   if (S_ISREG(st.st_mode) && ::ftruncate(fd.get(), 0) != 0) return {};
@@ -98,7 +96,7 @@ platform::UniqueFd open_print_file(const std::string& printer, const PrintFiles&
 
 }  // namespace
 
-std::unique_ptr<PrintOutput> open_printer(const std::string& printer, const PrintFiles& files) {
+std::unique_ptr<PrintOutput> open_printer(const std::string& printer, const ProgramFiles& files) {
   if (is_printer_device(printer)) {
     auto spooler = std::make_unique<SpoolerOutput>();
     if (!spooler->started()) return nullptr;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "calendar/printer_name.hpp"
+#include "calendar/settings.hpp"
 
 namespace calendar {
 
@@ -35,14 +36,11 @@ class PrintOutput {
   virtual bool finish() = 0;
 };
 
-struct PrintFiles {
-  std::filesystem::path appointments;
-  std::filesystem::path birthdays;
-};
-
-// Opens the output for a printer name (UTF-8, as the file system takes it): the spooler for a device name, the file or
-// device otherwise. Null when it cannot be opened, and for a name that leads to one of the data files, which is never
-// opened for writing. A file is emptied only after that check.
-std::unique_ptr<PrintOutput> open_printer(const std::string& printer, const PrintFiles& files);
+// Opens the output for a printer name (UTF-8, as the file system takes it): the spooler for a
+// device name, the file or device otherwise. Null when it cannot be opened, and for a name that
+// leads to one of the program's files (guarded_files.hpp), which is never opened for writing. A
+// file is emptied only after that check; a new one gets no permission for others that the data
+// files do not give them.
+std::unique_ptr<PrintOutput> open_printer(const std::string& printer, const ProgramFiles& files);
 
 }  // namespace calendar

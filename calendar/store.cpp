@@ -258,10 +258,11 @@ mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
-mode_t mode_for_copy(const std::filesystem::path& destination) {
+// An existing backup keeps its permissions; a new one gets no more than the data file's.
+mode_t mode_for_copy(const std::filesystem::path& source, const std::filesystem::path& destination) {
   struct stat st {};
   if (::stat(destination.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
-  return new_file_mode();
+  return mode_within({source});
 }
 
 bool copy_text(int from, int to) {
@@ -285,16 +286,26 @@ constexpr int kEmptyingTurns = 10;
 
 }  // namespace
 
-bool copy_file_replacing(const std::filesystem::path& source, const std::filesystem::path& destination) {
+mode_t mode_within(std::initializer_list<std::filesystem::path> data_files) {
+  mode_t others = 0066;
+  for (const auto& file : data_files) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0) others &= st.st_mode;
+  }
+  return (0600 | others) & new_file_mode();
+}
+
+bool copy_file_replacing(const std::filesystem::path& source, const std::filesystem::path& destination,
+                         const platform::FileGuard& guarded) {
   const platform::FileSizeSignalGuard size_signal;
   UniqueFd in = platform::open_regular_for_reading(source);
-  if (!in.valid()) return false;
+  if (!in.valid() || guarded.reaches(destination)) return false;
   const std::filesystem::path target = real_place(destination);
   std::string side = target.string() + ".XXXXXX";
   UniqueFd out(::mkostemp(side.data(), O_CLOEXEC));
   if (!out.valid()) return false;
-  const bool copied =
-      copy_text(in.get(), out.get()) && ::fchmod(out.get(), mode_for_copy(target)) == 0 && ::fsync(out.get()) == 0;
+  const bool copied = copy_text(in.get(), out.get()) && ::fchmod(out.get(), mode_for_copy(source, target)) == 0 &&
+                      ::fsync(out.get()) == 0;
   if (!out.close() || !copied || ::rename(side.c_str(), target.c_str()) != 0) {
     ::unlink(side.c_str());
     return false;
@@ -302,13 +313,17 @@ bool copy_file_replacing(const std::filesystem::path& source, const std::filesys
   return in.close();
 }
 
-bool make_empty_file(const std::filesystem::path& data_file, std::chrono::milliseconds patience) {
+bool make_empty_file(const std::filesystem::path& data_file, const platform::FileGuard& guarded,
+                     std::chrono::milliseconds patience) {
+  // Asked before the open, which would create a guarded file that is missing, and of the file
+  // opened, which a link planted meanwhile may have made another.
+  if (guarded.reaches(data_file)) return false;
   const std::filesystem::path target = real_place(data_file);
   for (int turn = 0; turn < kEmptyingTurns; ++turn) {
     UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
     if (!fd.valid()) return false;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || guarded.holds(fd.get())) return false;
     if (platform::lock_exclusive(fd.get(), patience) == platform::LockWait::busy) return false;
     if (!same_file(fd.get(), target)) continue;
     if (::ftruncate(fd.get(), 0) != 0) return false;

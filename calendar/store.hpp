@@ -20,14 +20,18 @@
 // characters, CR dropped, the file ending at a Ctrl-Z. What follows a Ctrl-Z is gone after the
 // first rewrite, and every line end is written as CR LF.
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/file_guard.hpp"
 #include "platform/file_lock.hpp"
 
 namespace calendar {
@@ -97,16 +101,24 @@ StoreStatus check_temp_file(const RewritePlace& place = RewritePlace());
 // A source that cannot be opened gives false and creates no destination.
 bool copy_file(const std::filesystem::path& source, const std::filesystem::path& destination);
 
+// The permissions of a new file made from the data files (a backup, a print file): the user may
+// read and write it, nobody else may do more than each of the data files that exist allows
+// them, and the umask applies. The data files are the only ones with these contents.
+mode_t mode_within(std::initializer_list<std::filesystem::path> data_files);
+
 // File copy into a new file beside destination that replaces it only when the whole copy is
 // written and on disk: a copy that fails on the way leaves the old destination as it was. The
-// copy gets the old destination's permissions, or those a new file gets.
-bool copy_file_replacing(const std::filesystem::path& source, const std::filesystem::path& destination);
+// copy gets the old destination's permissions, or those of mode_within(source) when it is new.
+// A destination that reaches a guarded file is refused (false) and nothing is written.
+bool copy_file_replacing(const std::filesystem::path& source, const std::filesystem::path& destination,
+                         const platform::FileGuard& guarded);
 
 // Makes data_file an empty file (0 bytes), creating it when missing. The file is emptied under
 // its lock, so a change another calendar is writing is not lost half-way, and never when it is
-// not a regular file. False when it cannot be opened for writing, emptied or closed, or stays
-// locked for the whole patience.
-bool make_empty_file(const std::filesystem::path& data_file,
+// not a regular file or reaches a guarded file (another of the program's files). False when it
+// cannot be opened for writing, emptied or closed, is refused, or stays locked for the whole
+// patience.
+bool make_empty_file(const std::filesystem::path& data_file, const platform::FileGuard& guarded,
                      std::chrono::milliseconds patience = platform::kLockPatience);
 
 enum class EnsureResult { ok, create_failed, close_failed };

@@ -145,12 +145,12 @@ TEST(BackupCopy, ACopyThatFailsPartWayKeepsTheOldDestination) {
   struct rlimit small = saved;
   small.rlim_cur = 8192;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool copied = calendar::copy_file_replacing(dir / "KALMERIX.TER", dir / "TERMINE.SIK");
+  const bool copied = calendar::copy_file_replacing(dir / "KALMERIX.TER", dir / "TERMINE.SIK", platform::FileGuard());
   ::setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_FALSE(copied);
   EXPECT_EQ(testsupport::read_file(dir / "TERMINE.SIK"), "alte Sicherung\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
-  EXPECT_TRUE(calendar::copy_file_replacing(dir / "KALMERIX.TER", dir / "TERMINE.SIK"));
+  EXPECT_TRUE(calendar::copy_file_replacing(dir / "KALMERIX.TER", dir / "TERMINE.SIK", platform::FileGuard()));
   EXPECT_EQ(testsupport::read_file(dir / "TERMINE.SIK"), ter);
 }
 
@@ -272,8 +272,8 @@ TEST(FileDialogs, ThePointerAndTheHotKeysAreOffUntilTheStatusLineIsBack) {
   };
   terminal.push_keys({keys::kEnter, keys::from_char('j'), keys::kEnter, keys::from_char('n')});
   calendar::make_backups(desk, colors, files, redraw);
-  calendar::new_birthday_file(desk, colors, files.birthdays, redraw);
-  calendar::new_appointment_file(desk, colors, files.appointments, redraw);
+  calendar::new_birthday_file(desk, colors, files, redraw);
+  calendar::new_appointment_file(desk, colors, files, redraw);
   EXPECT_EQ(redraws, 2);
   EXPECT_TRUE(terminal.pointer_visible());
   EXPECT_EQ(desk.keys().hot_keys.size(), 1U);

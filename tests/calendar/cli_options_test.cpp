@@ -238,7 +238,7 @@ TEST_F(StartupSettings, PrinterOptionCapitalisesOnlyDeviceNames) {
 TEST_F(StartupSettings, ColorOptionChoosesASetOverTheColorFile) {
   auto stored = calendar::color_set(3);
   stored.slots[0] = 0x1E;
-  ASSERT_TRUE(calendar::write_color_file(dir / "KALMERIX.FAR", stored));
+  ASSERT_TRUE(calendar::write_color_file(dir / "KALMERIX.FAR", stored, platform::FileGuard()));
   EXPECT_EQ(start({}).session.settings.colors, stored);
   const std::pair<std::string, calendar::ColorSet> cases[] = {
       {"/F", calendar::color_set(1)},      {"/F12", calendar::color_set(1)},    {"/Fx", calendar::color_set(1)},

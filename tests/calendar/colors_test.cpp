@@ -18,6 +18,8 @@ namespace {
 
 using calendar::ColorSet;
 using calendar::ColorSlot;
+// These tests write the colour file alone: no other file of the program stands beside it.
+const platform::FileGuard kNothingGuarded;
 
 TEST(Colors, TheFourSets) {
   EXPECT_EQ(calendar::default_colors().slots,
@@ -70,7 +72,7 @@ TEST(Colors, WrittenAndReadAgainGivesTheSameValues) {
   ColorSet colors = calendar::color_set(1);
   colors.slots[3] = 0x8F;
   colors.slots[15] = -5;
-  ASSERT_TRUE(calendar::write_color_file(dir / "KALMERIX.FAR", colors));
+  ASSERT_TRUE(calendar::write_color_file(dir / "KALMERIX.FAR", colors, kNothingGuarded));
   ColorSet back = calendar::default_colors();
   calendar::read_color_file(dir / "KALMERIX.FAR", back);
   EXPECT_EQ(back, colors);
@@ -89,9 +91,9 @@ TEST(Colors, WrittenAndReadAgainGivesTheSameValues) {
 TEST(Colors, AColorFileThatCannotBeWrittenSoundsAShortTone) {
   testsupport::ScratchDir dir;
   platform::RecordingSpeaker speaker;
-  calendar::save_color_file(dir / "no" / "such" / "KALMERIX.FAR", calendar::default_colors(), speaker);
+  calendar::save_color_file(dir / "no" / "such" / "KALMERIX.FAR", calendar::default_colors(), kNothingGuarded, speaker);
   EXPECT_EQ(speaker.divisors, (std::vector<std::uint16_t>{100}));
-  calendar::save_color_file(dir / "KALMERIX.FAR", calendar::default_colors(), speaker);
+  calendar::save_color_file(dir / "KALMERIX.FAR", calendar::default_colors(), kNothingGuarded, speaker);
   EXPECT_EQ(speaker.divisors.size(), 1u);
 }
 
@@ -125,7 +127,7 @@ TEST(Colors, AFullDiskLeavesTheOldFileWholeAndNoSideFile) {
       (void)std::signal(SIGXFSZ, SIG_IGN);
       const rlimit fsize{limit, limit};
       ::setrlimit(RLIMIT_FSIZE, &fsize);
-      return calendar::write_color_file(file, calendar::color_set(1)) ? 0 : 1;
+      return calendar::write_color_file(file, calendar::color_set(1), kNothingGuarded) ? 0 : 1;
     });
     const bool fits = limit >= new_text.size();
     EXPECT_EQ(code, fits ? 0 : 1) << "limit " << limit;
@@ -138,9 +140,9 @@ TEST(Colors, TheNewFileTakesThePlaceOfTheOldOneAsItStood) {
   testsupport::ScratchDir dir;
   const auto file = dir / "KALMERIX.FAR";
   // A new file; then one whose owner gave it narrower permissions, which it keeps.
-  ASSERT_TRUE(calendar::write_color_file(file, calendar::color_set(1)));
+  ASSERT_TRUE(calendar::write_color_file(file, calendar::color_set(1), kNothingGuarded));
   ::chmod(file.c_str(), 0640);
-  ASSERT_TRUE(calendar::write_color_file(file, calendar::color_set(2)));
+  ASSERT_TRUE(calendar::write_color_file(file, calendar::color_set(2), kNothingGuarded));
   struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -148,12 +150,12 @@ TEST(Colors, TheNewFileTakesThePlaceOfTheOldOneAsItStood) {
   // A link keeps pointing at its file, which gets the values.
   const auto link = dir / "LINK.FAR";
   std::filesystem::create_symlink(file, link);
-  ASSERT_TRUE(calendar::write_color_file(link, calendar::color_set(3)));
+  ASSERT_TRUE(calendar::write_color_file(link, calendar::color_set(3), kNothingGuarded));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(testsupport::read_file(file), calendar::color_file_text(calendar::color_set(3)));
   // A directory by that name stays a directory.
   std::filesystem::create_directory(dir / "DIR.FAR");
-  EXPECT_FALSE(calendar::write_color_file(dir / "DIR.FAR", calendar::color_set(3)));
+  EXPECT_FALSE(calendar::write_color_file(dir / "DIR.FAR", calendar::color_set(3), kNothingGuarded));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "DIR.FAR"));
   EXPECT_EQ(others_in(dir.path()), (std::vector<std::string>{"DIR.FAR", "LINK.FAR"}));
 }

@@ -48,7 +48,7 @@ std::string printed_birthday(std::string_view day, std::string_view text) {
 class Printing : public ::testing::Test {
  protected:
   testsupport::ScratchDir dir;
-  calendar::PrintFiles files{dir / "KALMERIX.TER", dir / "KALMERIX.GEB"};
+  calendar::ProgramFiles files = calendar::program_files(dir / "KALMERIX.EXE");
 
   void appointments(const std::string& bytes) { testsupport::write_file(files.appointments, bytes); }
   void birthdays(const std::string& bytes) { testsupport::write_file(files.birthdays, bytes); }
