@@ -174,6 +174,10 @@ class CursesTerminal final : public Terminal {
 
   InputEvent poll(int timeout_ms) override {
     const long long deadline = now_ms() + std::max(timeout_ms, 0);
+    if (std::exchange(release_owed_, false)) {
+      mouse_.buttons = 0;
+      return InputEvent::of_mouse(mouse_);
+    }
     for (;;) {
       if (auto event = next_event(true)) return *event;
       if (hung_up_) return hangup_event();
@@ -203,6 +207,17 @@ class CursesTerminal final : public Terminal {
 
   void bell() override {
     if (!hung_up_) beep();
+  }
+
+  // What is lost: the bytes read and not yet decoded (a sequence's beginning among them) and
+  // the terminal's input queue. Curses holds none of its own: it never reads.
+  void drop_pending_input() override {
+    if (hung_up_ || suspended_) return;
+    input_.clear();
+    (void)tcflush(fileno(tty_), TCIFLUSH);  // a terminal gone shows itself at the next read
+    // The release of a button held may have been among what went: the program would wait for
+    // it before it took the next press as one.
+    release_owed_ = mouse_.buttons != 0;
   }
 
   void suspend() override {
@@ -499,6 +514,7 @@ class CursesTerminal final : public Terminal {
   TooSmallInput too_small_input_;
   std::string input_;
   MouseReport mouse_;
+  bool release_owed_ = false;  // buttons held when their release may have been dropped
   bool suspended_ = false;
   termios start_modes_{};
 };
