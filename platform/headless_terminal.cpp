@@ -130,6 +130,7 @@ void HeadlessTerminal::write_text(std::string_view utf8) { handover_log_.push_ba
 
 void HeadlessTerminal::wait_any_key() {
   handover_log_.emplace_back("key");
+  drop_pending_input();
   for (;;) {
     const InputEvent event = poll(0);
     if (event.kind == InputEvent::Kind::key) return;

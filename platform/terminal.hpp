@@ -57,7 +57,8 @@ class Terminal {
   // start (set again first: the program that ran may have changed them).
   virtual void write_text(std::string_view) {}
   // While suspended: waits for one key and reads it whole (all bytes of its sequence) without
-  // echo; the key itself does not matter.
+  // echo; the key itself does not matter. Keys typed before it was called are lost: they came
+  // before the text that asks for the key could be seen.
   virtual void wait_any_key() {}
 };
 

@@ -213,11 +213,8 @@ class CursesTerminal final : public Terminal {
   // the terminal's input queue. Curses holds none of its own: it never reads.
   void drop_pending_input() override {
     if (hung_up_ || suspended_) return;
-    input_.clear();
+    lose_unread_input();
     (void)tcflush(fileno(tty_), TCIFLUSH);  // a terminal gone shows itself at the next read
-    // The release of a button held may have been among what went: the program would wait for
-    // it before it took the next press as one.
-    release_owed_ = mouse_.buttons != 0;
   }
 
   void suspend() override {
@@ -262,7 +259,8 @@ class CursesTerminal final : public Terminal {
     const int fd = fileno(tty_);
     termios raw_modes = start_modes_;
     cfmakeraw(&raw_modes);
-    tcsetattr(fd, TCSANOW, &raw_modes);  // keys typed ahead stay
+    lose_unread_input();
+    tcsetattr(fd, TCSAFLUSH, &raw_modes);  // and the keys typed while the program ran
     // The first byte whenever it comes; the rest of its sequence follows at once.
     if (read_when_ready(fd, -1)) {
       while (read_when_ready(fd, kEscDelayMs)) {}
@@ -274,6 +272,14 @@ class CursesTerminal final : public Terminal {
   enum class Wait { nothing, bytes, resized, hangup };
 
   bool large_enough() const { return LINES >= kScreenRows && COLS >= kScreenCols; }
+
+  // Forgets the bytes read and not yet decoded, a sequence's beginning among them.
+  void lose_unread_input() {
+    input_.clear();
+    // The release of a button held may have been among them: the program would wait for it
+    // before it took the next press as one.
+    release_owed_ = mouse_.buttons != 0;
+  }
 
   void present_through_curses() {
     if (!drawn_valid_) {

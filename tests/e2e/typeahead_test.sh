@@ -64,3 +64,19 @@ run_case "an appointment, Enter, J" "e>Geburtstag|t>Eintragen eines Termins" '16
   "Ist diese Eingabe korrekt?" "n>!Ist diese Eingabe korrekt?|Escape>!Eintragen eines Termins"
 run_case "backups and Return" "d>Sicherheitskopien anlegen" 's\r' "[Return] zur Bestätigung" \
   "Escape>![Return] zur Bestätigung|M-x>Programm beenden? (J/n)|>Sicherheitskopien anlegen"
+
+# The wait after a DOS command: a key typed while the command runs, which the command does not
+# read, does not end it; the key typed once "Press a key to return...." shows does.
+echo "== a key typed while a DOS command runs"
+rm -rf "$dir" && mkdir -p "$dir"
+cp "$KMX_BIN_DIR/KALMERIX.EXE" "$KMX_BIN_DIR/KALMERIX.HLP" "$KMX_WORK/KALMERIX.TER" "$KMX_WORK/KALMERIX.GEB" "$dir/" ||
+  kmx_fail "no program files in $KMX_BIN_DIR"
+kmx_start "command" xterm-256color "cd '$dir' && SHELL=/bin/bash LANG=C.UTF-8 ./KALMERIX.EXE; echo \"exit=\$?\"; sleep 60"
+kmx_wait_for "Kleines Terminkalenderprogramm"
+run_steps "Enter>!Kleines Terminkalenderprogramm|u>ASCII-Tabelle|d>Bitte Kommando eingeben"
+kmx_type "echo es-laeuft; sleep 2"
+run_steps "Enter>es-laeuft|x>Press a key to return...."
+kmx_pass "the question is shown"
+run_steps "Escape>DOS-Shell  Alt-S|M-x>Programm beenden? (J/n)|>DOS-Befehl"
+kmx_pass "it waited for its key"
+kmx_stop
