@@ -260,7 +260,7 @@ class CursesTerminal final : public Terminal {
     termios raw_modes = start_modes_;
     cfmakeraw(&raw_modes);
     lose_unread_input();
-    tcsetattr(fd, TCSAFLUSH, &raw_modes);  // and the keys typed while the program ran
+    tcsetattr(fd, TCSAFLUSH, &raw_modes);  // TCSAFLUSH: what was typed while the program ran goes too
     // The first byte whenever it comes; the rest of its sequence follows at once.
     if (read_when_ready(fd, -1)) {
       while (read_when_ready(fd, kEscDelayMs)) {}
