@@ -123,8 +123,9 @@ struct KeyState {
   std::deque<Key> typed;  // keys queued by type_keys, read before the terminal
   HotKeyList hot_keys;
   IdleFunction idle;
-  std::vector<Key> claimed;  // keys a running form takes before the hot keys
-  bool hung_up = false;      // the terminal went away: every wait returns Esc
+  std::vector<Key> claimed;         // keys a running form takes before the hot keys
+  bool drop_pending_input = false;  // flushed: the next wait drops the terminal's input
+  bool hung_up = false;             // the terminal went away: every wait returns Esc
 };
 
 struct MouseState {

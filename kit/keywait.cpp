@@ -48,6 +48,8 @@ Key terminal_key(Desk& desk) {
       sleep_ms = std::max(idle(), 0);
     }
     desk.present();
+    // Only now is the question on the screen that keys typed ahead of it must not answer.
+    if (std::exchange(desk.keys().drop_pending_input, false)) desk.terminal().drop_pending_input();
     const InputEvent event = desk.terminal().poll(sleep_ms);
     Key key = 0;
     switch (event.kind) {
@@ -111,7 +113,10 @@ Key wait_key(Desk& desk) {
   return get_key(desk);
 }
 
-void flush_keys(Desk& desk) { desk.keys().typed.clear(); }
+void flush_keys(Desk& desk) {
+  desk.keys().typed.clear();
+  desk.keys().drop_pending_input = true;
+}
 
 void type_keys(Desk& desk, std::string_view cp437) {
   for (char c : cp437) type_key(desk, platform::keys::from_char(static_cast<std::uint8_t>(c)));

@@ -20,10 +20,11 @@ inline constexpr int kIdlePollMs = 50;
 
 // The next key: typed keys first, then the terminal; hot keys and help handled.
 Key get_key(Desk& desk);
-// Wait for key: empties the kit's key buffer first, then get_key.
+// Wait for key: empties the key buffer first (flush_keys), then get_key.
 Key wait_key(Desk& desk);
-// Empties the kit's key buffer (the keys queued by type_keys). Input the terminal has already
-// delivered is kept: on a terminal, keys typed or pasted ahead belong to the next question.
+// Empties the key buffer: the keys queued by type_keys at once, and what the terminal has
+// received and not yet delivered when the next wait has shown the screen, so that keys typed
+// ahead are lost only once the question they would have answered is there to be seen.
 void flush_keys(Desk& desk);
 // Queues code page 437 characters as if typed (each becomes its key code).
 void type_keys(Desk& desk, std::string_view cp437);

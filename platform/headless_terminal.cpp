@@ -14,8 +14,27 @@ void HeadlessTerminal::push_text(std::string_view utf8) {
   for (char c : utf8_to_cp437(utf8)) push_key(keys::from_char(static_cast<std::uint8_t>(c)));
 }
 
+void HeadlessTerminal::push_keys_at_once(const std::vector<keys::Key>& list) {
+  ++writes_;
+  for (auto key : list) script_.push_back({InputEvent::of_key(key), writes_});
+}
+
+void HeadlessTerminal::push_text_at_once(std::string_view utf8) {
+  std::vector<keys::Key> list;
+  for (char c : utf8_to_cp437(utf8)) list.push_back(keys::from_char(static_cast<std::uint8_t>(c)));
+  push_keys_at_once(list);
+}
+
+void HeadlessTerminal::drop_pending_input() {
+  if (arrived_write_ == 0) return;
+  while (!script_.empty() && script_.front().write == arrived_write_) {
+    script_.pop_front();
+    ++dropped_inputs_;
+  }
+}
+
 void HeadlessTerminal::push_mouse(int row, int col, int buttons) {
-  script_.push_back(InputEvent::of_mouse(MouseReport{col * 8, row * 8, buttons}));
+  script_.push_back({InputEvent::of_mouse(MouseReport{col * 8, row * 8, buttons})});
 }
 
 void HeadlessTerminal::push_click(int row, int col, int button) {
@@ -28,7 +47,7 @@ void HeadlessTerminal::push_idle(int ms) {
   marker.kind = InputEvent::Kind::none;
   marker.key = 0;
   marker.mouse.x = ms;  // an idle marker carries its length here
-  script_.push_back(marker);
+  script_.push_back({marker});
 }
 
 namespace {
@@ -44,7 +63,7 @@ void HeadlessTerminal::push_resize(int rows, int cols) {
   InputEvent marker{InputEvent::Kind::resize, kSizeMarker, {}};
   marker.mouse.y = rows;
   marker.mouse.x = cols;
-  script_.push_back(marker);
+  script_.push_back({marker});
 }
 
 void HeadlessTerminal::set_size(int rows, int cols) {
@@ -67,9 +86,9 @@ void HeadlessTerminal::present(const Screen& screen) {
 }
 
 InputEvent HeadlessTerminal::poll(int timeout_ms) {
-  if (!script_.empty() && script_.front().kind == InputEvent::Kind::none) {
+  if (!script_.empty() && script_.front().event.kind == InputEvent::Kind::none) {
     // An idle marker: let time pass in steps of the caller's timeout until it is used up.
-    int& left = script_.front().mouse.x;
+    int& left = script_.front().event.mouse.x;
     const int step = timeout_ms > 0 ? std::min(timeout_ms, left) : left;
     if (clock_) clock_->advance_ms(step);
     left -= step;
@@ -78,7 +97,8 @@ InputEvent HeadlessTerminal::poll(int timeout_ms) {
   }
   if (!script_.empty()) {
     idle_polls_ = 0;
-    InputEvent event = script_.front();
+    const InputEvent event = script_.front().event;
+    arrived_write_ = script_.front().write;
     script_.pop_front();
     if (event.kind == InputEvent::Kind::resize && event.key == kSizeMarker) {
       set_size(event.mouse.y, event.mouse.x);
@@ -110,6 +130,7 @@ void HeadlessTerminal::write_text(std::string_view utf8) { handover_log_.push_ba
 
 void HeadlessTerminal::wait_any_key() {
   handover_log_.emplace_back("key");
+  drop_pending_input();
   for (;;) {
     const InputEvent event = poll(0);
     if (event.kind == InputEvent::Kind::key) return;

@@ -25,14 +25,20 @@ class HeadlessTerminal final : public Terminal {
   // With a clock, waiting for input lets the clock run on by the wait's timeout.
   explicit HeadlessTerminal(ManualClock* clock = nullptr, bool mouse = true) : clock_(clock), mouse_(mouse) {}
 
-  void push_key(keys::Key key) { script_.push_back(InputEvent::of_key(key)); }
+  // Each key pushed alone arrives when the program reads it: it was typed after everything
+  // before it had been answered, and drop_pending_input never loses it.
+  void push_key(keys::Key key) { script_.push_back({InputEvent::of_key(key)}); }
   void push_keys(std::initializer_list<keys::Key> keys);
   // Types UTF-8 text as key codes of its code page 437 characters ("\r" is Enter).
   void push_text(std::string_view utf8);
+  // Keys sent in one write, as fast typing or a paste: once the program has read the first of
+  // them, the others wait in the terminal's input queue, where drop_pending_input loses them.
+  void push_keys_at_once(const std::vector<keys::Key>& keys);
+  void push_text_at_once(std::string_view utf8);
   // A left (or other) button press and release at a screen cell.
   void push_click(int row, int col, int button = 1);
   void push_mouse(int row, int col, int buttons);
-  void push_event(const InputEvent& event) { script_.push_back(event); }
+  void push_event(const InputEvent& event) { script_.push_back({event}); }
   // Lets the program wait this long (clock time) with no input before the next event.
   void push_idle(int ms);
   // The terminal takes a new size when the script reaches this event, which arrives as a resize.
@@ -53,6 +59,8 @@ class HeadlessTerminal final : public Terminal {
   bool pointer_visible() const { return pointer_visible_; }
   int bells() const { return bells_; }
   bool script_done() const { return script_.empty(); }
+  // Events that drop_pending_input has lost.
+  int dropped_inputs() const { return dropped_inputs_; }
   // How many polls in a row may find no input before ScriptExhausted (default 100000).
   void set_idle_limit(int polls) { idle_limit_ = polls; }
 
@@ -61,6 +69,7 @@ class HeadlessTerminal final : public Terminal {
   bool has_mouse() const override { return mouse_; }
   void set_pointer_visible(bool visible) override { pointer_visible_ = visible; }
   void bell() override { ++bells_; }
+  void drop_pending_input() override;
 
   // The hand-over is kept as a log: "suspend", "text:<UTF-8>", "key", "resume"; a present while
   // suspended is logged as "present" and changes nothing shown. The key waited for is the next
@@ -75,7 +84,15 @@ class HeadlessTerminal final : public Terminal {
  private:
   ManualClock* clock_;
   bool mouse_;
-  std::deque<InputEvent> script_;
+  // An event of the script and the write it comes in (0: a write of its own).
+  struct Scripted {
+    InputEvent event;
+    int write = 0;
+  };
+  std::deque<Scripted> script_;
+  int writes_ = 0;         // writes of several keys pushed so far
+  int arrived_write_ = 0;  // the write of the event read last: the rest of it is pending
+  int dropped_inputs_ = 0;
   Screen shown_;
   int presents_ = 0;
   bool pointer_visible_ = false;

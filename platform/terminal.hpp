@@ -43,6 +43,9 @@ class Terminal {
   virtual void set_pointer_visible(bool visible) = 0;
   // The terminal's own bell.
   virtual void bell() = 0;
+  // Loses the input the terminal has received and the program has not read yet: keys typed or
+  // pasted ahead of a question must not answer it before it is on the screen.
+  virtual void drop_pending_input() {}
 
   // Hands the terminal over to another program: the screen of before the program started, the
   // terminal modes of then, the cursor shown, no mouse reports. Nothing is drawn until resume.
@@ -55,7 +58,8 @@ class Terminal {
   // (the next one when the cursor was left elsewhere).
   virtual void write_text(std::string_view) {}
   // While suspended: waits for one key and reads it whole (all bytes of its sequence) without
-  // echo; the key itself does not matter.
+  // echo; the key itself does not matter. Keys typed before it was called are lost: they came
+  // before the text that asks for the key could be seen.
   virtual void wait_any_key() {}
 };
 

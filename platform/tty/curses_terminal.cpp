@@ -174,6 +174,10 @@ class CursesTerminal final : public Terminal {
 
   InputEvent poll(int timeout_ms) override {
     const long long deadline = now_ms() + std::max(timeout_ms, 0);
+    if (std::exchange(release_owed_, false)) {
+      mouse_.buttons = 0;
+      return InputEvent::of_mouse(mouse_);
+    }
     for (;;) {
       if (auto event = next_event(true)) return *event;
       if (hung_up_) return hangup_event();
@@ -203,6 +207,14 @@ class CursesTerminal final : public Terminal {
 
   void bell() override {
     if (!hung_up_) beep();
+  }
+
+  // What is lost: the bytes read and not yet decoded (a sequence's beginning among them) and
+  // the terminal's input queue. Curses holds none of its own: it never reads.
+  void drop_pending_input() override {
+    if (hung_up_ || suspended_) return;
+    lose_unread_input();
+    (void)tcflush(fileno(tty_), TCIFLUSH);  // a terminal gone shows itself at the next read
   }
 
   void suspend() override {
@@ -248,7 +260,8 @@ class CursesTerminal final : public Terminal {
     const int fd = fileno(tty_);
     termios raw_modes = start_modes_;
     cfmakeraw(&raw_modes);
-    tcsetattr(fd, TCSANOW, &raw_modes);  // keys typed ahead stay
+    lose_unread_input();
+    tcsetattr(fd, TCSAFLUSH, &raw_modes);  // TCSAFLUSH: what was typed while the program ran goes too
     // The first byte whenever it comes; the rest of its sequence follows at once.
     if (read_when_ready(fd, -1)) {
       while (read_when_ready(fd, kEscDelayMs)) {}
@@ -260,6 +273,14 @@ class CursesTerminal final : public Terminal {
   enum class Wait { nothing, bytes, resized, hangup };
 
   bool large_enough() const { return LINES >= kScreenRows && COLS >= kScreenCols; }
+
+  // Forgets the bytes read and not yet decoded, a sequence's beginning among them.
+  void lose_unread_input() {
+    input_.clear();
+    // The release of a button held may have been among them: the program would wait for it
+    // before it took the next press as one.
+    release_owed_ = mouse_.buttons != 0;
+  }
 
   void present_through_curses() {
     if (!drawn_valid_) {
@@ -513,6 +534,7 @@ class CursesTerminal final : public Terminal {
   TooSmallInput too_small_input_;
   std::string input_;
   MouseReport mouse_;
+  bool release_owed_ = false;  // buttons held when their release may have been dropped
   bool suspended_ = false;
   termios start_modes_{};
 };

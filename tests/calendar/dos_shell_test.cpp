@@ -150,6 +150,18 @@ TEST_F(DosShellTest, ACommandRunsWithItsTrailingBlanksThenWaitsForAKeyAndTheScre
   EXPECT_TRUE(speaker.divisors.empty());
 }
 
+TEST_F(DosShellTest, AKeyTypedWithTheCommandDoesNotAnswerPressAKey) {
+  keys({keys::kEnter, keys::from_char('u')});
+  const platform::Screen before = screen_when_waiting();
+  start_over();
+  open_command();
+  terminal.push_text_at_once("ls\rx");
+  keys({keys::kEnter});  // typed once "Press a key to return...." shows
+  EXPECT_EQ(screen_when_waiting(), before);
+  EXPECT_EQ(terminal.handover_log(), (Log{"suspend", "text:Press a key to return....\n", "key", "resume"}));
+  EXPECT_EQ(terminal.dropped_inputs(), 1);
+}
+
 TEST_F(DosShellTest, TheEmptyCommandStartsTheShellWithoutAWaitAfterIt) {
   command("");
   screen_when_waiting();

@@ -56,16 +56,28 @@ for term in xterm-256color xterm; do
   kmx_stop
 done
 
+# Each question drops the keys typed ahead of it: an answer waits for its question.
+answer() {  # QUESTION [VALUE]
+  kmx_wait_for "$1"
+  [[ -z ${2:-} ]] || kmx_type "$2"
+  kmx_keys Enter
+}
+
 # Text colour 31 (bright white on blue), menu colour 71 (light gray on red), the rest kept.
 start_calendar answers xterm-256color
 open_colors
-kmx_keys Enter
-kmx_wait_for "Allgemeine Textfarbe:"
-kmx_type 31
-kmx_keys Enter Enter Enter Enter
-kmx_wait_for "Hauptmen"
-kmx_type 71
-kmx_keys Enter Enter Enter Enter Enter Enter Enter
+answer "Bitte Hintergrundfarbe"
+answer "Allgemeine Textfarbe:" 31
+answer "Anzeige von Geburtstagen:"
+answer "Farbe für Mitteilungen:"
+answer "Bitte Farbe für DOS-Befehle:"
+answer "Bitte Hauptmenüfarbe aussuchen:" 71
+answer "Farbe für aktives Menüelement:"
+answer "Farbe für markierten Buchstaben:"
+answer "Nicht auswählbare Menüelemente:"
+answer "Farbe für Eingabemasken:"
+answer "Begrüßungsbildschirm:"
+answer "Bitte Farbe der Fehlermeldungen:"
 kmx_wait_for "gespeichert. Sie werden beim"
 [[ $(kmx_screen) == *"$dir/KALMERIX.FAR"* ]] || kmx_fail "the colour file's path is not shown"
 expected_file=$(printf '\r\n%3d' 23 7 31 116 113 31 78 23 27 79 31 71 62 14 112 59 | od -c)

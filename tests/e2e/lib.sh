@@ -19,6 +19,7 @@
 #                     4 middle; default 1) at a cell counted from 0, in the report format the
 #                     pane's TERM names (SGR 1006 for xterm*, X10 otherwise)
 #   kmx_press ROW COL [BUTTON] / kmx_release ROW COL [BUTTON]   the two halves of a click
+#   kmx_click_at_once ROW COL [BUTTON]   press and release in one write, as a quick click
 #   kmx_wait_for TEXT [SECONDS]     waits (default 5 s) until the screen contains TEXT; on a
 #                     timeout prints the screen and fails
 #   kmx_wait_gone TEXT [SECONDS]    waits until TEXT is no longer on the screen
@@ -113,6 +114,9 @@ kmx_click() {
   kmx_press "$@"
   sleep 0.05
   kmx_release "$@"
+}
+kmx_click_at_once() {
+  kmx__tmux send-keys -t e2e -l "$(kmx__mouse "$1" "$2" "${3:-1}" 1)$(kmx__mouse "$1" "$2" "${3:-1}" 0)"
 }
 
 kmx__width() { kmx__tmux display-message -p -t e2e '#{pane_width}'; }

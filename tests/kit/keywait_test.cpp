@@ -84,6 +84,28 @@ TEST_F(KeyWait, TypedKeysComeFirstAndFlushDropsThem) {
   EXPECT_EQ(kit::wait_key(desk), 'y');
 }
 
+TEST_F(KeyWait, AFlushDropsTheRestOfAWriteOnceTheScreenShowsTheQuestion) {
+  terminal.push_text_at_once("ajj");
+  terminal.push_key('n');
+  int dropped_when_asked = -1;
+  terminal.on_present([&](const platform::Screen& screen) {
+    if (screen.text().find("Frage?") != std::string::npos && dropped_when_asked < 0)
+      dropped_when_asked = terminal.dropped_inputs();
+  });
+  EXPECT_EQ(kit::get_key(desk), keys::from_char('a'));
+  kit::print_screen(desk, 0, 0, 0x07, "Frage?");
+  kit::flush_keys(desk);
+  EXPECT_EQ(kit::get_key(desk), 'n');
+  EXPECT_EQ(dropped_when_asked, 0);
+  EXPECT_EQ(terminal.dropped_inputs(), 2);
+
+  // Keys sent after the question was shown stay, all of them.
+  terminal.push_text_at_once("xy");
+  EXPECT_EQ(kit::wait_key(desk), keys::from_char('x'));
+  EXPECT_EQ(kit::get_key(desk), keys::from_char('y'));
+  EXPECT_EQ(terminal.dropped_inputs(), 2);
+}
+
 TEST_F(KeyWait, ClicksAreEnterAndEscInAPlainWaitUnlessTheMouseIsOff) {
   terminal.push_click(3, 4);
   terminal.push_click(3, 4, 2);
