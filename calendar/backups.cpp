@@ -98,6 +98,8 @@ bool overwrite_wanted(kit::Desk& desk, const ColorSet& colors, const std::filesy
   kit::cursor_visible(desk, true);
   kit::move_cursor(desk, 1, 4);
   kit::print(desk, std::string(kExistsBefore) + shown_path(data_file) + std::string(kExistsAfter));
+  // A J typed ahead would empty the file before the question is seen.
+  kit::flush_keys(desk);
   const bool yes = kit::ask_yes_no(desk, kit::kNoLetter) == 'Y';
   if (!yes) kit::cursor_visible(desk, false);
   kit::close_window(desk);

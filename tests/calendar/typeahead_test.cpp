@@ -53,6 +53,9 @@ const Case kCases[] = {
     {"an appointment and its confirmation's answer", keys_of("\ret"), keys_of("160395\r1200\rNeu\rj"),
      "Ist diese Eingabe korrekt?"},
     {"backups and the key of their confirmation", keys_of("\rd"), keys_of("s\r"), "[Return] zur Bestätigung"},
+    {"a new appointment file and J at its overwrite question", keys_of("\rd"), keys_of("tj"),
+     "Überschreiben? [j/N]"},
+    {"a new birthday file and J at its overwrite question", keys_of("\rd"), keys_of("gj"), "Überschreiben? [j/N]"},
 };
 
 class TypeAhead : public screentest::FullScreenTest {

@@ -71,6 +71,8 @@ run_case "an appointment, Enter, J" "e>Geburtstag|t>Eintragen eines Termins" '16
   "Ist diese Eingabe korrekt?" "n>!Ist diese Eingabe korrekt?|Escape>!Eintragen eines Termins"
 run_case "backups and Return" "d>Sicherheitskopien anlegen" 's\r' "[Return] zur Bestätigung" \
   "Escape>![Return] zur Bestätigung|M-x>Programm beenden? (J/n)|>Sicherheitskopien anlegen"
+run_case "a new appointment file and J" "d>Sicherheitskopien anlegen" 'tj' "Überschreiben? [j/N]" \
+  "n>!Überschreiben? [j/N]|M-x>Programm beenden? (J/n)"
 
 # The wait after a DOS command: a key typed while the command runs, which the command does not
 # read, does not end it; the key typed once "Press a key to return...." shows does.
