@@ -27,7 +27,10 @@ constexpr std::string_view kBackupFailed = "Fehler 203 beim Kopieren aufgetreten
 constexpr std::string_view kAppointmentBackupFailed = "       (Datei TERMINE.SIK kann nicht erstellt werden.)";
 constexpr std::string_view kBirthdayBackupFailed = "       (Datei BIRTHDAY.SIK kann nicht erstellt werden.)";
 constexpr std::string_view kExistsBefore = "Die Datei ";
-constexpr std::string_view kExistsAfter = " existiert bereits! \n    Überschreiben? [j/N]  "_cp437;
+constexpr std::string_view kExistsAfter = " existiert bereits! ";
+constexpr std::string_view kOverwrite = "\n    Überschreiben? [j/N]  "_cp437;
+// The question stands four columns in, on as many rows as the file's path needs.
+constexpr std::string_view kQuestionIndent = "    ";
 constexpr std::string_view kCreated = "wurde neu angelegt!";
 
 struct NewFileTexts {
@@ -96,8 +99,10 @@ bool overwrite_wanted(kit::Desk& desk, const ColorSet& colors, const std::filesy
   open_message_window(desk, kNewFileFrame, colors.attribute(ColorSlot::message));
   kit::print(desk, "\n\a");
   kit::cursor_visible(desk, true);
-  kit::move_cursor(desk, 1, 4);
-  kit::print(desk, std::string(kExistsBefore) + shown_path(data_file) + std::string(kExistsAfter));
+  kit::move_cursor(desk, 0, 0);
+  kit::print_rows(desk, std::string(kQuestionIndent) + std::string(kExistsBefore) + shown_path(data_file) +
+                            std::string(kExistsAfter));
+  kit::print(desk, kOverwrite);
   // A J typed ahead would empty the file before the question is seen.
   kit::flush_keys(desk);
   const bool yes = kit::ask_yes_no(desk, kit::kNoLetter) == 'Y';

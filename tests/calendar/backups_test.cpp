@@ -186,6 +186,25 @@ TEST_F(Files, ANewFileOfAnExistingNameIsAskedForAndOnlyJEmptiesIt) {
   }
 }
 
+// A path too long for the question's row breaks after a '/', the rows indented as the first.
+TEST_F(Files, TheOverwriteQuestionBreaksALongPathAfterASlash) {
+  fs::path deep = dir.path();
+  while (deep.string().size() < 64) deep /= "terminkalender";
+  fs::create_directories(deep);
+  session.files = calendar::program_files(deep / "KALMERIX.EXE");
+  testsupport::write_file(session.files.appointments, kTer);
+  const std::string path = session.files.appointments.string();
+  const Rows rows = inside(after('t'), kNewFileFrame);
+  ASSERT_EQ(rows.size(), 5U);
+  const std::string first = rows[1];
+  ASSERT_EQ(first.rfind("    Die Datei /", 0), 0U) << first;
+  EXPECT_EQ(first.back(), '/') << first;
+  const std::string rest = rows[2].substr(4);
+  EXPECT_EQ(rows[2].substr(0, 4), "    ");
+  EXPECT_EQ(first.substr(14) + rest, path + " existiert bereits!");
+  EXPECT_EQ(rows[3], "    Überschreiben? [j/N]");
+}
+
 TEST_F(Files, ANewFileSaysWhereItWasMadeOrWhyNot) {
   struct Case {
     const char* what;
