@@ -171,23 +171,29 @@ TEST_F(Deleting, TheDateFormAndTheQuestionForAnAppointment) {
   EXPECT_TRUE(asked.cursor().visible);
 }
 
-TEST_F(Deleting, TheBirthdayFormAndItsQuestion) {
-  birthdays_file(dos_lines({birthday("1105", "Anna")}));
-  choose('g');
-  type("0511\r");
+// The birthday form with 05.11 typed and the question about the line whose text part the
+// "Eintrag:" row shows.
+Picture birthday_question(const std::string& entry_row) {
   Picture p = main_window(2, "┤ Geburtstag löschen ├", {"", "", "       Zu löschendes Geburtsdatum:  05.11."});
   p.attr_run(9, 52, 6, 'F');
   p.block(12, 3,
           {
               "╔" + line_of("═", 72) + "╗",
-              "║ Eintrag: " + calendar_test::padded("Anna", 62) + "║",
+              "║ Eintrag: " + entry_row + "║",
               "║" + std::string(72, ' ') + "║",
               "║        Soll gelöscht werden? (J/n) J" + std::string(35, ' ') + "║",
               "╚" + line_of("═", 72) + "╝",
           },
           'M');
   p.attrs(15, 40, "H").shadow(12, 3, 16, 76);
-  EXPECT_TRUE(ScreenIs(screen_when_waiting(), p));
+  return p;
+}
+
+TEST_F(Deleting, TheBirthdayFormAndItsQuestion) {
+  birthdays_file(dos_lines({birthday("1105", "Anna")}));
+  choose('g');
+  type("0511\r");
+  EXPECT_TRUE(ScreenIs(screen_when_waiting(), birthday_question(calendar_test::padded("Anna", 62))));
 }
 
 // An over-long hand-edited birthday line is cut at the question's row, so that "Eintrag:" stays
@@ -197,19 +203,7 @@ TEST_F(Deleting, TheBirthdayQuestionCutsAnOverlongLineAtItsRow) {
   birthdays_file(dos_lines({"1105" + shown + "|danach abgeschnitten, 100 Zeichen"}));
   choose('g');
   type("0511\r");
-  Picture p = main_window(2, "┤ Geburtstag löschen ├", {"", "", "       Zu löschendes Geburtsdatum:  05.11."});
-  p.attr_run(9, 52, 6, 'F');
-  p.block(12, 3,
-          {
-              "╔" + line_of("═", 72) + "╗",
-              "║ Eintrag: " + shown + "║",
-              "║" + std::string(72, ' ') + "║",
-              "║        Soll gelöscht werden? (J/n) J" + std::string(35, ' ') + "║",
-              "╚" + line_of("═", 72) + "╝",
-          },
-          'M');
-  p.attrs(15, 40, "H").shadow(12, 3, 16, 76);
-  EXPECT_TRUE(ScreenIs(screen_when_waiting(), p));
+  EXPECT_TRUE(ScreenIs(screen_when_waiting(), birthday_question(shown)));
 }
 
 // The message names the data file by its path, broken after a '/' where the path is longer
