@@ -1,7 +1,5 @@
 #include "calendar/dos_shell.hpp"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
 
@@ -164,19 +162,11 @@ void DosShell::put_prompt() {
 }
 
 std::optional<std::string> DosShell::write_start_up_file() {
-  std::error_code error;
-  const std::filesystem::path dir = std::filesystem::temp_directory_path(error);
-  if (error) return std::nullopt;
-  const std::string text = shell_start_up_file(ps1_, runner_.environment().get("ENV"));
-  start_up_file_.reset();
-  // A new name each time: a name that is taken already is never written to.
-  for (int attempt = 0; attempt < 10 && !start_up_file_; ++attempt) {
-    const std::string name =
-        "kalmerix-" + std::to_string(::getpid()) + "-" + std::to_string(++start_up_files_made_) + ".sh";
-    start_up_file_ = platform::PrivateFile::create(dir / name, text);
-  }
+  // In memory, handed to the shell: no name in a shared directory that a signal ending the
+  // calendar could leave behind.
+  start_up_file_ = platform::MemoryFile::create(shell_start_up_file(ps1_, runner_.environment().get("ENV")));
   if (!start_up_file_) return std::nullopt;
-  return start_up_file_->path().string();
+  return start_up_file_->path();
 }
 
 std::vector<std::string> DosShell::interactive_argv(const Interpreter& interpreter,
@@ -192,8 +182,12 @@ std::vector<std::string> DosShell::interactive_argv(const Interpreter& interpret
 
 platform::RunOutcome DosShell::run_interactive(const Interpreter& interpreter) {
   platform::Environment environment = runner_.environment();
+  start_up_file_.reset();
   const std::vector<std::string> argv = interactive_argv(interpreter, environment);
-  return runner_.run(argv, environment);
+  if (!start_up_file_) return runner_.run(argv, environment);
+  const platform::RunOutcome outcome = runner_.run_with_file(argv, environment, start_up_file_->fd());
+  start_up_file_.reset();
+  return outcome;
 }
 
 void DosShell::run_command(const std::string& text_cp437) {

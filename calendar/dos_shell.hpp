@@ -60,9 +60,8 @@ class DosShell {
   FullScreen& screen_;
   platform::ProcessRunner& runner_;
   bool command_busy_ = false;
-  std::optional<std::string> ps1_;  // set once a shell put it into the environment
-  std::optional<platform::PrivateFile> start_up_file_;
-  int start_up_files_made_ = 0;
+  std::optional<std::string> ps1_;                     // set once a shell put it into the environment
+  std::optional<platform::MemoryFile> start_up_file_;  // while a shell runs
 };
 
 }  // namespace calendar

@@ -1,6 +1,7 @@
 #include "platform/private_file.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,16 @@ PrivateFile& PrivateFile::operator=(PrivateFile&& other) noexcept {
 
 PrivateFile::~PrivateFile() {
   if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+std::optional<MemoryFile> MemoryFile::create(std::string_view bytes) {
+  UniqueFd fd(::memfd_create("kalmerix", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  if (!fd.valid() || !write_all(fd.get(), bytes.data(), bytes.size())) return std::nullopt;
+  // Every reader opens it anew and reads it from the start: none may change it for the next.
+  if (::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+    return std::nullopt;
+  }
+  return MemoryFile(std::move(fd));
 }
 
 std::optional<std::string> read_private_file(const std::filesystem::path& path, std::size_t max_size) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/unique_fd.hpp"
+
 namespace platform {
 
 // A file made for this object alone (mode 0600, never an existing name or a link), removed
@@ -30,6 +32,23 @@ class PrivateFile {
   explicit PrivateFile(std::filesystem::path path) : path_(std::move(path)) {}
 
   std::filesystem::path path_;
+};
+
+// Bytes in a file that has no name in any directory, sealed against every change: a program
+// started with the descriptor handed to it reads them as /dev/fd/<fd>. Nothing of it is left
+// once the processes that hold it end, however they end.
+class MemoryFile {
+ public:
+  // nullopt when the system offers no such file or the bytes cannot be written whole.
+  static std::optional<MemoryFile> create(std::string_view bytes);
+
+  int fd() const { return fd_.get(); }
+  std::string path() const { return "/dev/fd/" + std::to_string(fd_.get()); }
+
+ private:
+  explicit MemoryFile(UniqueFd fd) : fd_(std::move(fd)) {}
+
+  UniqueFd fd_;
 };
 
 // The bytes of a regular file of the user's own that nobody else may read or write, at most

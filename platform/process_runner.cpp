@@ -82,7 +82,7 @@ void close_others_at_exec(int highest) {
 void write_error(int fd, int error) { [[maybe_unused]] const ssize_t n = write(fd, &error, sizeof error); }
 
 [[noreturn]] void become_program(const char* path, char* const argv[], char* const envp[], int console, int report,
-                                 int highest_fd) {
+                                 int highest_fd, int handed_fd) {
   reset_signals();
   if (report <= STDERR_FILENO) report = fcntl(report, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
   if (console >= 0) {
@@ -96,6 +96,7 @@ void write_error(int fd, int error) { [[maybe_unused]] const ssize_t n = write(f
     }
   }
   close_others_at_exec(highest_fd);
+  if (handed_fd > STDERR_FILENO) fcntl(handed_fd, F_SETFD, 0);
   execve(path, argv, envp);
   write_error(report, errno);
   _exit(127);
@@ -194,7 +195,8 @@ std::optional<std::string> find_program(std::string_view name, std::string_view 
   }
 }
 
-RunOutcome ForkExecRunner::run(const std::vector<std::string>& argv, const Environment& environment) {
+RunOutcome ForkExecRunner::start_and_wait(const std::vector<std::string>& argv, const Environment& environment,
+                                          int handed_fd) {
   if (argv.empty()) return not_started(EINVAL);
   const auto path = find_program(argv[0], environment.get("PATH").value_or(std::string(kDefaultSearchPath)));
   if (!path) return not_started(ENOENT);
@@ -209,7 +211,8 @@ RunOutcome ForkExecRunner::run(const std::vector<std::string>& argv, const Envir
   const SignalsWhileWaiting signals;
   const pid_t pid = fork();
   if (pid < 0) return not_started(errno);
-  if (pid == 0) become_program(path->c_str(), args.data(), envp.data(), console_, write_end.get(), highest_fd);
+  if (pid == 0)
+    become_program(path->c_str(), args.data(), envp.data(), console_, write_end.get(), highest_fd, handed_fd);
   write_end.reset();
   const int error = exec_error(read_end.get());
   const int status = wait_for(pid);
@@ -217,8 +220,9 @@ RunOutcome ForkExecRunner::run(const std::vector<std::string>& argv, const Envir
   return {true, status, 0};
 }
 
-RunOutcome RecordingRunner::run(const std::vector<std::string>& argv, const Environment& environment) {
-  runs.push_back({argv, environment.entries()});
+RunOutcome RecordingRunner::start_and_wait(const std::vector<std::string>& argv, const Environment& environment,
+                                           int handed_fd) {
+  runs.push_back({argv, environment.entries(), handed_fd});
   if (while_running) while_running();
   return outcome;
 }

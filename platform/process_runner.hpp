@@ -62,21 +62,35 @@ class ProcessRunner {
   // Runs argv[0] (looked up in the environment's PATH when it has no slash) with the arguments
   // and the environment given, and waits until it has ended. Meanwhile Ctrl-C and Ctrl-\ end
   // the program started, not this one.
-  virtual RunOutcome run(const std::vector<std::string>& argv, const Environment& environment) = 0;
+  RunOutcome run(const std::vector<std::string>& argv, const Environment& environment) {
+    return start_and_wait(argv, environment, kNoFile);
+  }
+  // The same, and the program finds the open file fd under the same number, as /dev/fd/<fd>.
+  RunOutcome run_with_file(const std::vector<std::string>& argv, const Environment& environment, int fd) {
+    return start_and_wait(argv, environment, fd);
+  }
+
+ protected:
+  static constexpr int kNoFile = -1;
 
  private:
+  virtual RunOutcome start_and_wait(const std::vector<std::string>& argv, const Environment& environment,
+                                    int handed_fd) = 0;
+
   Environment environment_;
 };
 
 // Fork and exec: the program gets the console as standard input, output and error (or this
-// process's own three when console is -1), no other open file, and every signal at its default.
+// process's own three when console is -1), no other open file but one handed to it, and every
+// signal at its default.
 class ForkExecRunner final : public ProcessRunner {
  public:
   ForkExecRunner(Environment environment, int console) : ProcessRunner(std::move(environment)), console_(console) {}
 
-  RunOutcome run(const std::vector<std::string>& argv, const Environment& environment) override;
-
  private:
+  RunOutcome start_and_wait(const std::vector<std::string>& argv, const Environment& environment,
+                            int handed_fd) override;
+
   int console_;
 };
 
@@ -86,17 +100,20 @@ class RecordingRunner final : public ProcessRunner {
   struct Run {
     std::vector<std::string> argv;
     std::vector<std::string> environment;
+    int handed_fd = kNoFile;
   };
 
   explicit RecordingRunner(Environment environment) : ProcessRunner(std::move(environment)) {}
-
-  RunOutcome run(const std::vector<std::string>& argv, const Environment& environment) override;
 
   std::vector<Run> runs;
   // What every run reports.
   RunOutcome outcome{true, 0, 0};
   // Called inside each run, as if while the program ran.
   std::function<void()> while_running;
+
+ private:
+  RunOutcome start_and_wait(const std::vector<std::string>& argv, const Environment& environment,
+                            int handed_fd) override;
 };
 
 // Where a program name leads: a name with a slash as it stands, any other the first executable

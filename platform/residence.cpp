@@ -155,8 +155,10 @@ void Residence::set_resident_signals() {
 int Residence::current_pid() { return static_cast<int>(getpid()); }
 
 std::optional<std::filesystem::path> Residence::runtime_dir(bool create) {
+  // A runtime directory that others may write to (a sticky /tmp given by mistake) would let
+  // another user's lock file stand in for a copy of ours.
   const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-  if (is_absolute(xdg)) return std::filesystem::path(xdg);
+  if (is_absolute(xdg) && owned_privately(xdg)) return std::filesystem::path(xdg);
   const auto dir = state_dir();
   if (!dir) return std::nullopt;
   if (create && !make_private_dirs(*dir)) return std::nullopt;

@@ -3,10 +3,10 @@
 // check called about once a second.
 //
 // A resident copy holds an exclusive lock on a file named after its identification string in
-// the user's runtime directory: $XDG_RUNTIME_DIR, else a directory of the user's own in the
-// home directory ($XDG_STATE_HOME/kalmerix, else ~/.local/state/kalmerix); the file holds the
-// copy's process id. A lock file that nobody holds (left by a copy that crashed) counts as no
-// copy.
+// the user's runtime directory: $XDG_RUNTIME_DIR when it is the user's own (no link, nobody
+// else may enter it), else a directory of the user's own in the home directory
+// ($XDG_STATE_HOME/kalmerix, else ~/.local/state/kalmerix); the file holds the copy's process id. A lock file that
+// nobody holds (left by a copy that crashed) counts as no copy.
 
 #include <filesystem>
 #include <functional>

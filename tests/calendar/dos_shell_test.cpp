@@ -180,11 +180,9 @@ TEST_F(DosShellTest, WithoutAShellNamedTheSystemShellRuns) {
   screen_when_waiting();
   ASSERT_EQ(runner.runs.size(), 2U);
   EXPECT_EQ(runner.runs[0].argv, (std::vector<std::string>{"/bin/sh", "-c", "ls" + std::string(45, ' ')}));
-  // The shell itself: sh finds the calendar's start-up file through ENV.
+  // The shell itself: sh finds the calendar's start-up file through ENV, as the file handed to it.
   EXPECT_EQ(runner.runs[1].argv, (std::vector<std::string>{"/bin/sh"}));
-  const auto start_up = entry(runner.runs[1].environment, "ENV");
-  ASSERT_TRUE(start_up.has_value());
-  EXPECT_TRUE(start_up->ends_with(".sh"));
+  EXPECT_EQ(entry(runner.runs[1].environment, "ENV"), "/dev/fd/" + std::to_string(runner.runs[1].handed_fd));
   EXPECT_EQ(terminal.handover_log(), (Log{"suspend", "text:Press a key to return....\n", "key", "resume", "suspend",
                                           "text:Type EXIT to return....\n", "resume"}));
 }
@@ -196,6 +194,21 @@ TEST_F(DosShellTest, F10CompletesTheCommandLineAsEnterDoes) {
   screen_when_waiting();
   EXPECT_EQ(only_run().argv.back(), "echo f10" + std::string(39, ' '));
   EXPECT_EQ(terminal.handover_log(), (Log{"suspend", "text:Press a key to return....\n", "key", "resume"}));
+}
+
+// The start-up file lives in memory, handed to the shell alone: nothing of it has a name in a
+// directory that an ending signal could leave behind.
+TEST_F(DosShellTest, TheShellReadsItsStartUpFileFromTheDescriptorHandedToIt) {
+  std::string start_up;
+  runner.while_running = [&] {
+    const auto& run = runner.runs.back();
+    ASSERT_EQ(run.argv.size(), 3U);
+    EXPECT_EQ(run.argv[2], "/dev/fd/" + std::to_string(run.handed_fd));
+    start_up = testsupport::read_file(run.argv[2]);
+  };
+  shell_hot_key();
+  screen_when_waiting();
+  EXPECT_EQ(start_up, calendar::shell_start_up_file(kPs1, std::nullopt));
 }
 
 // A command says in a line of its own that it did not run; the shell, and the empty command

@@ -8,7 +8,8 @@ source "$(dirname "$0")/lib.sh" "$1"
 
 dir="$KMX_WORK/kalmerix"
 home="$KMX_WORK/home"
-mkdir -p "$dir" "$home"
+tmp="$KMX_WORK/tmp"
+mkdir -p "$dir" "$home" "$tmp"
 cp "$KMX_BIN_DIR/KALMERIX.EXE" "$KMX_BIN_DIR/KALMERIX.HLP" "$dir/" || kmx_fail "no program files in $KMX_BIN_DIR"
 printf '\r\n' >"$dir/KALMERIX.TER"
 LC_ALL=C printf '%s%-50s\r\n' 0101 Neujahrskind 0704 Sommerkind >"$dir/KALMERIX.GEB"
@@ -19,8 +20,8 @@ screen_without_clock() { kmx_screen | sed '1s/[0-9][0-9]:[0-9][0-9]:[0-9][0-9]/h
 clock() { kmx_row 0 | grep -o '[0-9][0-9]:[0-9][0-9]:[0-9][0-9]'; }
 
 start_calendar() {  # name shell
-  kmx_start "$1" xterm-256color "cd '$dir' && echo vorher-im-terminal && HOME='$home' SHELL='$2' LANG=C.UTF-8 \
-./KALMERIX.EXE; echo \"exit=\$?\"; sleep 60"
+  kmx_start "$1" xterm-256color "cd '$dir' && echo vorher-im-terminal && HOME='$home' SHELL='$2' TMPDIR='$tmp' \
+LANG=C.UTF-8 ./KALMERIX.EXE; echo \"exit=\$?\"; sleep 60"
   kmx_wait_for "Kleines Terminkalenderprogramm"
   kmx_keys Enter
   kmx_wait_gone "Kleines Terminkalenderprogramm"
@@ -109,3 +110,20 @@ kmx_wait_for "Programm beenden? (J/n)"
 kmx_keys J
 kmx_wait_for "exit=0"
 kmx_pass "ended with 0"
+
+# A signal that ends the calendar while its shell runs leaves nothing in the temporary directory.
+for signal in TERM KILL; do
+  start_calendar "signal-$signal" /bin/bash
+  kmx_keys M-s
+  kmx_wait_for "[KALMERIX aktiv] $dir>"
+  kmx_type 'echo "calendar=$PPID shell=$$"'
+  kmx_keys Enter
+  kmx_wait_until '[[ $(kmx_screen) =~ calendar=[0-9]+\ shell=[0-9]+ ]]'
+  [[ $(kmx_screen) =~ calendar=([0-9]+)\ shell=([0-9]+) ]]
+  calendar_pid=${BASH_REMATCH[1]} shell_pid=${BASH_REMATCH[2]}
+  kill "-$signal" "$calendar_pid"
+  kmx_wait_for "exit=$((128 + $(kill -l "$signal")))"
+  kill -KILL "$shell_pid" 2>/dev/null
+  [[ -z $(ls -A "$tmp") ]] || kmx_fail "left behind after SIG$signal: $(ls -A "$tmp")"
+  kmx_pass "SIG$signal in the shell left no file"
+done

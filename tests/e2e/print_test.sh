@@ -117,6 +117,16 @@ kmx_wait_for "Fehler 401: Drucker LPT1 nicht bereit!"
 close_print
 kmx_pass "a failing spooler and none at all: 401"
 
+# A spooler that takes the list and then never ends: the calendar gives it up by itself.
+fake_lp "/bin/cat >/dev/null; /bin/sleep 600"
+kmx_keys d
+kmx_wait_for "Soll gedruckt werden?"
+kmx_keys Enter
+kmx_wait_for "Fehler 401: Drucker LPT1 nicht bereit!" 15
+kmx_wait_for "Weiter mit Return..."
+close_print
+kmx_pass "a spooler that never ends: 401 within 15 seconds"
+
 setup FEHLT/X.TXT ""
 print_list
 kmx_wait_for "Fehler 401: Drucker FEHLT/X.TXT nicht bereit!"

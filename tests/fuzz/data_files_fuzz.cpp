@@ -19,22 +19,11 @@
 #include "calendar/text_out.hpp"
 #include "platform/dos_file.hpp"
 #include "platform/dos_text.hpp"
+#include "tests/fuzz/fuzz_support.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path& work_dir() {
-  static const fs::path dir = [] {
-    std::string pattern = (fs::temp_directory_path() / "kmx-fuzz-XXXXXX").string();
-    return fs::path(::mkdtemp(pattern.data()));
-  }();
-  return dir;
-}
-
-void put(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 std::string get(const fs::path& path) {
   std::ostringstream bytes;
@@ -61,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t split = input.rfind('\0');
   const std::string file = split == std::string::npos ? input : input.substr(0, split);
   const std::string record = split == std::string::npos ? "9503150930Zahnarzt" : input.substr(split + 1);
-  const fs::path ter = work_dir() / "KALMERIX.TER";
-  const fs::path temp = work_dir() / calendar::kTempFileName;
+  const fs::path ter = fuzzsupport::work_dir() / "KALMERIX.TER";
+  const fs::path temp = fuzzsupport::work_dir() / calendar::kTempFileName;
 
-  put(ter, file);
+  fuzzsupport::put(ter, file);
   const std::string before = pieces_joined(ter);
   calendar::StringTextOut out;
   calendar::batch_listing({ter, ter, ter}, calendar::Date{15, 3, 1995}, 6, 4, out);
@@ -75,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string after = pieces_joined(ter);
   if (after.size() < before.size() + 1) std::abort();
 
-  put(ter, file);
+  fuzzsupport::put(ter, file);
   if (calendar::rewrite_filtered(ter, calendar::is_appointment_line, temp) != calendar::StoreStatus::ok) std::abort();
   return 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// Small helpers the fuzz targets share: a private scratch directory, an input as a readable
-// descriptor without a file name, and splitting an input into parts.
+// Small helpers the fuzz targets share: a private scratch directory, in memory where it can be,
+// an input as a readable descriptor without a file name, and splitting an input into parts.
 
+#include <linux/magic.h>
 #include <sys/mman.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,20 +13,47 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/dos_file.hpp"
 
 namespace fuzzsupport {
 
-// A directory of this process's own, made once; nothing is written anywhere else.
+inline bool in_memory(const std::filesystem::path& dir) {
+  struct statfs fs {};
+  return ::statfs(dir.c_str(), &fs) == 0 && fs.f_type == TMPFS_MAGIC && ::access(dir.c_str(), W_OK) == 0;
+}
+
+// Where the work directory goes: the temporary directory, unless it is on a disk and a memory
+// file system is at hand. The data-file writers sync every file they replace, which on a disk
+// takes most of each input's time.
+inline std::filesystem::path scratch_parent() {
+  const std::filesystem::path temp = std::filesystem::temp_directory_path();
+  if (in_memory(temp)) return temp;
+  const std::filesystem::path shared_memory = "/dev/shm";
+  return in_memory(shared_memory) ? shared_memory : temp;
+}
+
+// A directory of this process's own, made once and removed when the process exits; nothing
+// is written anywhere else.
 inline const std::filesystem::path& work_dir() {
-  static const std::filesystem::path dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kmx-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    return std::filesystem::path(pattern);
-  }();
-  return dir;
+  struct OwnDir {
+    std::filesystem::path path;
+    OwnDir() {
+      std::string pattern = (scratch_parent() / "kmx-fuzz-XXXXXX").string();
+      if (!::mkdtemp(pattern.data())) std::abort();
+      path = pattern;
+    }
+    ~OwnDir() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    OwnDir(const OwnDir&) = delete;
+    OwnDir& operator=(const OwnDir&) = delete;
+  };
+  static const OwnDir dir;
+  return dir.path;
 }
 
 inline void put(const std::filesystem::path& path, std::string_view bytes) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs fuzz targets for a while: run.sh TARGET|all SECONDS CORES [BUILD_DIR]
 # Each target runs in turn on CORES processes (libFuzzer's fork mode) with its seed corpus from
-# the tree; new inputs, crashes and the targets' own temporary files go to a scratch directory,
-# never into the tree. Prints per target the executions, the coverage (cov: edges, ft: features;
+# the tree; new inputs and crashes go to a scratch directory, never into the tree, and the
+# targets' own temporary files to one in memory (/dev/shm, where there is one: the data-file
+# writers sync every file they replace), removed at the end whatever happened. Prints per target the executions, the coverage (cov: edges, ft: features;
 # fork mode counts them over all workers) and any crash. Exits 1 when a target crashed.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -20,6 +21,12 @@ else
 fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kmx-fuzz-run-XXXXXX")
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  temp_root=$(mktemp -d /dev/shm/kmx-fuzz-tmp-XXXXXX)
+else
+  temp_root=$(mktemp -d "$scratch/tmp-XXXXXX")
+fi
+trap 'rm -rf "$temp_root"' EXIT
 status=0
 printf '%-18s %14s %8s %8s  %s\n' target executions cov ft result
 for name in "${targets[@]}"; do
@@ -29,12 +36,12 @@ for name in "${targets[@]}"; do
     status=1
     continue
   fi
-  mkdir -p "$scratch/$name/corpus" "$scratch/$name/artifacts" "$scratch/$name/tmp"
+  mkdir -p "$scratch/$name/corpus" "$scratch/$name/artifacts" "$temp_root/$name"
   log="$scratch/$name/log"
   mode=()
   [ "$cores" -gt 1 ] && mode=(-fork="$cores" -ignore_crashes=0)
   (cd "$scratch/$name" &&
-   TMPDIR="$scratch/$name/tmp" ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 UBSAN_OPTIONS=print_stacktrace=1 \
+   TMPDIR="$temp_root/$name" ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 UBSAN_OPTIONS=print_stacktrace=1 \
      "$program" "${mode[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$scratch/$name/artifacts/" "$scratch/$name/corpus" "$here/corpus/$name" >"$log" 2>&1)
   rc=$?

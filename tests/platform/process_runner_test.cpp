@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/private_file.hpp"
 #include "platform/unique_fd.hpp"
 #include "tests/support/run_program.hpp"
 
@@ -69,6 +70,17 @@ TEST_F(ForkExecTest, AProgramThatCannotStartIsToldApartFromAFailingOne) {
   const auto failing = sh("exit 127");
   EXPECT_TRUE(failing.started);
   EXPECT_EQ(failing.status, 127);
+}
+
+TEST_F(ForkExecTest, OnlyTheFileHandedToTheProgramStaysOpen) {
+  const auto handed = platform::MemoryFile::create("im Speicher\n");
+  ASSERT_TRUE(handed.has_value());
+  const UniqueFd other(::open("/dev/null", O_RDONLY));  // open across exec unless the runner closes it
+  ASSERT_TRUE(other.valid());
+  runner.run_with_file({"sh", "-c", "cat \"$0\"; cat \"$0\"; [ -e /dev/fd/$1 ] || echo closed", handed->path(),
+                        std::to_string(other.get())},
+                       runner.environment(), handed->fd());
+  EXPECT_EQ(output(), "im Speicher\nim Speicher\nclosed\n");
 }
 
 TEST_F(ForkExecTest, CtrlCEndsTheProgramNotTheCaller) {

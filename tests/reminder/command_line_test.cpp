@@ -132,8 +132,7 @@ class Kmxmemo : public ::testing::Test {
   }
 
   // Runs KMXMEMO with its clock set to `now` (libfaketime syntax, running on from there).
-  RunResult run(const std::vector<std::string>& args, const std::string& now = "2024-03-15 09:00:00",
-                const fs::path& runtime_dir = {}) {
+  RunResult run(const std::vector<std::string>& args, const std::string& now = "2024-03-15 09:00:00") {
     testsupport::RunOptions options;
     options.cwd = dir_.path();
     const char* asan = std::getenv("ASAN_OPTIONS");
@@ -145,7 +144,7 @@ class Kmxmemo : public ::testing::Test {
     options.unset_env = {"TMUX", "TMUX_PANE"};
     options.timeout = std::chrono::seconds(30);  // a start that hangs fails instead of blocking the tests
     if (home_env_.empty()) {
-      options.env["XDG_RUNTIME_DIR"] = (runtime_dir.empty() ? run_dir_ : runtime_dir).string();
+      options.env["XDG_RUNTIME_DIR"] = run_dir_.string();
     } else {
       options.env.insert(home_env_.begin(), home_env_.end());
       options.unset_env.push_back("XDG_RUNTIME_DIR");
@@ -354,11 +353,12 @@ TEST_F(Kmxmemo, TheAnnouncementKeepsColoursButNoOtherTerminalCommands) {
 
 TEST_F(Kmxmemo, AFailedInstallationIsReportedWithItsNumberInBothModes) {
   write_appointments(appointment("2403151430", "Termin"));
-  const fs::path missing = dir_ / "no-such-dir";
-  const RunResult appointment_run = run({}, "2024-03-15 09:00:00", missing);
+  // A link in place of the lock file is never opened.
+  fs::create_symlink(dir_ / "elsewhere", lock_file());
+  const RunResult appointment_run = run({});
   EXPECT_TRUE(appointment_run.out.ends_with("\nKMXMEMO: Das Programm konnte nicht geladen werden [Fehler Nr. 3]!\n"));
   EXPECT_EQ(appointment_run.exit_code, 99);
-  const RunResult time_run = run({"14", "30"}, "2024-03-15 09:00:00", missing);
+  const RunResult time_run = run({"14", "30"});
   EXPECT_EQ(time_run.out,
             time_announcement("14:30") + "\nKMXMEMO: Das Programm konnte nicht geladen werden [Fehler Nr. 3]!\n");
   EXPECT_EQ(time_run.exit_code, 99);
@@ -430,6 +430,61 @@ TEST_F(Kmxmemo, AStateDirectoryThatIsNotTheUsersOwnIsRefused) {
         << c.what;
     EXPECT_EQ(r.exit_code, 99) << c.what;
     EXPECT_EQ(run({"/D"}).out, kNotLoaded) << c.what;
+  }
+}
+
+// A runtime directory that is not the user's alone is passed over for the state directory: in
+// a sticky directory open to everyone another user's lock file must not pass for a copy.
+TEST_F(Kmxmemo, ARuntimeDirectoryThatIsNotTheUsersOwnIsPassedOver) {
+  const fs::path runtime = dir_ / "runtime";
+  const fs::path elsewhere = dir_ / "elsewhere";
+  const fs::path state = dir_ / "state";
+  struct Case {
+    const char* what;
+    std::function<bool()> make;
+  };
+  const std::vector<Case> cases = {
+      {"open to everyone, sticky",
+       [&] { return fs::create_directory(runtime) && ::chmod(runtime.c_str(), 01777) == 0; }},
+      {"open to the group", [&] { return fs::create_directory(runtime) && ::chmod(runtime.c_str(), 0770) == 0; }},
+      {"a link to a private directory",
+       [&] {
+         fs::create_directory(elsewhere);
+         fs::create_directory_symlink(elsewhere, runtime);
+         return ::chmod(elsewhere.c_str(), 0700) == 0;
+       }},
+      {"another user's",
+       [&] {
+         return fs::create_directory(runtime) && ::chmod(runtime.c_str(), 0700) == 0 &&
+                ::chown(runtime.c_str(), 65534, 65534) == 0;
+       }},
+      {"missing", [] { return true; }},
+  };
+  use_home({{"HOME", dir_.path().string()}, {"XDG_STATE_HOME", state.string()}, {"XDG_RUNTIME_DIR", runtime.string()}},
+           state / "kalmerix");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(runtime);
+    fs::remove_all(elsewhere);
+    if (!c.make()) {
+      std::cout << "not tried here: " << c.what << "\n";
+      continue;
+    }
+    // Another user's copy, as it would hold its lock file there.
+    const fs::path planted = (fs::is_symlink(runtime) ? elsewhere : runtime) / "kmxmmo107.lock";
+    platform::UniqueFd other;
+    if (fs::exists(runtime)) {
+      other.reset(::open(planted.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+      ASSERT_TRUE(other.valid());
+      ASSERT_EQ(flock(other.get(), LOCK_EX), 0);
+      (void)::fchown(other.get(), 65534, 65534);
+    }
+    ASSERT_EQ(run({"14", "30"}).out, time_announcement("14:30"));
+    EXPECT_TRUE(copy_waiting());
+    remove_copy();
+    if (other.valid()) {
+      EXPECT_EQ(testsupport::read_file(planted), "");
+    }
   }
 }
 
