@@ -29,6 +29,7 @@ constexpr auto kReportTimeout = std::chrono::milliseconds(300);
 constexpr auto kWindowPoll = std::chrono::milliseconds(200);
 constexpr const char* kPaneFormat =
     "#{window_id} #{pane_top} #{pane_left} #{pane_width} #{pane_height} #{window_zoomed_flag} #{pane_active}";
+constexpr const char* kWindowStateFormat = "#{window_id} #{pane_dead}";
 constexpr const char* kClientFormat =
     "#{client_activity}\t#{client_width}\t#{client_height}\t#{session_id}\t#{window_id}\t#{status}\t"
     "#{status-position}\t#{client_name}";
@@ -469,20 +470,26 @@ HomeTerminal::Popup PosixHomeTerminal::in_own_window(const Client& client, const
   args.push_back(shell_command(run->argv));
   std::string created;
   if (tmux(args, &created) != 0) return Popup::failed;
-  const std::string window = created.substr(0, created.find('\n'));
-  // The window's run ends with the key; a window kept after its command (remain-on-exit) goes
-  // too.
+  wait_for_window_end(created.substr(0, created.find('\n')));
+  tmux({"select-window", "-t", client.window});
+  return Residence::end_requested() ? Popup::not_shown : Popup::shown;
+}
+
+void PosixHomeTerminal::wait_for_window_end(const std::string& window) {
+  // The window's run ends with the key, and the window with it; a window kept after its command
+  // (remain-on-exit) is closed here. A server that does not answer has no window left either.
   for (;;) {
-    std::string dead;
-    if (tmux({"display-message", "-p", "-t", window, "#{pane_dead}"}, &dead) != 0) break;
-    if (dead.starts_with("1") || Residence::end_requested()) {
+    std::string listing;
+    const ListedWindow state = tmux({"list-windows", "-a", "-F", kWindowStateFormat}, &listing) == 0
+                                   ? listed_window(listing, window)
+                                   : ListedWindow::gone;
+    if (state == ListedWindow::gone) return;
+    if (state == ListedWindow::ended || Residence::end_requested()) {
       tmux({"kill-window", "-t", window});
-      break;
+      return;
     }
     std::this_thread::sleep_for(kWindowPoll);
   }
-  tmux({"select-window", "-t", client.window});
-  return Residence::end_requested() ? Popup::not_shown : Popup::shown;
 }
 
 HomeTerminal::Popup PosixHomeTerminal::on_status_line(const Client& client, const std::string& message) {

@@ -103,6 +103,8 @@ class PosixHomeTerminal final : public HomeTerminal {
   bool has_popups();
   Popup in_popup(const Client& client, const PopupRequest& request, const PopupCommandFor& command);
   Popup in_own_window(const Client& client, const PopupCommandFor& command);
+  // Waits until the window (by id) has gone; closes it when its command has ended.
+  void wait_for_window_end(const std::string& window);
   Popup on_status_line(const Client& client, const std::string& message);
   int tmux(std::vector<std::string> args, std::string* output = nullptr);
 
