@@ -23,8 +23,15 @@ bool same_day(const platform::DateTime& a, const platform::DateTime& b) {
   return a.year == b.year && a.month == b.month && a.day == b.day;
 }
 
-void tones_only(const Devices& devices) {
-  const auto speaker = devices.open_speaker(nullptr);
+// The tones where the window is not shown. Where the pane's bell has rung for the alarm, the
+// bell does not stand in for a missing sound device a second time.
+void tones_only(const Devices& devices, bool bell_rung) {
+  std::unique_ptr<platform::Speaker> speaker;
+  if (!bell_rung) {
+    speaker = devices.open_speaker(nullptr);
+  } else if (devices.open_sound_device) {
+    speaker = devices.open_sound_device();
+  }
   if (speaker) sound_tones(*speaker);
 }
 
@@ -131,14 +138,15 @@ void show_alarm(const AlarmDisplayContext& context, const AlarmWindow& window, i
     }
     noticed = true;
   };
+  const bool pane_bell = context.home.in_tmux() && context.pane_bell;
   // What the user gets where the window is not shown.
   const std::function<void()> elsewhere = [&] {
-    if (!toned) tones_only(context.devices);
+    if (!toned) tones_only(context.devices, pane_bell);
     toned = true;
     notice_once();
   };
   if (context.notice == NoticeMode::always) notice_once();
-  if (context.home.in_tmux() && context.pane_bell) context.home.ring_bell();
+  if (pane_bell) context.home.ring_bell();
   if (!context.home.in_tmux() && context.devices.has_alternate_screen && !context.devices.has_alternate_screen()) {
     return elsewhere();
   }

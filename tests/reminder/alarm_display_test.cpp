@@ -424,6 +424,47 @@ TEST(AlarmDisplay, InTmuxThePanesBellRingsOnceAtTheAlarm) {
             (std::vector<std::string>{"bell", "popup 10:15:00", "popup 10:15:01", "popup 10:15:02", "popup 10:15:03"}));
 }
 
+// The pane's bell has rung at the alarm: where the window is not shown, the tones come from a
+// sound device, and without one the bell does not ring for them a second time.
+TEST(AlarmDisplay, InTmuxTheWindowNotShownRingsTheBellOnceAndTheTonesOnlyFromASoundDevice) {
+  struct Case {
+    const char* what;
+    bool sound_device;
+    std::function<void(ScriptedHome&)> set_up;
+    std::vector<std::string> expected;
+  };
+  const auto no_client_in_the_minute = [](ScriptedHome& home) { home.client_from = 10 * 3600 + 16 * 60 + 1; };
+  const auto status_line = [](ScriptedHome& home) {
+    home.client_from = 0;
+    home.announces = true;
+  };
+  for (const Case& c : {
+           Case{"no client, no sound device",
+                false,
+                no_client_in_the_minute,
+                {"bell", "popup 10:15:59", "popup 10:16:00", "popup 10:16:01"}},
+           Case{"no client, a sound device",
+                true,
+                no_client_in_the_minute,
+                {"bell", "popup 10:15:59", "popup 10:16:00", "sound device", "tones", "popup 10:16:01"}},
+           Case{"status line, no sound device", false, status_line, {"bell", "popup 10:15:59"}},
+           Case{"status line, a sound device", true, status_line, {"bell", "popup 10:15:59", "sound device", "tones"}},
+       }) {
+    Stage d;
+    d.home.tmux = true;
+    d.pane_bell = true;
+    c.set_up(d.home);
+    if (c.sound_device) {
+      d.devices.open_sound_device = [&d]() -> std::unique_ptr<platform::Speaker> {
+        d.log.push_back("sound device");
+        return std::make_unique<LoggingSpeaker>(d.log);
+      };
+    }
+    d.show(at(10, 15, 59));
+    EXPECT_EQ(d.summary(), c.expected) << c.what;
+  }
+}
+
 TEST(AlarmDisplay, TheDesktopNoticeGoesOutOnceWhenTheWindowIsNotShownAtTheAlarmMinute) {
   struct Case {
     const char* what;
