@@ -10,6 +10,8 @@
 #    it goes, the window the user had comes back and the copy ends, so that the next start
 #    loads.
 # 4. A tmux that can make neither shows the alarm on the status line.
+# 5. Two clients attached: when the one with the pop-up detaches before the key, the other one
+#    shows the window; when that one detaches too, the copy ends.
 set -u
 source "$(dirname "$0")/lib.sh" "$1"
 
@@ -187,3 +189,29 @@ touch "$KMX_WORK/go"
 kmx_wait_for "KMXMEMO: Es ist jetzt 10:15 Uhr! Zahnarzt" 20
 kmx_wait_until '! copy_alive' 10
 kmx_pass "the alarm on the status line"
+kmx_stop
+KMX_SOCKET=$inner kmx_stop
+
+# 5. Two clients; the pop-up goes to the other when its own detaches.
+pane_script "$KMX_WORK/pane5.sh" "@1995-03-15 10:14:57" "" ""
+start_inner "$KMX_WORK/pane5.sh"
+attach 80 25
+first=$KMX_SOCKET
+kmx_start outer2 xterm-256color "env -u TMUX tmux -L '$inner' attach -t e2e"
+second=$KMX_SOCKET
+kmx_wait_until '[[ $(tmux -L "$inner" list-clients 2>/dev/null | wc -l) == 2 ]]'
+touch "$KMX_WORK/go"
+shows_window() { [[ $(KMX_SOCKET=$1 kmx_screen) == *"Es ist jetzt 10:15 Uhr!"* ]]; }
+kmx_wait_until 'shows_window "$first" || shows_window "$second"' 20
+if shows_window "$first"; then showing=$first other=$second; else showing=$second other=$first; fi
+# A client's name is the terminal it runs on: the pane of the outer tmux.
+client_of() { tmux -L "$1" display-message -p -t e2e '#{pane_tty}'; }
+inner_tmux detach-client -t "$(client_of "$showing")"
+kmx_wait_until 'shows_window "$other"' 10
+KMX_SOCKET=$other kmx_wait_for "Kalendereintragung:"
+copy_alive || kmx_fail "the copy ended when the first client detached"
+kmx_pass "the other client shows the window when the first one detaches"
+inner_tmux detach-client -t "$(client_of "$other")"
+kmx_wait_until '! copy_alive' 10
+kmx_pass "with no client left the copy ends"
+
