@@ -29,6 +29,7 @@ constexpr auto kReportTimeout = std::chrono::milliseconds(300);
 constexpr auto kWindowPoll = std::chrono::milliseconds(200);
 constexpr const char* kPaneFormat =
     "#{window_id} #{pane_top} #{pane_left} #{pane_width} #{pane_height} #{window_zoomed_flag} #{pane_active}";
+constexpr const char* kWindowStateFormat = "#{window_id} #{pane_dead}";
 constexpr const char* kClientFormat =
     "#{client_activity}\t#{client_width}\t#{client_height}\t#{session_id}\t#{window_id}\t#{status}\t"
     "#{status-position}\t#{client_name}";
@@ -342,7 +343,8 @@ int PosixHomeTerminal::tmux(std::vector<std::string> args, std::string* output) 
   return run_command(args, output);
 }
 
-std::optional<PosixHomeTerminal::Client> PosixHomeTerminal::active_client(int min_width, bool& server_gone) {
+std::optional<PosixHomeTerminal::Client> PosixHomeTerminal::active_client(int min_width, bool& server_gone,
+                                                                          const std::string& session) {
   std::string listing;
   server_gone = false;
   if (tmux({"list-clients", "-F", kClientFormat}, &listing) != 0) {
@@ -354,7 +356,7 @@ std::optional<PosixHomeTerminal::Client> PosixHomeTerminal::active_client(int mi
   Client best;
   for (const std::string_view line : listing_pieces(listing, '\n')) {
     const std::vector<std::string_view> fields = listing_pieces(line, '\t');
-    if (fields.size() != 8) continue;
+    if (fields.size() != 8 || (!session.empty() && fields[3] != session)) continue;
     long long activity = -1;
     std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), activity);
     if (activity <= best_activity) continue;
@@ -428,6 +430,13 @@ std::vector<std::string> PosixHomeTerminal::cells_beneath(const Client& client, 
   return beneath;
 }
 
+bool PosixHomeTerminal::attached(const Client& client) {
+  std::string listing;
+  if (tmux({"list-clients", "-F", "#{client_name}"}, &listing) != 0) return false;
+  const auto names = listing_pieces(listing, '\n');
+  return std::find(names.begin(), names.end(), client.name) != names.end();
+}
+
 bool PosixHomeTerminal::has_popups() {
   if (!has_popups_) has_popups_ = tmux({"list-commands", "display-popup"}) == 0;
   return *has_popups_;
@@ -438,10 +447,22 @@ HomeTerminal::Popup PosixHomeTerminal::popup(const PopupRequest& request, const 
   bool server_gone = false;
   const auto client = active_client(request.min_width, server_gone);
   if (!client) return server_gone ? Popup::no_server : Popup::not_shown;
-  if (has_popups()) return in_popup(*client, request, command);
+  if (has_popups()) return in_popup_on_session(*client, request, command);
   const Popup in_window = in_own_window(*client, command);
   if (in_window != Popup::failed) return in_window;
   return on_status_line(*client, request.message);
+}
+
+HomeTerminal::Popup PosixHomeTerminal::in_popup_on_session(const Client& first, const PopupRequest& request,
+                                                           const PopupCommandFor& command) {
+  std::optional<Client> client = first;
+  for (;;) {
+    const Popup result = in_popup(*client, request, command);
+    if (result != Popup::lost) return result;
+    bool server_gone = false;
+    client = active_client(request.min_width, server_gone, first.session);
+    if (!client) return server_gone ? Popup::no_server : Popup::lost;
+  }
 }
 
 HomeTerminal::Popup PosixHomeTerminal::in_popup(const Client& client, const PopupRequest& request,
@@ -455,7 +476,9 @@ HomeTerminal::Popup PosixHomeTerminal::in_popup(const Client& client, const Popu
   if (!run) return Popup::failed;
   const int status = run_command(tmux_popup_command(tmux_socket_, client.name, area, run->argv, run->env), nullptr);
   if (status == 0) return Popup::shown;
-  return Residence::end_requested() ? Popup::not_shown : Popup::failed;
+  if (Residence::end_requested()) return Popup::not_shown;
+  // tmux closes the pop-up of a client that detaches or quits.
+  return attached(client) ? Popup::failed : Popup::lost;
 }
 
 HomeTerminal::Popup PosixHomeTerminal::in_own_window(const Client& client, const PopupCommandFor& command) {
@@ -469,20 +492,26 @@ HomeTerminal::Popup PosixHomeTerminal::in_own_window(const Client& client, const
   args.push_back(shell_command(run->argv));
   std::string created;
   if (tmux(args, &created) != 0) return Popup::failed;
-  const std::string window = created.substr(0, created.find('\n'));
-  // The window's run ends with the key; a window kept after its command (remain-on-exit) goes
-  // too.
+  wait_for_window_end(created.substr(0, created.find('\n')));
+  tmux({"select-window", "-t", client.window});
+  return Residence::end_requested() ? Popup::not_shown : Popup::shown;
+}
+
+void PosixHomeTerminal::wait_for_window_end(const std::string& window) {
+  // The window's run ends with the key, and the window with it; a window kept after its command
+  // (remain-on-exit) is closed here. A server that does not answer has no window left either.
   for (;;) {
-    std::string dead;
-    if (tmux({"display-message", "-p", "-t", window, "#{pane_dead}"}, &dead) != 0) break;
-    if (dead.starts_with("1") || Residence::end_requested()) {
+    std::string listing;
+    const ListedWindow state = tmux({"list-windows", "-a", "-F", kWindowStateFormat}, &listing) == 0
+                                   ? listed_window(listing, window)
+                                   : ListedWindow::gone;
+    if (state == ListedWindow::gone) return;
+    if (state == ListedWindow::ended || Residence::end_requested()) {
       tmux({"kill-window", "-t", window});
-      break;
+      return;
     }
     std::this_thread::sleep_for(kWindowPoll);
   }
-  tmux({"select-window", "-t", client.window});
-  return Residence::end_requested() ? Popup::not_shown : Popup::shown;
 }
 
 HomeTerminal::Popup PosixHomeTerminal::on_status_line(const Client& client, const std::string& message) {

@@ -20,7 +20,7 @@ class HomeTerminal {
 
   enum class Owner { shell, other_program, gone };
 
-  enum class Popup { shown, announced, not_shown, failed, no_server };
+  enum class Popup { shown, announced, not_shown, failed, no_server, lost };
 
   // Where tmux shows the alarm run, and what the run needs to know of that place.
   struct PopupPlace {
@@ -61,8 +61,11 @@ class HomeTerminal {
   // session, selected for the run and the previous window selected again afterwards; failing
   // that, the message on the status line (announced). shown when the run ended with exit code
   // 0, failed when it did not; not_shown at once when no client of at least min_width columns
-  // is attached; no_server when the tmux server has gone. Command lines and environments given
-  // to tmux can be read by every user of the machine.
+  // is attached; no_server when the tmux server has gone. When the client that shows the
+  // pop-up detaches or quits before the run ends, the pop-up goes to the most recently active
+  // other client of that session that is wide enough, with a new command; lost when there is
+  // none. Command lines and environments given to tmux can be read by every user of the
+  // machine.
   virtual Popup popup(const PopupRequest& request, const PopupCommandFor& command) = 0;
   // Who has the terminal now: the shell at its prompt, a program started from it, or nobody
   // (the terminal was closed).
@@ -95,14 +98,20 @@ class PosixHomeTerminal final : public HomeTerminal {
 
  private:
   struct Client;
-  // The most recently active client, if it is wide enough; nullopt for none, and server_gone
-  // set when tmux does not answer.
-  std::optional<Client> active_client(int min_width, bool& server_gone);
+  // The most recently active client (of the session with that id, if one is given), if it is
+  // wide enough; nullopt for none, and server_gone set when tmux does not answer.
+  std::optional<Client> active_client(int min_width, bool& server_gone, const std::string& session = {});
+  // Whether the client is still attached to the server.
+  bool attached(const Client& client);
   TmuxView view_of(const Client& client);
   std::vector<std::string> cells_beneath(const Client& client, const std::vector<CellPos>& cells);
   bool has_popups();
+  // The pop-up on the client, and on the other clients of its session while they go away.
+  Popup in_popup_on_session(const Client& first, const PopupRequest& request, const PopupCommandFor& command);
   Popup in_popup(const Client& client, const PopupRequest& request, const PopupCommandFor& command);
   Popup in_own_window(const Client& client, const PopupCommandFor& command);
+  // Waits until the window (by id) has gone; closes it when its command has ended.
+  void wait_for_window_end(const std::string& window);
   Popup on_status_line(const Client& client, const std::string& message);
   int tmux(std::vector<std::string> args, std::string* output = nullptr);
 

@@ -5,10 +5,18 @@ namespace {
 
 constexpr char kEsc = '\x1B';
 constexpr char kBel = '\a';
+constexpr char kTab = '\t';
+constexpr char kLineFeed = '\n';
 
 bool between(char c, unsigned char low, unsigned char high) {
   const auto byte = static_cast<unsigned char>(c);
   return byte >= low && byte <= high;
+}
+
+// A control byte that a line's text keeps: ESC only as the start of a colour, whole.
+bool is_line_control(char c) {
+  const bool control = between(c, 0x00, 0x1F) || c == 0x7F;
+  return control && c != kEsc && c != kTab && c != kLineFeed;
 }
 
 bool is_parameter(char c) { return between(c, 0x30, 0x3F); }
@@ -74,6 +82,13 @@ std::string terminal_safe_text(std::string_view text) {
     if (is_colour_sequence(sequence)) out += sequence;
     text.remove_prefix(sequence.size());
   }
+  return out;
+}
+
+std::string terminal_line_text(std::string_view text) {
+  // Only whole colour sequences are left with an ESC, and none of them holds a control byte.
+  std::string out = terminal_safe_text(text);
+  std::erase_if(out, is_line_control);
   return out;
 }
 

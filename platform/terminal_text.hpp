@@ -24,6 +24,13 @@ namespace platform {
 // The text by the rule above.
 std::string terminal_safe_text(std::string_view text);
 
+// The text by the rule above, and without the control bytes that a terminal obeys inside a line
+// either: every byte below 32 and 127 is left out but tab and line feed, so that nothing moves
+// the cursor back (backspace, carriage return), switches the character set (SO, SI) or asks the
+// terminal for an answer. For a text quoted on lines of its own, which only its colours may
+// change.
+std::string terminal_line_text(std::string_view text);
+
 // The escape sequence that text begins with (text[0] is ESC), as far as a terminal reads it.
 std::string_view escape_sequence(std::string_view text);
 

@@ -118,6 +118,18 @@ std::vector<std::string_view> listing_pieces(std::string_view text, char separat
   return pieces;
 }
 
+ListedWindow listed_window(std::string_view listing, std::string_view window_id) {
+  for (const std::string_view line : listing_pieces(listing, '\n')) {
+    ReportReader fields(line);
+    std::string id;
+    int dead = 0;
+    if (!window_id.empty() && fields.word(id) && id == window_id && fields.number(dead)) {
+      return dead == 0 ? ListedWindow::running : ListedWindow::ended;
+    }
+  }
+  return ListedWindow::gone;
+}
+
 constexpr std::string_view kBlanks = " \t\n\v\f\r";
 
 void ReportReader::skip_blanks() { rest_.remove_prefix(std::min(rest_.find_first_not_of(kBlanks), rest_.size())); }

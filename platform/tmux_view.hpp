@@ -62,6 +62,12 @@ std::optional<int> leading_int(std::string_view text);
 // tabs). A separator at the very end starts no further piece; an empty text has none.
 std::vector<std::string_view> listing_pieces(std::string_view text, char separator);
 
+// How a window stands in a listing of "#{window_id} #{pane_dead}" lines: gone when its id is not
+// listed (tmux answers a lookup of a window that has gone with an empty report, not an error),
+// ended when its pane is kept after its command ended (remain-on-exit), else running.
+enum class ListedWindow { running, ended, gone };
+ListedWindow listed_window(std::string_view listing, std::string_view window_id);
+
 // The blank-separated values of a tmux report, read from the front one after another.
 class ReportReader {
  public:

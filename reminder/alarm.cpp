@@ -24,19 +24,20 @@ void text_at(platform::Display& display, int row, int col, Origin o, std::string
   display.write(cp437);
 }
 
-void wait_for_key(platform::Terminal& terminal, const platform::Screen& screen, const std::function<bool()>& give_up) {
+// True when a key ended the wait.
+bool wait_for_key(platform::Terminal& terminal, const platform::Screen& screen, const std::function<bool()>& give_up) {
   for (;;) {
     const platform::InputEvent event = terminal.poll(kKeyPollMs);
     switch (event.kind) {
       case platform::InputEvent::Kind::key:
-        if (event.key != 0) return;
+        if (event.key != 0) return true;
         break;
-      case platform::InputEvent::Kind::hangup: return;
+      case platform::InputEvent::Kind::hangup: return false;
       case platform::InputEvent::Kind::resize: terminal.present(screen); break;
       case platform::InputEvent::Kind::mouse:
       case platform::InputEvent::Kind::none: break;
     }
-    if (give_up && give_up()) return;
+    if (give_up && give_up()) return false;
   }
 }
 
@@ -64,7 +65,7 @@ void sound_tones(platform::Speaker& speaker) {
   for (const std::uint16_t divisor : kLaterTones) speaker.tone(divisor);
 }
 
-void run_alarm(platform::Screen& screen, platform::Terminal& terminal, platform::Speaker& speaker,
+bool run_alarm(platform::Screen& screen, platform::Terminal& terminal, platform::Speaker& speaker,
                const AlarmWindow& window, int hour, int minute, const std::function<bool()>& give_up, Origin origin) {
   const platform::Cursor saved_cursor = screen.cursor();
   // The PC parks the cursor just off the screen; here it is hidden.
@@ -74,10 +75,11 @@ void run_alarm(platform::Screen& screen, platform::Terminal& terminal, platform:
   draw_alarm_window(screen, window, hour, minute, origin);
   terminal.present(screen);
   for (const std::uint16_t divisor : kLaterTones) speaker.tone(divisor);
-  wait_for_key(terminal, screen, give_up);
+  const bool seen = wait_for_key(terminal, screen, give_up);
   screen.copy_in(platform::Rect{}, saved_cells);
   screen.cursor() = saved_cursor;
   terminal.present(screen);
+  return seen;
 }
 
 }  // namespace reminder

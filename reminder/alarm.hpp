@@ -47,8 +47,8 @@ void sound_tones(platform::Speaker& speaker);
 
 // Runs the alarm on the screen the terminal shows: hides the cursor, first tone, window, the
 // other seven tones, waits for a key (or until the terminal hangs up or give_up says so),
-// then puts back every cell and the cursor.
-void run_alarm(platform::Screen& screen, platform::Terminal& terminal, platform::Speaker& speaker,
+// then puts back every cell and the cursor. True when a key ended it.
+bool run_alarm(platform::Screen& screen, platform::Terminal& terminal, platform::Speaker& speaker,
                const AlarmWindow& window, int hour, int minute, const std::function<bool()>& give_up = {},
                Origin origin = {});
 

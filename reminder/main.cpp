@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
       [](const std::vector<platform::CellBeneath>& beneath) { return platform::open_popup_terminal(beneath); },
       [](platform::Terminal* bell) { return platform::open_speaker(bell); },
       [] { return platform::has_alternate_screen(); },
-      [](const std::string& summary, const std::string& body) { platform::send_desktop_notice(summary, body); }};
+      [](const std::string& summary, const std::string& body) { platform::send_desktop_notice(summary, body); },
+      [] { return platform::open_sound_device(); }};
   if (const auto call = reminder::popup_call(argc, argv, std::getenv(reminder::kPopupVariable))) {
     return reminder::run_popup(*call, devices);
   }

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kRetryMs = 1000;
 constexpr int kPopupNotShown = 3;
+// The pop-up closed before a key (its client went away): tmux reports this exit code.
+constexpr int kPopupClosedUnseen = 4;
 
 bool same_minute(const platform::DateTime& a, const platform::DateTime& b) {
   return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute;
@@ -23,8 +25,15 @@ bool same_day(const platform::DateTime& a, const platform::DateTime& b) {
   return a.year == b.year && a.month == b.month && a.day == b.day;
 }
 
-void tones_only(const Devices& devices) {
-  const auto speaker = devices.open_speaker(nullptr);
+// The tones where the window is not shown. Where the pane's bell has rung for the alarm, the
+// bell does not stand in for a missing sound device a second time.
+void tones_only(const Devices& devices, bool bell_rung) {
+  std::unique_ptr<platform::Speaker> speaker;
+  if (!bell_rung) {
+    speaker = devices.open_speaker(nullptr);
+  } else if (devices.open_sound_device) {
+    speaker = devices.open_sound_device();
+  }
   if (speaker) sound_tones(*speaker);
 }
 
@@ -57,9 +66,12 @@ platform::HomeTerminal::Popup try_popup(const AlarmDisplayContext& context, cons
   std::optional<PopupLaunch> launch;
   const auto command =
       [&](const platform::HomeTerminal::PopupPlace& place) -> std::optional<platform::HomeTerminal::PopupCommand> {
-    launch = popup_launch(context.private_dir, context.program,
-                          PopupCall{window, hour, minute, context.copy_pid, place.own_window, place.beneath},
-                          new_popup_token());
+    // A window shown again on another client, later, tells the time it is shown there.
+    const platform::DateTime shown = context.clock.now();
+    launch =
+        popup_launch(context.private_dir, context.program,
+                     PopupCall{window, shown.hour, shown.minute, context.copy_pid, place.own_window, place.beneath},
+                     new_popup_token());
     if (!launch) return std::nullopt;
     return platform::HomeTerminal::PopupCommand{launch->argv, launch->env};
   };
@@ -100,9 +112,13 @@ bool try_terminal(const AlarmDisplayContext& context, const AlarmWindow& window,
 // One attempt inside tmux; true when the alarm is over. The terminals of its panes are never
 // borrowed: tmux would let the stopped shell run on.
 bool try_tmux(const AlarmDisplayContext& context, const AlarmWindow& window, int hour, int minute, bool in_minute,
-              const std::function<void()>& elsewhere) {
+              const std::function<void()>& elsewhere, const std::function<void()>& notice) {
   switch (try_popup(context, window, hour, minute)) {
     case platform::HomeTerminal::Popup::shown: return true;
+    case platform::HomeTerminal::Popup::lost:
+      // Its tones have sounded in the pop-up; the window was not seen.
+      notice();
+      return true;
     case platform::HomeTerminal::Popup::announced:
     case platform::HomeTerminal::Popup::no_server:
     case platform::HomeTerminal::Popup::failed:
@@ -131,14 +147,15 @@ void show_alarm(const AlarmDisplayContext& context, const AlarmWindow& window, i
     }
     noticed = true;
   };
+  const bool pane_bell = context.home.in_tmux() && context.pane_bell;
   // What the user gets where the window is not shown.
   const std::function<void()> elsewhere = [&] {
-    if (!toned) tones_only(context.devices);
+    if (!toned) tones_only(context.devices, pane_bell);
     toned = true;
     notice_once();
   };
   if (context.notice == NoticeMode::always) notice_once();
-  if (context.home.in_tmux() && context.pane_bell) context.home.ring_bell();
+  if (pane_bell) context.home.ring_bell();
   if (!context.home.in_tmux() && context.devices.has_alternate_screen && !context.devices.has_alternate_screen()) {
     return elsewhere();
   }
@@ -147,9 +164,9 @@ void show_alarm(const AlarmDisplayContext& context, const AlarmWindow& window, i
     const platform::DateTime now = context.clock.now();
     if (!same_day(now, raised)) return elsewhere();
     // A window shown after the alarm minute tells the time it is shown.
-    const bool over = context.home.in_tmux()
-                          ? try_tmux(context, window, now.hour, now.minute, same_minute(now, raised), elsewhere)
-                          : try_terminal(context, window, now.hour, now.minute, elsewhere);
+    const bool over = context.home.in_tmux() ? try_tmux(context, window, now.hour, now.minute, same_minute(now, raised),
+                                                        elsewhere, notice_once)
+                                             : try_terminal(context, window, now.hour, now.minute, elsewhere);
     if (over) return;
     context.clock.sleep_ms(kRetryMs);
   }
@@ -168,10 +185,10 @@ int run_popup(const PopupCall& call, const Devices& devices) {
   const auto speaker = devices.open_speaker(terminal.get());
   platform::Screen screen;
   const int copy = call.copy_pid;
-  run_alarm(
+  const bool seen = run_alarm(
       screen, *terminal, *speaker, call.window, call.hour, call.minute,
       [copy] { return !platform::Residence::process_alive(copy); }, call.own_window ? Origin{} : kPopupOrigin);
-  return 0;
+  return seen ? 0 : kPopupClosedUnseen;
 }
 
 int ResidentPackage::install(const ResidentImage& image) {

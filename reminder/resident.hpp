@@ -3,8 +3,10 @@
 // the check, and how the alarm reaches the user's terminal.
 //
 // Inside tmux the alarm window is a pop-up over exactly the window's cells on the most recently
-// active client, and the pane's bell rings; with no client wide enough during the whole alarm
-// minute the tones sound and the pop-up comes as soon as one is attached that day. Elsewhere
+// active client (should it go away before the key, on another client of its session; with none,
+// the desktop notice), and the pane's bell rings; with no client wide enough during the whole
+// alarm minute the tones sound (from a sound device only: the bell has rung) and the pop-up
+// comes as soon as one is attached that day. Elsewhere
 // the copy borrows the terminal while the shell is at its prompt and draws on the alternate
 // screen. While another program has the terminal it is never taken away: the tones sound at the
 // alarm time and the window comes as soon as the shell has the terminal again that day. A
@@ -50,6 +52,8 @@ struct Devices {
   std::function<bool()> has_alternate_screen;
   // Sends a desktop notice; does nothing where none can be shown. Not set: none.
   std::function<void(const std::string& summary, const std::string& body)> notify_desktop;
+  // The sound device alone, never the bell; null where none opens. Not set: none.
+  std::function<std::unique_ptr<platform::Speaker>()> open_sound_device;
 };
 
 struct AlarmDisplayContext {

@@ -154,7 +154,7 @@ int appointment_mode(const StartEnvironment& env, Package& package, platform::Te
   out << '\n'
       << platform::format(kInstalled.data(), version.c_str()) << '\n'
       << platform::format(kRemindAt.data(), found->hour_field.c_str(), found->minute_field.c_str()) << '\n'
-      << platform::cp437_to_utf8(platform::terminal_safe_text(std::string_view(found->line).substr(10))) << '\n';
+      << platform::cp437_to_utf8(platform::terminal_line_text(std::string_view(found->line).substr(10))) << '\n';
   return go_resident(image, package, out);
 }
 

@@ -136,11 +136,15 @@ std::unique_ptr<Speaker> open_alsa() {
   return std::make_unique<AlsaSpeaker>(*alsa, pcm);
 }
 
+SoundMode sound_setting() {
+  const char* setting = std::getenv("KMX_SOUND");
+  return sound_mode_of(setting ? setting : "");
+}
+
 }  // namespace
 
 std::unique_ptr<Speaker> open_speaker(Terminal* bell) {
-  const char* setting = std::getenv("KMX_SOUND");
-  switch (sound_mode_of(setting ? setting : "")) {
+  switch (sound_setting()) {
     case SoundMode::off: return std::make_unique<SilentSpeaker>();
     case SoundMode::bell: return std::make_unique<TerminalBellSpeaker>(bell);
     case SoundMode::alsa:
@@ -148,6 +152,12 @@ std::unique_ptr<Speaker> open_speaker(Terminal* bell) {
   }
   if (auto speaker = open_alsa()) return speaker;
   return std::make_unique<TerminalBellSpeaker>(bell);
+}
+
+std::unique_ptr<Speaker> open_sound_device() {
+  const SoundMode mode = sound_setting();
+  if (mode == SoundMode::off || mode == SoundMode::bell) return nullptr;
+  return open_alsa();
 }
 
 }  // namespace platform

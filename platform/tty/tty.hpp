@@ -21,4 +21,8 @@ std::unique_ptr<Terminal> open_terminal(const TerminalOptions& options = {});
 // the terminal bell once per sequence (bell may be null: then write BEL to the tty). Env KMX_SOUND=off|bell|alsa.
 std::unique_ptr<Speaker> open_speaker(Terminal* bell);
 
+// The sound device of open_speaker alone, for tones that must not ring the bell: nullptr where
+// none opens and where KMX_SOUND is off or bell.
+std::unique_ptr<Speaker> open_sound_device();
+
 }  // namespace platform

@@ -6,7 +6,9 @@
 # 2. A wrapper that continues its stopped shell at once: the shell is stopped once, the bell
 #    rings once, the copy ends.
 # 3. kill -9 of the copy while its window is up: the shell runs again.
-# 4. Inside tmux the bell reaches the pane of the start.
+# 4. Inside tmux the bell reaches the pane of the start, once: with no client attached the
+#    window cannot be shown until midnight, and the tones (the bell without a sound device)
+#    do not ring it a second time.
 # 5. Desktop notices on a session bus of the test's own: one call with summary, body and
 #    urgency; none with KMX_NOTIFY=off; without a bus or with a bus that is not there the copy
 #    ends as before.
@@ -87,13 +89,19 @@ kmx_pass "the shell runs again after kill -9 of the copy"
 kmx_stop
 
 # 4
-kmx_start bell tmux-256color \
-  "$(faked 10:14:58) KMX_SOUND=bell '$program_dir/KMXMEMO.EXE' 10 15 >/dev/null; sleep 60"
-kmx_wait_until copy_alive
+cat >"$KMX_WORK/bell.sh" <<SCRIPT
+$(faked 23:59:57) KMX_SOUND=bell '$program_dir/KMXMEMO.EXE' 23 59 >/dev/null
+until flock -n '$lock' true; do sleep 0.05; done
+printf 'Ende'
+exec sleep 60
+SCRIPT
+: >"$KMX_WORK/tty.log"
+kmx_start bell tmux-256color "python3 '$tools/pty_relay.py' '$KMX_WORK/tty.log' bash '$KMX_WORK/bell.sh'"
 kmx_wait_until '[[ $(kmx__tmux display-message -p -t e2e "#{window_bell_flag}") == 1 ]]' 10
 kmx_pass "the bell reached the pane"
-kill -KILL "$(copy_pid)"
-kmx_wait_until '! copy_alive'
+kmx_wait_for "Ende" 15
+kmx_expect_equal "what the pane's terminal got until the copy ended" '\a E n d e' "$(log_from 0)"
+kmx_pass "no client until midnight: the bell once, and the tones do not ring it again"
 kmx_stop
 
 # 5

@@ -7,8 +7,11 @@
 # 2. With no client attached during the alarm minute, the window comes when one attaches and
 #    tells the time it is shown.
 # 3. A tmux that has no pop-ups gets a window of its own, selected for the alarm; after the key
-#    it goes and the window the user had comes back.
+#    it goes, the window the user had comes back and the copy ends, so that the next start
+#    loads.
 # 4. A tmux that can make neither shows the alarm on the status line.
+# 5. Two clients attached: when the one with the pop-up detaches before the key, the other one
+#    shows the window; when that one detaches too, the copy ends.
 set -u
 source "$(dirname "$0")/lib.sh" "$1"
 
@@ -135,37 +138,47 @@ kmx_pass "a window shown late tells the later time"
 kmx_stop
 KMX_SOCKET=$inner kmx_stop
 
-# 3. No pop-ups: a window of its own, and the window the user had back after the key.
-pane_script "$KMX_WORK/pane3.sh" "@1995-03-15 10:14:57" "PATH='$wrapper_dir:$PATH'" ""
-start_inner "$KMX_WORK/pane3.sh"
-inner_tmux new-window -t e2e "printf 'Das andere Fenster'; stty raw -echo; exec cat"
-attach 80 25
-kmx_wait_for "Das andere Fenster"
-before=$(kmx_screen)
-touch "$KMX_WORK/go"
-kmx_wait_for "Es ist jetzt 10:15 Uhr!" 20
-blank80=$(printf '%80s' '')
-expected=$(
-  for _ in 0 1 2 3; do echo "$blank80"; done
-  echo "  $frame_top   "
-  echo "  │$blank73│   "
-  echo "  │$(printf '%26s%-47s' '' ' Es ist jetzt 10:15 Uhr!')│   "
-  echo "  │$(printf '%3s%-70s' '' 'Kalendereintragung: ')│   "
-  echo "  │$(printf '%3s%-70s' '' 'Zahnarzt')│   "
-  echo "  │$blank73│   "
-  echo "  $frame_bottom   "
-)
-kmx_wait_until '[[ $(kmx_screen | sed -n 1,11p) == "$expected" ]]'
-kmx_pass "the alarm window in a window of its own"
-[[ $(inner_tmux list-windows -t e2e | wc -l) == 3 ]] || kmx_fail "no window of its own: $(inner_tmux list-windows -t e2e)"
-kmx_type "x"
-kmx_wait_gone "Es ist jetzt"
-kmx_wait_until '[[ $(kmx_screen) == "$before" ]]'
-kmx_wait_until '[[ $(inner_tmux list-windows -t e2e | wc -l) == 2 ]]'
-kmx_wait_until '! copy_alive' 10
-kmx_pass "the alarm's window has gone and the user's window is back"
-kmx_stop
-KMX_SOCKET=$inner kmx_stop
+# 3. No pop-ups: a window of its own, and the window the user had back after the key. The copy
+#    ends at once, whether tmux keeps a pane after its command (remain-on-exit) or the window
+#    goes with its command, and the next start loads.
+for remain in off on; do
+  pane_script "$KMX_WORK/pane3.sh" "@1995-03-15 10:14:57" "PATH='$wrapper_dir:$PATH'" ""
+  start_inner "$KMX_WORK/pane3.sh"
+  inner_tmux set -g remain-on-exit "$remain"
+  inner_tmux new-window -t e2e "printf 'Das andere Fenster'; stty raw -echo; exec cat"
+  attach 80 25
+  kmx_wait_for "Das andere Fenster"
+  before=$(kmx_screen)
+  touch "$KMX_WORK/go"
+  kmx_wait_for "Es ist jetzt 10:15 Uhr!" 20
+  blank80=$(printf '%80s' '')
+  expected=$(
+    for _ in 0 1 2 3; do echo "$blank80"; done
+    echo "  $frame_top   "
+    echo "  │$blank73│   "
+    echo "  │$(printf '%26s%-47s' '' ' Es ist jetzt 10:15 Uhr!')│   "
+    echo "  │$(printf '%3s%-70s' '' 'Kalendereintragung: ')│   "
+    echo "  │$(printf '%3s%-70s' '' 'Zahnarzt')│   "
+    echo "  │$blank73│   "
+    echo "  $frame_bottom   "
+  )
+  kmx_wait_until '[[ $(kmx_screen | sed -n 1,11p) == "$expected" ]]'
+  kmx_pass "the alarm window in a window of its own (remain-on-exit $remain)"
+  [[ $(inner_tmux list-windows -t e2e | wc -l) == 3 ]] || kmx_fail "no window of its own: $(inner_tmux list-windows -t e2e)"
+  kmx_type "x"
+  kmx_wait_until '! copy_alive' 2
+  kmx_wait_until '[[ $(kmx_screen) == "$before" ]]'
+  kmx_wait_until '[[ $(inner_tmux list-windows -t e2e | wc -l) == 2 ]]'
+  kmx_pass "the copy has ended, its window has gone and the user's window is back (remain-on-exit $remain)"
+  next=$(env -u TMUX -u TMUX_PANE LD_PRELOAD="$preload" FAKETIME='@1995-03-15 10:20:00' FAKETIME_DONT_RESET=1 \
+    XDG_RUNTIME_DIR="$run_dir" KMX_SOUND=off LANG=C.UTF-8 "$program_dir/KMXMEMO.EXE" 10 30 </dev/null 2>&1)
+  [[ $next == *"Um 10:30 Uhr"* && $next != *"bereits geladen"* ]] || kmx_fail "the next start did not load: $next"
+  removed=$(env -u TMUX -u TMUX_PANE XDG_RUNTIME_DIR="$run_dir" "$program_dir/KMXMEMO.EXE" /D 2>&1)
+  [[ $removed == *"entfernt"* ]] || kmx_fail "the next copy was not removed: $removed"
+  kmx_pass "the next start loads (remain-on-exit $remain)"
+  kmx_stop
+  KMX_SOCKET=$inner kmx_stop
+done
 
 # 4. Neither pop-ups nor new windows: the status line.
 pane_script "$KMX_WORK/pane4.sh" "@1995-03-15 10:14:57" "PATH='$wrapper_dir:$PATH' REFUSE=new-window" ""
@@ -176,3 +189,29 @@ touch "$KMX_WORK/go"
 kmx_wait_for "KMXMEMO: Es ist jetzt 10:15 Uhr! Zahnarzt" 20
 kmx_wait_until '! copy_alive' 10
 kmx_pass "the alarm on the status line"
+kmx_stop
+KMX_SOCKET=$inner kmx_stop
+
+# 5. Two clients; the pop-up goes to the other when its own detaches.
+pane_script "$KMX_WORK/pane5.sh" "@1995-03-15 10:14:57" "" ""
+start_inner "$KMX_WORK/pane5.sh"
+attach 80 25
+first=$KMX_SOCKET
+kmx_start outer2 xterm-256color "env -u TMUX tmux -L '$inner' attach -t e2e"
+second=$KMX_SOCKET
+kmx_wait_until '[[ $(tmux -L "$inner" list-clients 2>/dev/null | wc -l) == 2 ]]'
+touch "$KMX_WORK/go"
+shows_window() { [[ $(KMX_SOCKET=$1 kmx_screen) == *"Es ist jetzt 10:15 Uhr!"* ]]; }
+kmx_wait_until 'shows_window "$first" || shows_window "$second"' 20
+if shows_window "$first"; then showing=$first other=$second; else showing=$second other=$first; fi
+# A client's name is the terminal it runs on: the pane of the outer tmux.
+client_of() { tmux -L "$1" display-message -p -t e2e '#{pane_tty}'; }
+inner_tmux detach-client -t "$(client_of "$showing")"
+kmx_wait_until 'shows_window "$other"' 10
+KMX_SOCKET=$other kmx_wait_for "Kalendereintragung:"
+copy_alive || kmx_fail "the copy ended when the first client detached"
+kmx_pass "the other client shows the window when the first one detaches"
+inner_tmux detach-client -t "$(client_of "$other")"
+kmx_wait_until '! copy_alive' 10
+kmx_pass "with no client left the copy ends"
+

@@ -1,4 +1,5 @@
-// What of a file's text may reach a terminal: colours, and no other escape sequence or bell.
+// What of a file's text may reach a terminal: colours, and no other escape sequence or bell; in
+// a line's text no control byte that moves the cursor or switches the character set either.
 
 #include "platform/terminal_text.hpp"
 
@@ -41,6 +42,23 @@ TEST(TerminalText, ColoursPassAndEveryOtherSequenceIsLeftOutWhole) {
       {"Weck\amich\a", "Weckmich", "bells"},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::terminal_safe_text(c.text), c.written) << c.what;
+}
+
+TEST(TerminalText, ALinesTextKeepsItsColoursTabsAndLineEndButNoOtherControlByte) {
+  struct Case {
+    std::string text;
+    std::string written;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"Zahn\016arzt\017!", "Zahnarzt!", "shift out and shift in"},
+      {"abc\b\bX", "abcX", "backspaces"},
+      {"Termin\rXY\n", "TerminXY\n", "carriage return inside, line feed at the end"},
+      {"a\005b\vc\fd\177e\001", "abcde", "enquiry, vertical tab, form feed, delete, others"},
+      {"\x1b[1;31mrot\x1b[0m\tweiter", "\x1b[1;31mrot\x1b[0m\tweiter", "colours and a tab"},
+      {"a\x1b\x0e[31mb\x1b]0;T\x08\a\x1b[2\rJc", "a[31mbJc", "no ESC left before what follows a control byte"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::terminal_line_text(c.text), c.written) << c.what;
 }
 
 }  // namespace

@@ -113,6 +113,25 @@ TEST(TmuxView, AListingFallsIntoItsLinesAndFieldsWithNoPieceAfterTheLastSeparato
   for (const Case& c : cases) EXPECT_EQ(platform::listing_pieces(c.text, c.separator), c.pieces) << c.what;
 }
 
+TEST(TmuxView, AWindowIsLookedUpByItsIdInAListingAndAbsentMeansGone) {
+  using platform::ListedWindow;
+  struct Case {
+    const char* what;
+    std::string_view listing;
+    std::string_view id;
+    ListedWindow state;
+  };
+  const Case cases[] = {
+      {"running", "@0 0\n@7 0\n", "@7", ListedWindow::running},
+      {"its pane kept dead", "@0 0\n@7 1\n", "@7", ListedWindow::ended},
+      {"not listed any more", "@0 0\n@70 0\n", "@7", ListedWindow::gone},
+      {"an empty answer", "", "@7", ListedWindow::gone},
+      {"garbage", "no server running on /tmp/x\n@7\n", "@7", ListedWindow::gone},
+      {"no id to look for", "@0 0\n 0\n", "", ListedWindow::gone},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::listed_window(c.listing, c.id), c.state) << c.what;
+}
+
 TEST(TmuxView, AReportIsReadAsWordsAndNumbers) {
   platform::ReportReader pane(" @3 0\t41  80 25 0 1\n");
   std::string window;

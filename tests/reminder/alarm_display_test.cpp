@@ -48,13 +48,20 @@ class ScriptedHome final : public HomeTerminal {
     const int second_of_day = clock_.now().hour * 3600 + clock_.now().minute * 60 + clock_.now().second;
     if (second_of_day >= server_gone_from) return Popup::no_server;
     if (second_of_day < client_from && !popup_fails) return Popup::not_shown;
-    const auto run = command(place);
+    auto run = command(place);
     if (!run) return Popup::failed;
+    if (other_client_after_s >= 0) {
+      // The first client goes away; another one of the session gets a new command.
+      clock_.advance_ms(other_client_after_s * 1000LL);
+      run = command(place);
+      if (!run) return Popup::failed;
+    }
     last_argv = run->argv;
     last_env = run->env;
     note_window_file(run->env);
     if (on_launch) on_launch();
     if (announces) return Popup::announced;
+    if (lost) return Popup::lost;
     return popup_fails ? Popup::failed : Popup::shown;
   }
   Owner owner() override {
@@ -96,6 +103,8 @@ class ScriptedHome final : public HomeTerminal {
   int server_gone_from = 24 * 3600;
   bool popup_fails = false;
   bool announces = false;
+  bool lost = false;              // the pop-up's client went away, and no other of its session is there
+  int other_client_after_s = -1;  // the pop-up goes to another client this many seconds later
   std::function<void()>
       on_launch;  // while the launch's file is there  // neither a pop-up nor a window of its own: the status line only
   PopupPlace place;
@@ -320,6 +329,49 @@ TEST(AlarmDisplay, InTmuxWithoutPopUpsOrWindowsTheStatusLineTellsTimeAndTextAndT
   EXPECT_EQ(d.home.last_request.message, "KMXMEMO: Es ist jetzt 10:15 Uhr! Z\u00e4hne #1\u2022");
 }
 
+TEST(AlarmDisplay, APopUpWhoseClientWentAwayWithNoOtherEndsWithTheNoticeAlone) {
+  Stage d;
+  d.with_notices();
+  d.home.tmux = true;
+  d.home.client_from = 0;
+  d.home.lost = true;
+  d.show(at(10, 15));
+  EXPECT_EQ(d.summary(), (std::vector<std::string>{"popup 10:15:00", "notice"}));
+}
+
+TEST(AlarmDisplay, APopUpThatGoesToAnotherClientLaterTellsTheTimeItIsShownThere) {
+  Stage d;
+  d.home.tmux = true;
+  d.home.client_from = 0;
+  d.home.other_client_after_s = 45;
+  std::optional<reminder::PopupCall> call;
+  d.home.on_launch = [&] { call = launched_call(d.home); };
+  d.show(at(10, 15, 30));
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->hour, 10);
+  EXPECT_EQ(call->minute, 16);
+}
+
+// The copy learns from the run's exit code whether the window was seen: tmux closes the pop-up
+// of a client that goes away.
+TEST(AlarmDisplay, ThePopUpRunEndsWithZeroOnlyWhenAKeyClosedIt) {
+  for (const bool key : {true, false}) {
+    reminder::Devices devices;
+    devices.open_popup_terminal =
+        [&](const std::vector<platform::CellBeneath>&) -> std::unique_ptr<platform::Terminal> {
+      auto terminal = std::make_unique<platform::HeadlessTerminal>();
+      terminal->push_event(key ? platform::InputEvent::of_key(platform::keys::kEnter)
+                               : platform::InputEvent{platform::InputEvent::Kind::hangup, 0, {}});
+      return terminal;
+    };
+    devices.open_speaker = [](platform::Terminal*) -> std::unique_ptr<platform::Speaker> {
+      return std::make_unique<platform::SilentSpeaker>();
+    };
+    const reminder::PopupCall call{{false, ""}, 10, 15, ::getpid(), false, {}};
+    EXPECT_EQ(reminder::run_popup(call, devices) == 0, key) << key;
+  }
+}
+
 TEST(AlarmDisplay, ThePopUpRunShowsTheCellsBeneathItsFreeCornersAndAWindowOfItsOwnShowsNone) {
   for (const bool own_window : {false, true}) {
     std::vector<platform::CellBeneath> given;
@@ -422,6 +474,47 @@ TEST(AlarmDisplay, InTmuxThePanesBellRingsOnceAtTheAlarm) {
   d.show(at(10, 15));
   EXPECT_EQ(d.summary(),
             (std::vector<std::string>{"bell", "popup 10:15:00", "popup 10:15:01", "popup 10:15:02", "popup 10:15:03"}));
+}
+
+// The pane's bell has rung at the alarm: where the window is not shown, the tones come from a
+// sound device, and without one the bell does not ring for them a second time.
+TEST(AlarmDisplay, InTmuxTheWindowNotShownRingsTheBellOnceAndTheTonesOnlyFromASoundDevice) {
+  struct Case {
+    const char* what;
+    bool sound_device;
+    std::function<void(ScriptedHome&)> set_up;
+    std::vector<std::string> expected;
+  };
+  const auto no_client_in_the_minute = [](ScriptedHome& home) { home.client_from = 10 * 3600 + 16 * 60 + 1; };
+  const auto status_line = [](ScriptedHome& home) {
+    home.client_from = 0;
+    home.announces = true;
+  };
+  for (const Case& c : {
+           Case{"no client, no sound device",
+                false,
+                no_client_in_the_minute,
+                {"bell", "popup 10:15:59", "popup 10:16:00", "popup 10:16:01"}},
+           Case{"no client, a sound device",
+                true,
+                no_client_in_the_minute,
+                {"bell", "popup 10:15:59", "popup 10:16:00", "sound device", "tones", "popup 10:16:01"}},
+           Case{"status line, no sound device", false, status_line, {"bell", "popup 10:15:59"}},
+           Case{"status line, a sound device", true, status_line, {"bell", "popup 10:15:59", "sound device", "tones"}},
+       }) {
+    Stage d;
+    d.home.tmux = true;
+    d.pane_bell = true;
+    c.set_up(d.home);
+    if (c.sound_device) {
+      d.devices.open_sound_device = [&d]() -> std::unique_ptr<platform::Speaker> {
+        d.log.push_back("sound device");
+        return std::make_unique<LoggingSpeaker>(d.log);
+      };
+    }
+    d.show(at(10, 15, 59));
+    EXPECT_EQ(d.summary(), c.expected) << c.what;
+  }
 }
 
 TEST(AlarmDisplay, TheDesktopNoticeGoesOutOnceWhenTheWindowIsNotShownAtTheAlarmMinute) {

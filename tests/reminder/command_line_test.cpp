@@ -340,13 +340,15 @@ TEST_F(Kmxmemo, AppointmentModeWithoutARegularAppointmentFile) {
 }
 
 // The announcement quotes the text with its colours but without any other terminal command
-// (a clipboard write, a window title) or bell.
+// (a clipboard write, a window title), bell, or control byte that would write over the text
+// (backspace, carriage return) or switch the character set (SO, SI).
 TEST_F(Kmxmemo, TheAnnouncementKeepsColoursButNoOtherTerminalCommands) {
-  const std::string text = "Zahnarzt \x1b]52;c;ZWNobyBoaQ==\a\x1b[1;31mjetzt\x1b[0m\a \x1b]0;Titel\x1b\\!";
+  const std::string text =
+      "Zahnarzt \x1b]52;c;ZWNobyBoaQ==\a\x1b[1;31mjetzt\x1b[0m\a \x1b]0;Titel\x1b\\!\x0e\x0f\b\b\rXY";
   write_appointments(appointment("2403151430", text));
   const RunResult r = run({}, "2024-03-15 09:00:00");
   EXPECT_EQ(r.out, appointment_announcement(
-                       "14", "30", "Zahnarzt \x1b[1;31mjetzt\x1b[0m !" + std::string(66 - text.size(), ' ') + "\n"));
+                       "14", "30", "Zahnarzt \x1b[1;31mjetzt\x1b[0m !XY" + std::string(66 - text.size(), ' ') + "\n"));
   EXPECT_EQ(r.exit_code, 0);
   remove_copy();
 }
