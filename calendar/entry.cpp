@@ -119,7 +119,8 @@ bool confirmed(kit::Desk& desk, const ColorSet& colors, const Frame& frame) {
   kit::print_centred(desk, kQuestion);
   kit::print(desk, kit::attr_switch(kAnswerAttr) + "J\b");
   // A stray click stores nothing: only one on the J answers (the right button is Esc, no).
-  const kit::AnswerCell yes_letter{desk.active()->row, desk.active()->col, kit::kYesLetter};
+  const kit::WindowPlace window = *kit::active_window(desk);
+  const kit::AnswerCell yes_letter{window.row, window.col, kit::kYesLetter};
   kit::flush_keys(desk);
   kit::cursor_visible(desk, true);
   const bool yes = kit::ask_yes_no(desk, kit::kYesLetter, std::span(&yes_letter, 1)) == 'Y';
@@ -220,7 +221,7 @@ std::optional<std::string> entry_failure_message(StoreStatus status, const std::
 
 void print_failure_lines(kit::Desk& desk, int row, std::string_view message) {
   constexpr std::string_view kIndent = "  ";
-  const auto in = desk.active()->inside();
+  const kit::Rect in = kit::active_window(desk)->inside;
   const auto lines = kit::text_rows(std::string(kIndent) + std::string(message), static_cast<std::size_t>(in.width()));
   row = std::max(0, std::min(row, in.height() - static_cast<int>(lines.size())));
   kit::print(desk, "\a");
