@@ -26,12 +26,12 @@ void draw_border(Desk& desk, const Window& window) {
   desk.put(f.bottom, f.left, chars->bottom_left, a);
   desk.put(f.bottom, f.right, chars->bottom_right, a);
   for (int c = f.left + 1; c < f.right; ++c) {
-    desk.put(f.top, c, chars->top, a);
-    desk.put(f.bottom, c, chars->bottom, a);
+    desk.put(f.top, c, chars->horizontal, a);
+    desk.put(f.bottom, c, chars->horizontal, a);
   }
   for (int r = f.top + 1; r < f.bottom; ++r) {
-    desk.put(r, f.left, chars->side, a);
-    desk.put(r, f.right, chars->side, a);
+    desk.put(r, f.left, chars->vertical, a);
+    desk.put(r, f.right, chars->vertical, a);
   }
 }
 
@@ -151,7 +151,7 @@ bool window_line(Desk& desk, int row, int column, int length, Box box, std::uint
   const Rect in = window->inside();
   if (row < 0 || row >= in.height() || column < 0 || column >= in.width()) return desk.fail(Error::invalid_coordinates);
   const int end = std::min(column + length, in.width());
-  for (int c = column; c < end; ++c) desk.put(in.top + row, in.left + c, chars->top, attr);
+  for (int c = column; c < end; ++c) desk.put(in.top + row, in.left + c, chars->horizontal, attr);
   if (window->bordered() && length > 0) {
     if (column == 0) desk.put(in.top + row, window->frame.left, line_joint(window->box, box, true), attr);
     if (end == in.width()) desk.put(in.top + row, window->frame.right, line_joint(window->box, box, false), attr);
