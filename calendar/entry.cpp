@@ -9,6 +9,7 @@
 #include "calendar/dates.hpp"
 #include "calendar/dialogs.hpp"
 #include "kit/kit.hpp"
+#include "platform/ascii.hpp"
 #include "platform/cp437.hpp"
 #include "platform/cp437_literal.hpp"
 
@@ -61,6 +62,7 @@ struct Frame {
 };
 
 using Buffers = std::vector<std::string>;
+using platform::is_digit;
 
 struct EntryDialog {
   Frame window;
@@ -74,8 +76,6 @@ struct EntryDialog {
   std::span<const FieldSpec> fields;
   std::function<std::optional<std::string>(const Buffers&)> record;
 };
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool open_frame(kit::Desk& desk, const Frame& f, kit::Box box, std::uint8_t attr) {
   return kit::open_centred(desk, f.centre, f.rect, box, kit::Colors::same(attr));
