@@ -1,6 +1,7 @@
 #pragma once
 // Inside the kit: the state a Desk keeps and the terminal it shows it on. Only the kit's own
-// files (and its tests) include this header; programs use the kit's operations instead.
+// files include this header, and tests that set a screen up or look behind the kit's
+// operations; programs use those operations instead.
 //
 // Rows and columns count from 0 on the screen, as in desk.hpp.
 
