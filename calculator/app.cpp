@@ -8,7 +8,6 @@
 #include "calculator/pad.hpp"
 #include "calculator/panels.hpp"
 #include "calculator/startup.hpp"
-#include "platform/cp437.hpp"
 #include "platform/display.hpp"
 
 namespace calculator {
@@ -30,12 +29,11 @@ void say_no_mouse(platform::Terminal& terminal, Display& display, platform::Spea
   display.box(area, platform::BoxStyle::double_across, kNoMouseAttr);
   display.set_attr(kNoMouseAttr);
   display.move_to(22, 3);
-  write_text(display, kNoMouse);
+  display.write(kNoMouse);
   display.move_to(23, 3);
   terminal.present(display.screen());
   for (auto divisor : kNoMouseTones) speaker.tone(divisor);
-  const std::string text = platform::utf8_to_cp437(kMouseOnlyFormat);
-  display.print(text.c_str(), kProgramName.data(), kVersion.data());
+  display.print(std::string(kMouseOnlyFormat).c_str(), kProgramName.data(), kVersion.data());
   display.set_attr(0x07);
   display.move_to(24, 0);
   display.place_cursor();

@@ -1,10 +1,13 @@
 #include "calculator/pad.hpp"
 
 #include <array>
+#include <string>
 
-#include "platform/cp437.hpp"
+#include "platform/cp437_literal.hpp"
 
 namespace calculator {
+
+using platform::literals::operator""_cp437;
 
 namespace {
 
@@ -16,36 +19,36 @@ constexpr int kNumberClearWidth = 33;
 constexpr std::uint8_t kNumberXAttr = 0x1F;
 constexpr std::uint8_t kBackgroundChar = 0xB1;  // ▒
 
-constexpr std::string_view kTitleFormat = "   %s %s  Ein Taschenrechner für die Maus.";
+constexpr std::string_view kTitleFormat = "   %s %s  Ein Taschenrechner für die Maus."_cp437;
 constexpr std::string_view kTitleNotice = "  (Textterminal-Fassung)";
 constexpr std::string_view kStatusRadians =
-    "   Programm beenden mit rechter Maustaste.         │ Shareware │ rad │ Hilfe │ ";
+    "   Programm beenden mit rechter Maustaste.         │ Shareware │ rad │ Hilfe │ "_cp437;
 constexpr std::string_view kStatusDegrees =
-    "   Programm beenden mit rechter Maustaste.         │ Shareware │ deg │ Hilfe │ ";
+    "   Programm beenden mit rechter Maustaste.         │ Shareware │ deg │ Hilfe │ "_cp437;
 
 constexpr std::array<std::string_view, 5> kDisplayFrame = {
     // clang-format off
-    " ┌───┬──────────────────────────────────────┐ ",
-    " │   │                                      │ ",
-    " ╞═══╧══════════════════════════════════════╡ ",
-    " │                                          │ ",
-    " ╘══════════════════════════════════════════╛ ",
+    " ┌───┬──────────────────────────────────────┐ "_cp437,
+    " │   │                                      │ "_cp437,
+    " ╞═══╧══════════════════════════════════════╡ "_cp437,
+    " │                                          │ "_cp437,
+    " ╘══════════════════════════════════════════╛ "_cp437,
     // clang-format on
 };
 
 constexpr std::array<std::string_view, 11> kKeyPad = {
     // clang-format off
-    " ╒═════╤═════╤═════╤═════╤═════╤═════╤══════╕ ",
-    " │  7  │  8  │  9  │  /  │ DEG │ SIN │ ASIN │ ",
-    " ├─────┼─────┼─────┼─────┼─────┼─────┼──────┤ ",
-    " │  4  │  5  │  6  │  *  │ RAD │ COS │ ACOS │ ",
-    " ├─────┼─────┼─────┼─────┼─────┼─────┼──────┤ ",
-    " │  1  │  2  │  3  │  -  │ EXP │ TAN │ ATAN │ ",
-    " ├─────┼─────┼─────┼─────┼─────┼─────┼──────┤ ",
-    " │ CLR │  0  │  =  │  +  │ LOG │ INT │ FRAC │ ",
-    " ├─────┼─────┼─────┼─────┼─────┼─────┼──────┤ ",
-    " │ +/- │  .  │ x^y │ x^2 │ 1/x │  π  │ SQRT │ ",
-    " ╘═════╧═════╧═════╧═════╧═════╧═════╧══════╛ ",
+    " ╒═════╤═════╤═════╤═════╤═════╤═════╤══════╕ "_cp437,
+    " │  7  │  8  │  9  │  /  │ DEG │ SIN │ ASIN │ "_cp437,
+    " ├─────┼─────┼─────┼─────┼─────┼─────┼──────┤ "_cp437,
+    " │  4  │  5  │  6  │  *  │ RAD │ COS │ ACOS │ "_cp437,
+    " ├─────┼─────┼─────┼─────┼─────┼─────┼──────┤ "_cp437,
+    " │  1  │  2  │  3  │  -  │ EXP │ TAN │ ATAN │ "_cp437,
+    " ├─────┼─────┼─────┼─────┼─────┼─────┼──────┤ "_cp437,
+    " │ CLR │  0  │  =  │  +  │ LOG │ INT │ FRAC │ "_cp437,
+    " ├─────┼─────┼─────┼─────┼─────┼─────┼──────┤ "_cp437,
+    " │ +/- │  .  │ x^y │ x^2 │ 1/x │  π  │ SQRT │ "_cp437,
+    " ╘═════╧═════╧═════╧═════╧═════╧═════╧══════╛ "_cp437,
     // clang-format on
 };
 
@@ -76,7 +79,7 @@ constexpr FieldSpan kStatusFields[] = {
 void draw_lines(platform::Display& display, int top, int left, std::span<const std::string_view> lines) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     display.move_to(top + static_cast<int>(i), left);
-    write_text(display, lines[i]);
+    display.write(lines[i]);
   }
 }
 
@@ -84,7 +87,7 @@ void write_status_line(platform::Display& display, const Calculator& calc) {
   display.set_attr(calc.status_attr);
   display.move_to(kStatusRow, 0);
   display.clear_to_end_of_line();
-  write_text(display, calc.angle_mode == kRadians ? kStatusRadians : kStatusDegrees);
+  display.write(calc.angle_mode == kRadians ? kStatusRadians : kStatusDegrees);
 }
 
 void write_number(platform::Display& display, int row, int col, double value, std::uint8_t attr) {
@@ -95,8 +98,6 @@ void write_number(platform::Display& display, int row, int col, double value, st
 
 }  // namespace
 
-void write_text(platform::Display& display, std::string_view utf8) { display.write(platform::utf8_to_cp437(utf8)); }
-
 void start_screen(platform::Display& display, const Calculator& calc) {
   display.set_attr(calc.background_attr);
   display.move_to(0, 0);
@@ -105,8 +106,8 @@ void start_screen(platform::Display& display, const Calculator& calc) {
   display.set_attr(calc.status_attr);
   display.move_to(0, 0);
   display.clear_to_end_of_line();
-  display.print(platform::utf8_to_cp437(kTitleFormat).c_str(), kProgramName.data(), kVersion.data());
-  write_text(display, kTitleNotice);
+  display.print(std::string(kTitleFormat).c_str(), kProgramName.data(), kVersion.data());
+  display.write(kTitleNotice);
   write_status_line(display, calc);
 }
 

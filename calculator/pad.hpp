@@ -17,9 +17,6 @@ inline constexpr std::string_view kVersion = "1.0";
 // The fields of the status line (row 24) that a left click acts on.
 enum class StatusField { none, shareware, angle_mode, help, colour };
 
-// Writes UTF-8 text at the output position as its code page 437 characters.
-void write_text(platform::Display& display, std::string_view utf8);
-
 // Background, title line and status line.
 void start_screen(platform::Display& display, const Calculator& calc);
 // Shadows, display frame and key pad.

@@ -4,8 +4,11 @@
 #include <span>
 
 #include "calculator/pad.hpp"
+#include "platform/cp437_literal.hpp"
 
 namespace calculator {
+
+using platform::literals::operator""_cp437;
 
 namespace {
 
@@ -14,15 +17,15 @@ using platform::Rect;
 constexpr std::array<std::string_view, 17> kHelpLines = {
     // clang-format off
     "  'ZiFro', der Maus-Rechner, funktioniert   ",
-    "  im Prinzip wie ein üblicher Tischtaschen- ",
-    "  rechner. Mit der linken Maustaste können  ",
-    "  die bildhaft angedeuteten 'Tasten' betä-  ",
+    "  im Prinzip wie ein üblicher Tischtaschen- "_cp437,
+    "  rechner. Mit der linken Maustaste können  "_cp437,
+    "  die bildhaft angedeuteten 'Tasten' betä-  "_cp437,
     "  tigt werden; mit der rechten Maustaste    ",
     "  kann das Programm abgebrochen werden.     ",
     "                                            ",
-    "  CLR ... löscht das Display (CLEAR)        ",
+    "  CLR ... löscht das Display (CLEAR)        "_cp437,
     "  SQRT .. Wurzel ziehen (SQUARE ROOT)       ",
-    "  INT ... nächstkleinere ganze Zahl         ",
+    "  INT ... nächstkleinere ganze Zahl         "_cp437,
     "  FRAC .. Nachkomma-Anteil                  ",
     "                                            ",
     "  SIN, COS, TAN sind die trigonometrischen  ",
@@ -32,30 +35,30 @@ constexpr std::array<std::string_view, 17> kHelpLines = {
     "                                            ",
     // clang-format on
 };
-constexpr std::string_view kHelpTitle = "╡ Hilfe ╞";
+constexpr std::string_view kHelpTitle = "╡ Hilfe ╞"_cp437;
 constexpr std::string_view kHelpStatus =
-    "   Hilfe beenden mit linker Maustaste.                               │ Lösch │ ";
+    "   Hilfe beenden mit linker Maustaste.                               │ Lösch │ "_cp437;
 
 // At most 16 lines of at most 67 characters.
 constexpr std::array<std::string_view, 12> kInformationLines = {
     // clang-format off
     "",
-    "  Zifro Junior ist hier als freie Fassung für Textterminals mit",
-    "  Mausunterstützung zu haben (xterm, tmux und ähnliche).",
+    "  Zifro Junior ist hier als freie Fassung für Textterminals mit"_cp437,
+    "  Mausunterstützung zu haben (xterm, tmux und ähnliche)."_cp437,
     "",
-    "  Das Programm darf ohne Gebühr benutzt, kopiert und an andere",
-    "  weitergegeben werden, solange es unverändert und vollständig",
+    "  Das Programm darf ohne Gebühr benutzt, kopiert und an andere"_cp437,
+    "  weitergegeben werden, solange es unverändert und vollständig"_cp437,
     "  bleibt.",
     "",
-    "  Die Rechenergebnisse sind ohne Gewähr; für wichtige Berechnungen",
+    "  Die Rechenergebnisse sind ohne Gewähr; für wichtige Berechnungen"_cp437,
     "  bitte ein zweites Mal nachrechnen.",
     "",
     "  Viel Freude beim Rechnen!",
     // clang-format on
 };
-constexpr std::string_view kInformationTitle = "╡ Shareware ╞";
+constexpr std::string_view kInformationTitle = "╡ Shareware ╞"_cp437;
 constexpr std::string_view kInformationStatus =
-    "   Shareware-Hinweis beenden mit linker Maustaste.                   │ Lösch │ ";
+    "   Shareware-Hinweis beenden mit linker Maustaste.                   │ Lösch │ "_cp437;
 
 struct PanelLayout {
   Rect shadow;
@@ -77,15 +80,15 @@ void show_panel(platform::Display& display, const Calculator& calc, ClickWaiter&
   display.box(layout.box, platform::BoxStyle::double_line, attr);
   display.set_attr(attr);
   display.move_to(layout.box.top, layout.title_col);
-  write_text(display, title);
+  display.write(title);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     display.move_to(layout.text_row + static_cast<int>(i), layout.text_col);
-    write_text(display, lines[i]);
+    display.write(lines[i]);
   }
   display.set_attr(calc.status_attr);
   display.move_to(24, 0);
   display.clear_to_end_of_line();
-  write_text(display, status);
+  display.write(status);
   clicks.wait_to_close();
   display.restore(whole, saved);
 }

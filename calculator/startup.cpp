@@ -4,37 +4,41 @@
 #include <cctype>
 
 #include "calculator/pad.hpp"
+#include "platform/cp437.hpp"
+#include "platform/cp437_literal.hpp"
 
 namespace calculator {
+
+using platform::literals::operator""_cp437;
 
 namespace {
 
 constexpr std::string_view kBuild = "3.81";
 constexpr std::string_view kDesignation = "Programmbezeichnung: ";
 constexpr std::string_view kPrompt = "Weiter mit Return (oder mit [ESC] beenden).  ";
-constexpr std::string_view kBoxTitleTail = " Taschenrechner für die Maus.";
+constexpr std::string_view kBoxTitleTail = " Taschenrechner für die Maus."_cp437;
 constexpr std::string_view kBoxTitleNotice = "  (Textterminal-Fassung)";
 constexpr std::size_t kBoxInside = 74;
 
 constexpr std::array<std::string_view, 4> kAccuracyNote = {
     // clang-format off
-    "│  Mit diesem Programm sind kleinere Berechnungen wie bei einem gewohnten  │",
-    "│  Tischtaschenrechner möglich. Die Rechengenauigkeit ist allerdings spe-  │",
-    "│  ziell bei trigonometrischen Berechnungen (mit Grad-Angaben) nicht sehr  │",
-    "│  hoch.                                                                   │",
+    "│  Mit diesem Programm sind kleinere Berechnungen wie bei einem gewohnten  │"_cp437,
+    "│  Tischtaschenrechner möglich. Die Rechengenauigkeit ist allerdings spe-  │"_cp437,
+    "│  ziell bei trigonometrischen Berechnungen (mit Grad-Angaben) nicht sehr  │"_cp437,
+    "│  hoch.                                                                   │"_cp437,
     // clang-format on
 };
 
 // Lines 10 to 21 of the box, without their frame; the last one stays blank.
 constexpr std::array<std::string_view, 12> kDistributionNotes = {
     // clang-format off
-    "  Zifro Junior wird mit der Maus bedient: die linke Taste drückt die",
+    "  Zifro Junior wird mit der Maus bedient: die linke Taste drückt die"_cp437,
     "  Tasten auf dem Bildschirm, die rechte beendet das Programm. Auch die",
     "  Tastatur geht: Ziffern, + - * / ^ und Return; q oder ESC beendet.",
     "",
-    "  Diese Fassung läuft in Textterminals mit Mausunterstützung (xterm,",
-    "  tmux und ähnliche) und darf frei benutzt und weitergegeben werden,",
-    "  solange sie unverändert und vollständig bleibt.",
+    "  Diese Fassung läuft in Textterminals mit Mausunterstützung (xterm,"_cp437,
+    "  tmux und ähnliche) und darf frei benutzt und weitergegeben werden,"_cp437,
+    "  solange sie unverändert und vollständig bleibt."_cp437,
     "",
     "  Hinweise zur Weitergabe zeigt auch das Feld 'Shareware' in der",
     "  Statuszeile. Fragen und Hinweise bitte an den Herausgeber dieser",
@@ -44,8 +48,8 @@ constexpr std::array<std::string_view, 12> kDistributionNotes = {
 };
 
 constexpr std::string_view kGoodbye =
-    "Zifro Junior 1.0 beendet. Danke fürs Rechnen!\n"
-    "Freie Fassung für Textterminals; Weitergabe erwünscht.\n";
+    "Zifro Junior 1.0 beendet. Danke fürs Rechnen!\n"_cp437
+    "Freie Fassung für Textterminals; Weitergabe erwünscht.\n"_cp437;
 
 // Light grey on blue, as ANSI colours for the box on standard output.
 constexpr std::uint8_t kBoxAttr = 0x17;
@@ -53,25 +57,21 @@ constexpr std::string_view kBoxColour = "\x1b[0;37;44m";
 constexpr std::string_view kPlainColour = "\x1b[0m";
 constexpr std::string_view kClearTerminal = "\x1b[H\x1b[2J";
 
-// Characters of UTF-8 text (each glyph counts once).
-std::size_t glyph_count(std::string_view utf8) {
-  std::size_t count = 0;
-  for (char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
+constexpr char kBoxSide = '\xB3';  // │
+constexpr char kBoxRule = '\xCD';  // ═
 
 std::string framed(std::string_view inside) {
-  std::string line = "│" + std::string(inside);
-  const std::size_t width = glyph_count(inside);
-  if (width < kBoxInside) line.append(kBoxInside - width, ' ');
-  return line + "│";
+  std::string line = kBoxSide + std::string(inside);
+  if (inside.size() < kBoxInside) line.append(kBoxInside - inside.size(), ' ');
+  return line + kBoxSide;
 }
 
 std::string rule(std::string_view left, std::string_view right) {
-  std::string line(left);
-  for (std::size_t i = 0; i < kBoxInside; ++i) line += "═";
-  return line + std::string(right);
+  return std::string(left) + std::string(kBoxInside, kBoxRule) + std::string(right);
 }
+
+// Standard output takes UTF-8.
+void say(platform::TextSink& out, std::string_view cp437) { out << platform::cp437_to_utf8(cp437); }
 
 bool asks_for_designation(const std::vector<std::string>& args) {
   return args.size() == 1 && args[0].size() >= 2 && std::toupper(static_cast<unsigned char>(args[0][1])) == 'V';
@@ -82,8 +82,9 @@ void show_box(platform::TextSink& out, bool colour) {
   out << '\n';
   const auto lines = information_box();
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (colour) out << kBoxColour << lines[i] << kPlainColour;
-    else out << lines[i];
+    if (colour) out << kBoxColour;
+    say(out, lines[i]);
+    if (colour) out << kPlainColour;
     if (i + 1 < lines.size()) out << '\n';
   }
   out << "\n\n";
@@ -93,7 +94,7 @@ void show_box(platform::TextSink& out, bool colour) {
 
 std::vector<std::string> information_box() {
   std::vector<std::string> lines;
-  lines.push_back(rule("╒", "╕"));
+  lines.push_back(rule("╒"_cp437, "╕"_cp437));
   lines.push_back(framed(""));
   lines.push_back(framed("  " + std::string(kProgramName) + " " + std::string(kVersion) + std::string(kBoxTitleTail) +
                          std::string(kBoxTitleNotice)));
@@ -101,7 +102,7 @@ std::vector<std::string> information_box() {
   for (auto line : kAccuracyNote) lines.emplace_back(line);
   lines.push_back(framed(""));
   for (auto note : kDistributionNotes) lines.push_back(framed(note));
-  lines.push_back(rule("╘", "╛"));
+  lines.push_back(rule("╘"_cp437, "╛"_cp437));
   return lines;
 }
 
@@ -110,7 +111,7 @@ void draw_information_box(platform::Display& display) {
   const auto lines = information_box();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     display.move_to(1 + static_cast<int>(i), 0);
-    write_text(display, lines[i]);
+    display.write(lines[i]);
   }
 }
 
@@ -126,7 +127,7 @@ std::optional<int> start_up(const std::vector<std::string>& args, platform::Text
     out.flush();
     return 0;
   }
-  out << kPrompt;
+  say(out, kPrompt);
   out.flush();
   const std::optional<int> key = read_key();
   if (!key || *key == kEscapeKey) return 1;
@@ -134,7 +135,7 @@ std::optional<int> start_up(const std::vector<std::string>& args, platform::Text
 }
 
 void say_goodbye(platform::TextSink& out) {
-  out << kGoodbye;
+  say(out, kGoodbye);
   out.flush();
 }
 

@@ -24,7 +24,7 @@ using KeyReader = std::function<std::optional<int>()>;
 std::optional<int> start_up(const std::vector<std::string>& args, platform::TextSink& out, const KeyReader& read_key,
                             bool colour);
 
-// The information box: 22 lines of 76 characters, in UTF-8.
+// The information box: 22 lines of 76 characters, in code page 437.
 std::vector<std::string> information_box();
 
 // The information box where the start-up left it on the screen: rows 1 to 22 in light grey

@@ -113,7 +113,7 @@ void print_rows(kit::Desk& desk, std::span<const std::string_view> rows) {
 // The path centred on its row; one too long for the row shows its end behind "...".
 void print_path(kit::Desk& desk, const std::filesystem::path& path, std::uint8_t attr) {
   std::string shown = platform::utf8_to_cp437(path.string());
-  const auto width = static_cast<std::size_t>(desk.active()->inside().width());
+  const auto width = static_cast<std::size_t>(kit::active_window(desk)->inside.width());
   if (shown.size() > width) shown = "..." + shown.substr(shown.size() - width + 3);
   // Written as characters: a path may hold bytes the window print would act on.
   kit::print_at(desk, kPathRow, static_cast<int>((width - shown.size()) / 2), attr, shown);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "calendar/text_input.hpp"
+#include "platform/ascii.hpp"
 #include "platform/text_format.hpp"
 
 namespace calendar {
@@ -53,7 +54,6 @@ void flush_directory(const std::filesystem::path& dir) {
 }
 
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -85,7 +85,7 @@ void read_color_text(std::string_view text, ColorSet& colors) {
       ++width;
     }
     const std::size_t digits_start = i;
-    while (i < text.size() && width < 3 && is_digit(text[i])) {
+    while (i < text.size() && width < 3 && platform::is_digit(text[i])) {
       ++i;
       ++width;
     }

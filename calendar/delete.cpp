@@ -148,7 +148,7 @@ bool ask_about_appointment(kit::Desk& desk, const ColorSet& colors, std::string_
 
 // The text cut at the end of the active window's row.
 std::string within_row(kit::Desk& desk, std::string text) {
-  text.resize(std::min(text.size(), static_cast<std::size_t>(desk.active()->inside().width())));
+  text.resize(std::min(text.size(), static_cast<std::size_t>(kit::active_window(desk)->inside.width())));
   return text;
 }
 

@@ -7,6 +7,7 @@
 
 #include "calendar/dates.hpp"
 #include "calendar/records.hpp"
+#include "platform/ascii.hpp"
 #include "platform/dos_text.hpp"
 
 namespace calendar {
@@ -17,7 +18,7 @@ constexpr std::size_t kDateKeyLength = 6;
 bool ends_line(std::string_view piece) { return !piece.empty() && piece.back() == '\n'; }
 
 bool has_digit_key(std::string_view line) {
-  return line.size() >= kDateKeyLength && std::all_of(line.begin(), line.begin() + kDateKeyLength, is_key_digit);
+  return line.size() >= kDateKeyLength && std::all_of(line.begin(), line.begin() + kDateKeyLength, platform::is_digit);
 }
 
 // The line with its newline against the key, as C compares strings: unsigned bytes, and a line

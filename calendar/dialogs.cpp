@@ -4,13 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <new>
+#include <span>
 #include <string>
 
 #include "calendar/store.hpp"
 #include "kit/datetext.hpp"
 #include "kit/error.hpp"
 #include "kit/keywait.hpp"
+#include "kit/screen_copy.hpp"
 #include "kit/window.hpp"
 #include "platform/text_format.hpp"
 
@@ -63,28 +64,19 @@ void temp_file_cleanup() {
   if (S_ISREG(named.st_mode) && named.st_uid == ::geteuid() && named.st_nlink == 1) ::unlink(kTempFileName);
 }
 
-SavedScreen screen_save(kit::Desk& desk, std::uint8_t attr) {
-  SavedScreen saved;
-  try {
-    saved.cells.assign(desk.screen().cells().begin(), desk.screen().cells().end());
-  } catch (const std::bad_alloc&) {
-    desk.set_error(kit::Error::memory);
+kit::ScreenCopy screen_save(kit::Desk& desk, std::uint8_t attr) {
+  std::optional<kit::ScreenCopy> saved = kit::copy_screen(desk);
+  if (!saved) {
     error_exit(desk, 3);
+    return {};
   }
-  saved.cursor = desk.screen().cursor();
   for (int r = 0; r < platform::kScreenRows; ++r)
     for (int c = 0; c < platform::kScreenCols; ++c) desk.put(r, c, ' ', attr);
-  return saved;
+  return std::move(*saved);
 }
 
-void screen_restore(kit::Desk& desk, const SavedScreen& saved) {
-  if (saved.cells.size() != desk.screen().cells().size()) {
-    desk.set_error(kit::Error::memory);
-    error_exit(desk, 3);
-    return;
-  }
-  std::copy(saved.cells.begin(), saved.cells.end(), desk.screen().cells().begin());
-  desk.screen().cursor() = saved.cursor;
+void screen_restore(kit::Desk& desk, const kit::ScreenCopy& saved) {
+  if (!kit::put_screen(desk, saved)) error_exit(desk, 3);
 }
 
 void window_shadow(kit::Desk& desk) { kit::shadow(desk, kShadowAttr); }
@@ -170,8 +162,7 @@ kit::FieldKeyFunction form_key_filter(kit::Key* last_key) {
     const std::vector<kit::Key> typed = f9_keys(picture, desk.clock().now());
     if (typed.empty()) return key;
     // Ahead of whatever else is queued: F9 types where it was pressed.
-    auto& queue = desk.keys().typed;
-    queue.insert(queue.begin(), typed.begin() + 1, typed.end());
+    kit::type_keys_ahead(desk, std::span(typed).subspan(1));
     return typed.front();
   };
 }

@@ -26,6 +26,7 @@
 #include "calendar/text_out.hpp"
 #include "kit/desk.hpp"
 #include "kit/form.hpp"
+#include "kit/screen_copy.hpp"
 #include "platform/screen.hpp"
 
 namespace calendar {
@@ -63,17 +64,11 @@ int finish(const ProgramExit& end, TextOut& out, TextOut& err);
 // never opened.
 void temp_file_cleanup();
 
-// The whole screen and the cursor, as screen save took them.
-struct SavedScreen {
-  std::vector<platform::Cell> cells;
-  platform::Cursor cursor;
-};
-
 // Screen save: copies the screen and clears it with blanks in attr (callers pass 7). Ends the
 // program through the error exit 3 or 4 when there is no memory for the copy.
-SavedScreen screen_save(kit::Desk& desk, std::uint8_t attr);
+kit::ScreenCopy screen_save(kit::Desk& desk, std::uint8_t attr);
 // Screen restore: puts the saved screen (and cursor) back (error exit 3 without memory).
-void screen_restore(kit::Desk& desk, const SavedScreen& saved);
+void screen_restore(kit::Desk& desk, const kit::ScreenCopy& saved);
 
 // Window shadow: the active window's shadow in attribute 8 (dark grey on black).
 void window_shadow(kit::Desk& desk);

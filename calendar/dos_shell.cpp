@@ -1,6 +1,7 @@
 #include "calendar/dos_shell.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "calendar/dialogs.hpp"
@@ -83,18 +84,14 @@ ShellKind shell_kind(std::string_view path) {
   return ShellKind::other;
 }
 
-// Cursor on, pointer off, the screen saved and cleared, the terminal handed over.
-SavedScreen hand_over(kit::Desk& desk) {
+// Cursor on, pointer off, the screen saved and cleared, the terminal handed to the shell for
+// the time of the function; then the terminal taken back, the screen as it was, cursor off,
+// pointer on.
+void on_dos_screen(kit::Desk& desk, const std::function<void(kit::ShellTerminal&)>& function) {
   kit::cursor_visible(desk, true);
   kit::pointer_off(desk);
-  SavedScreen saved = screen_save(desk, kDosScreenAttr);
-  desk.terminal().suspend();
-  return saved;
-}
-
-// The terminal taken back, the screen as it was, cursor off, pointer on.
-void take_back(kit::Desk& desk, const SavedScreen& saved) {
-  desk.terminal().resume();
+  const kit::ScreenCopy saved = screen_save(desk, kDosScreenAttr);
+  kit::with_restored_io(desk, function);
   screen_restore(desk, saved);
   kit::cursor_visible(desk, false);
   kit::pointer_on(desk);
@@ -192,14 +189,14 @@ platform::RunOutcome DosShell::run_interactive(const Interpreter& interpreter) {
 
 void DosShell::run_command(const std::string& text_cp437) {
   kit::Desk& desk = screen_.desk;
-  const SavedScreen saved = hand_over(desk);
-  platform::Terminal& terminal = desk.terminal();
   const Interpreter shell = interpreter();
-  if (text_cp437.empty()) {
-    terminal.write_text(kTypeExit);
-    // The empty command is the shell: it tells a failed start as the DOS shell does.
-    if (!run_interactive(shell).started) tone(desk, kNoShellTone);
-  } else {
+  on_dos_screen(desk, [&](kit::ShellTerminal& terminal) {
+    if (text_cp437.empty()) {
+      terminal.write_text(kTypeExit);
+      // The empty command is the shell: it tells a failed start as the DOS shell does.
+      if (!run_interactive(shell).started) tone(desk, kNoShellTone);
+      return;
+    }
     const platform::RunOutcome outcome =
         runner_.run({shell.path, "-c", platform::cp437_to_utf8(text_cp437)}, runner_.environment());
     screen_.clock_on = false;
@@ -209,8 +206,7 @@ void DosShell::run_command(const std::string& text_cp437) {
     terminal.write_text(kPressAKey);
     terminal.wait_any_key();
     screen_.clock_on = true;
-  }
-  take_back(desk, saved);
+  });
 }
 
 void DosShell::command() {
@@ -244,12 +240,12 @@ void DosShell::shell() {
   kit::Desk& desk = screen_.desk;
   const Interpreter shell = interpreter();
   put_prompt();
-  const SavedScreen saved = hand_over(desk);
-  if (shell.fallback) desk.terminal().write_text(kTypeExit);
-  screen_.clock_on = false;
-  if (!run_interactive(shell).started) tone(desk, kNoShellTone);
-  screen_.clock_on = true;
-  take_back(desk, saved);
+  on_dos_screen(desk, [&](kit::ShellTerminal& terminal) {
+    if (shell.fallback) terminal.write_text(kTypeExit);
+    screen_.clock_on = false;
+    if (!run_interactive(shell).started) tone(desk, kNoShellTone);
+    screen_.clock_on = true;
+  });
 }
 
 }  // namespace calendar

@@ -9,6 +9,7 @@
 #include "calendar/dates.hpp"
 #include "calendar/dialogs.hpp"
 #include "kit/kit.hpp"
+#include "platform/ascii.hpp"
 #include "platform/cp437.hpp"
 #include "platform/cp437_literal.hpp"
 
@@ -61,6 +62,7 @@ struct Frame {
 };
 
 using Buffers = std::vector<std::string>;
+using platform::is_digit;
 
 struct EntryDialog {
   Frame window;
@@ -74,8 +76,6 @@ struct EntryDialog {
   std::span<const FieldSpec> fields;
   std::function<std::optional<std::string>(const Buffers&)> record;
 };
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool open_frame(kit::Desk& desk, const Frame& f, kit::Box box, std::uint8_t attr) {
   return kit::open_centred(desk, f.centre, f.rect, box, kit::Colors::same(attr));
@@ -119,7 +119,8 @@ bool confirmed(kit::Desk& desk, const ColorSet& colors, const Frame& frame) {
   kit::print_centred(desk, kQuestion);
   kit::print(desk, kit::attr_switch(kAnswerAttr) + "J\b");
   // A stray click stores nothing: only one on the J answers (the right button is Esc, no).
-  const kit::AnswerCell yes_letter{desk.active()->row, desk.active()->col, kit::kYesLetter};
+  const kit::WindowPlace window = *kit::active_window(desk);
+  const kit::AnswerCell yes_letter{window.row, window.col, kit::kYesLetter};
   kit::flush_keys(desk);
   kit::cursor_visible(desk, true);
   const bool yes = kit::ask_yes_no(desk, kit::kYesLetter, std::span(&yes_letter, 1)) == 'Y';
@@ -220,7 +221,7 @@ std::optional<std::string> entry_failure_message(StoreStatus status, const std::
 
 void print_failure_lines(kit::Desk& desk, int row, std::string_view message) {
   constexpr std::string_view kIndent = "  ";
-  const auto in = desk.active()->inside();
+  const kit::Rect in = kit::active_window(desk)->inside;
   const auto lines = kit::text_rows(std::string(kIndent) + std::string(message), static_cast<std::size_t>(in.width()));
   row = std::max(0, std::min(row, in.height() - static_cast<int>(lines.size())));
   kit::print(desk, "\a");

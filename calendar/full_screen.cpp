@@ -118,9 +118,7 @@ void bind_hot_keys(FullScreen& screen, DosShell& dos) {
 
 }  // namespace
 
-void run_full_screen(Session& session, platform::Terminal& terminal, platform::Clock& clock, platform::Speaker& speaker,
-                     platform::ProcessRunner& runner) {
-  kit::Desk desk(terminal, clock, speaker);
+void run_full_screen(Session& session, kit::Desk& desk, platform::ProcessRunner& runner) {
   if (session.settings.black_and_white) desk.set_attr_map(black_and_white);
   desk.set_bios_output(session.settings.bios_output);
   FullScreen screen{desk, session, {}};

@@ -4,14 +4,12 @@
 // the quit question or Esc on the menu bar.
 
 #include "calendar/startup.hpp"
-#include "platform/clock.hpp"
+#include "kit/desk.hpp"
 #include "platform/process_runner.hpp"
-#include "platform/speaker.hpp"
-#include "platform/terminal.hpp"
 
 namespace calendar {
 
-[[noreturn]] void run_full_screen(Session& session, platform::Terminal& terminal, platform::Clock& clock,
-                                  platform::Speaker& speaker, platform::ProcessRunner& runner);
+// Runs on a fresh desk, the programs of the DOS command and shell started by the runner.
+[[noreturn]] void run_full_screen(Session& session, kit::Desk& desk, platform::ProcessRunner& runner);
 
 }  // namespace calendar

@@ -3,6 +3,7 @@
 #include "calendar/dates.hpp"
 #include "calendar/records.hpp"
 #include "kit/print.hpp"
+#include "kit/window.hpp"
 #include "platform/ascii.hpp"
 
 namespace calendar {
@@ -79,8 +80,9 @@ std::size_t birthday_entry_width(std::string_view piece) {
 }
 
 int window_rows(kit::Desk& desk, std::size_t width) {
-  if (!desk.active() || width == 0) return 1;
-  const auto columns = static_cast<std::size_t>(desk.active()->inside().width());
+  const auto window = kit::active_window(desk);
+  if (!window || width == 0) return 1;
+  const auto columns = static_cast<std::size_t>(window->inside.width());
   return static_cast<int>((width + columns - 1) / columns);
 }
 
@@ -96,16 +98,15 @@ void print_birthday_entry(kit::Desk& desk, std::string_view piece) {
 }
 
 void print_literal(kit::Desk& desk, std::string_view text) {
-  if (!desk.active()) return;
+  if (!kit::active_window(desk)) return;
   while (!text.empty()) {
     const std::size_t control = text.find_first_of(kPrintControls);
     kit::print(desk, text.substr(0, control));
     if (control == std::string_view::npos) return;
     // A blank takes the place (wrapping and scrolling as any character), then gets the byte.
     kit::print(desk, " ");
-    const kit::Window& window = *desk.active();
-    const platform::Rect in = window.inside();
-    desk.put(in.top + window.row, in.left + window.col - 1, static_cast<std::uint8_t>(text[control]), window.attr);
+    const kit::WindowPlace window = *kit::active_window(desk);
+    kit::print_at(desk, window.row, window.col - 1, window.attr, text.substr(control, 1));
     text.remove_prefix(control + 1);
   }
 }

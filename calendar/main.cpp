@@ -11,6 +11,7 @@
 #include "calendar/startup.hpp"
 #include "calendar/text_in.hpp"
 #include "calendar/text_out.hpp"
+#include "kit/desk.hpp"
 #include "platform/clock.hpp"
 #include "platform/dos_version.hpp"
 #include "platform/process_runner.hpp"
@@ -29,7 +30,8 @@ int run_full_screen(calendar::Session& session, platform::Clock& clock) {
   // The programs started from the calendar run on its terminal.
   const platform::UniqueFd console(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
   platform::ForkExecRunner runner(platform::Environment::of_process(), console.get());
-  calendar::run_full_screen(session, *terminal, clock, *speaker, runner);
+  kit::Desk desk(*terminal, clock, *speaker);
+  calendar::run_full_screen(session, desk, runner);
 }
 
 int run(int argc, char** argv) {

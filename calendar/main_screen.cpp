@@ -141,8 +141,8 @@ void program_end(FullScreen& screen) {
   kit::Desk& desk = screen.desk;
   screen_restore(desk, screen.dos_screen);
   kit::cursor_visible(desk, true);
-  // Straight to the terminal: the kit would put the cursor into its topmost window.
-  desk.terminal().present(desk.screen());
+  // As it stands: the cursor goes where the DOS screen had it, not into the kit's topmost window.
+  desk.present_as_is();
   temp_file_cleanup();
   end_program(0);
 }

@@ -13,6 +13,7 @@
 #include "calendar/dialogs.hpp"
 #include "calendar/startup.hpp"
 #include "kit/desk.hpp"
+#include "kit/screen_copy.hpp"
 #include "platform/cp437_literal.hpp"
 #include "platform/tick_timer.hpp"
 
@@ -30,7 +31,7 @@ inline constexpr std::uint32_t kClockTicks = 19;
 struct FullScreen {
   kit::Desk& desk;
   Session& session;
-  SavedScreen dos_screen;
+  kit::ScreenCopy dos_screen;
   bool clock_on = true;  // off while the DOS screen is shown
   platform::TickTimer clock_timer{kClockTicks};
   std::string clock_shown{};  // the time text last written; empty while the clock is off

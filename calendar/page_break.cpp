@@ -18,6 +18,12 @@ constexpr std::string_view kBorderLine = "────────────�
 constexpr int kHintColumn = 57;
 constexpr std::uint8_t kBlink = 0x80;
 
+// The rows of the active window's inside; the screen's rows without a window.
+int inside_height(const kit::Desk& desk) {
+  const auto window = kit::active_window(desk);
+  return window ? window->inside.height() : platform::kScreenRows;
+}
+
 }  // namespace
 
 bool page_break(kit::Desk& desk, std::uint8_t text_attr, HintStyle style) {
@@ -31,7 +37,6 @@ bool page_break(kit::Desk& desk, std::uint8_t text_attr, HintStyle style) {
   return go_on;
 }
 
-RowsSinceBreak::RowsSinceBreak(kit::Desk& desk)
-    : height_(desk.active() ? desk.active()->inside().height() : platform::kScreenRows) {}
+RowsSinceBreak::RowsSinceBreak(kit::Desk& desk) : height_(inside_height(desk)) {}
 
 }  // namespace calendar

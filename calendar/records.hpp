@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii.hpp"
+
 namespace calendar {
 
 inline constexpr std::size_t kAppointmentTextWidth = 66;
@@ -32,20 +34,18 @@ constexpr std::string_view without_newline(std::string_view piece) {
   return piece;
 }
 
-constexpr bool is_key_digit(char c) { return c >= '0' && c <= '9'; }
-
 // An appointment: more than 10 characters counting the newline, and a digit at position 5.
 constexpr bool is_appointment_line(std::string_view piece) {
-  return length_with_newline(piece) > 10 && is_key_digit(piece[4]);
+  return length_with_newline(piece) > 10 && platform::is_digit(piece[4]);
 }
 
 // A birthday as the birthday loader keeps it: a digit at position 1.
-constexpr bool is_birthday_to_load(std::string_view piece) { return !piece.empty() && is_key_digit(piece[0]); }
+constexpr bool is_birthday_to_load(std::string_view piece) { return !piece.empty() && platform::is_digit(piece[0]); }
 
 // A loaded birthday that is shown or printed: more than 5 characters counting the newline, and
 // a digit at position 4.
 constexpr bool is_birthday_to_show(std::string_view piece) {
-  return length_with_newline(piece) > 5 && is_key_digit(piece[3]);
+  return length_with_newline(piece) > 5 && platform::is_digit(piece[3]);
 }
 
 // The appointment line for a date (two-digit year), a time and a text; the text is cut or

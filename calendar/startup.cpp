@@ -153,7 +153,7 @@ class Startup {
   }
 
   void choose_colors(const std::string& arg) {
-    const bool digit = arg.size() == 3 && arg[2] >= '0' && arg[2] <= '9';
+    const bool digit = arg.size() == 3 && platform::is_digit(arg[2]);
     session_.settings.colors = color_set(digit ? arg[2] - '0' : 1);
   }
 

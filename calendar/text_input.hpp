@@ -20,8 +20,8 @@ class InputFile {
   platform::UniqueFd fd_;
 };
 
-// The usual decimal reading of a text: leading white space skipped, an optional sign, digits up
-// to the first non-digit; 0 without digits. Values beyond the range of int stop at its limits.
+// The usual decimal reading of a text (platform::number_value after any white space); values
+// beyond the range of int stop at its limits.
 int number_value(std::string_view text);
 
 }  // namespace calendar

@@ -45,7 +45,8 @@ constexpr Hints kLastPage = {"─[Pos1]────────"_cp437, "[Bild�
 // The room of a page: 18 lines, and the window's rows below the first, which the line end that
 // begins every entry leaves empty.
 PageRoom page_room(kit::Desk& desk) {
-  const int height = desk.active() ? desk.active()->inside().height() : platform::kScreenRows;
+  const auto window = kit::active_window(desk);
+  const int height = window ? window->inside.height() : platform::kScreenRows;
   return {kPageLines, height - 1};
 }
 

@@ -9,12 +9,14 @@ bool double_horizontal(Box box) { return box == Box::double_line || box == Box::
 
 }  // namespace
 
-std::optional<BoxChars> box_chars(Box box) {
+// The box types are the screen's line styles under the numbers callers pass.
+std::optional<platform::FrameChars> box_chars(Box box) {
+  using platform::BoxStyle;
   switch (box) {
-    case Box::single: return BoxChars{0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xC4, 0xD9};
-    case Box::double_line: return BoxChars{0xC9, 0xCD, 0xBB, 0xBA, 0xC8, 0xCD, 0xBC};
-    case Box::double_top: return BoxChars{0xD5, 0xCD, 0xB8, 0xB3, 0xD4, 0xCD, 0xBE};
-    case Box::double_side: return BoxChars{0xD6, 0xC4, 0xB7, 0xBA, 0xD3, 0xC4, 0xBD};
+    case Box::single: return platform::frame_chars(BoxStyle::single);
+    case Box::double_line: return platform::frame_chars(BoxStyle::double_line);
+    case Box::double_top: return platform::frame_chars(BoxStyle::double_across);
+    case Box::double_side: return platform::frame_chars(BoxStyle::double_down);
     case Box::none: break;
   }
   return std::nullopt;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "kit/desk_state.hpp"
 #include "kit/help.hpp"
 #include "kit/keywait.hpp"
 
@@ -38,11 +39,11 @@ class FormScope {
   FormScope(Desk& desk, std::vector<Key> claimed)
       : desk_(desk),
         clicks_(desk),
-        claimed_(std::exchange(desk.keys().claimed, std::move(claimed))),
-        start_line_(desk.screen().cursor().start_line) {}
+        claimed_(std::exchange(inner(desk).keys.claimed, std::move(claimed))),
+        start_line_(inner(desk).screen.cursor().start_line) {}
   ~FormScope() {
-    desk_.keys().claimed = std::move(claimed_);
-    desk_.screen().cursor().start_line = start_line_;
+    inner(desk_).keys.claimed = std::move(claimed_);
+    inner(desk_).screen.cursor().start_line = start_line_;
   }
   FormScope(const FormScope&) = delete;
   FormScope& operator=(const FormScope&) = delete;
@@ -101,7 +102,7 @@ Form& Form::key_function(FieldKeyFunction function) {
 }
 
 void Form::draw(std::size_t index, bool active) {
-  const Window* window = desk_.active();
+  const Window* window = inner(desk_).active();
   const Field& field = fields_[index];
   const auto in = window->inside();
   const auto positions = slot_positions(field.edit.picture(), field.row, field.col);
@@ -119,15 +120,15 @@ void Form::draw(std::size_t index, bool active) {
 }
 
 void Form::place_cursor(std::size_t index) {
-  Window* window = desk_.active();
+  Window* window = inner(desk_).active();
   const Field& field = fields_[index];
   const auto cell = field.edit.picture().cell_of_input(field.edit.pos());
   const auto in = window->inside();
   window->row = std::clamp(field.row + cell.row, 0, in.height() - 1);
   window->col = std::clamp(field.col + cell.col, 0, in.width() - 1);
-  desk_.sync_cursor();
+  inner(desk_).sync_cursor();
   // A dialog opened from a hot key or the help may have hidden it.
-  desk_.screen().cursor().visible = true;
+  inner(desk_).screen.cursor().visible = true;
 }
 
 void Form::enter_field(std::size_t index) {
@@ -166,14 +167,14 @@ Form::Step Form::down() {
 
 Form::Step Form::switch_insert() {
   insert_ = !insert_;
-  desk_.screen().cursor().start_line = insert_ ? 0 : 6;
+  inner(desk_).screen.cursor().start_line = insert_ ? 0 : 6;
   return Step::go_on;
 }
 
 // A click on an input position puts the cursor there; elsewhere it does nothing.
 Form::Step Form::click() {
-  const auto in = desk_.active()->inside();
-  const int row = desk_.mouse().click_row - in.top, col = desk_.mouse().click_col - in.left;
+  const auto in = inner(desk_).active()->inside();
+  const int row = inner(desk_).mouse.click_row - in.top, col = inner(desk_).mouse.click_col - in.left;
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     const auto& picture = fields_[i].edit.picture();
     const auto positions = slot_positions(picture, fields_[i].row, fields_[i].col);
@@ -199,7 +200,7 @@ Form::Step Form::hot_key_or_character(Key key) {
     }
   }
   const std::uint8_t ch = keys::char_of(key);
-  if (ch < 0x20 || !fields_[current_].edit.type(ch, insert_)) desk_.terminal().bell();
+  if (ch < 0x20 || !fields_[current_].edit.type(ch, insert_)) inner(desk_).terminal.bell();
   return Step::go_on;
 }
 
@@ -224,7 +225,7 @@ Form::Step Form::handle(Key key) {
 }
 
 bool Form::ready() {
-  if (!desk_.active()) return desk_.fail(Error::no_active_window);
+  if (!inner(desk_).active()) return desk_.fail(Error::no_active_window);
   if (invalid_) return desk_.fail(Error::invalid_format);
   if (fields_.empty()) return desk_.fail(Error::no_fields);
   return true;
@@ -271,7 +272,7 @@ int Form::run() {
 }
 
 int read_text_field(Desk& desk, std::string_view picture, std::string& buffer) {
-  Window* window = desk.active();
+  Window* window = inner(desk).active();
   if (!window) {
     desk.set_error(Error::no_active_window);
     return -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "kit/desk_state.hpp"
 #include "kit/help_file.hpp"
 #include "kit/keywait.hpp"
 #include "kit/print.hpp"
@@ -27,8 +28,8 @@ constexpr std::string_view kCloseHint = " Esc = zurück "_cp437;
 constexpr std::string_view kScrollHint = " Bild↑ Bild↓ "_cp437;
 
 void draw_lines(Desk& desk, const HelpTopic& topic, int first) {
-  const auto& colors = desk.help().colors;
-  const auto in = desk.active()->inside();
+  const auto& colors = inner(desk).help.colors;
+  const auto in = inner(desk).active()->inside();
   clear_window(desk);
   for (int r = 0; r < in.height() && first + r < static_cast<int>(topic.lines.size()); ++r) {
     int col = kMargin;
@@ -51,7 +52,7 @@ Rect frame_for(const HelpTopic& topic) {
 }
 
 void draw_frame_texts(Desk& desk, const HelpTopic& topic, bool scrolls) {
-  const auto& help = desk.help();
+  const auto& help = inner(desk).help;
   std::string text = help.title.empty() ? std::string("┤ "_cp437).append(topic.title).append(" ├"_cp437) : help.title;
   const int room = kFrame.right - kFrame.left - 1;
   if (static_cast<int>(text.size()) > room) text.resize(static_cast<std::size_t>(room));
@@ -64,7 +65,7 @@ void draw_frame_texts(Desk& desk, const HelpTopic& topic, bool scrolls) {
 
 // Shows the topic until Esc or Enter (or any key that does not scroll).
 void page_through(Desk& desk, const HelpTopic& topic) {
-  const int rows = desk.active()->inside().height();
+  const int rows = inner(desk).active()->inside().height();
   const int last_first = std::max(0, static_cast<int>(topic.lines.size()) - rows);
   int first = 0;
   draw_frame_texts(desk, topic, last_first > 0);
@@ -84,7 +85,7 @@ void page_through(Desk& desk, const HelpTopic& topic) {
 }  // namespace
 
 void define_help(Desk& desk, std::string file, Key key, HelpColors colors) {
-  auto& help = desk.help();
+  auto& help = inner(desk).help;
   help.defined = true;
   help.file = std::move(file);
   help.key = key;
@@ -92,14 +93,14 @@ void define_help(Desk& desk, std::string file, Key key, HelpColors colors) {
 }
 
 void help_title(Desk& desk, std::string_view text, TitlePlace place, std::uint8_t attr) {
-  auto& help = desk.help();
+  auto& help = inner(desk).help;
   help.title = std::string(text);
   help.title_place = place;
   help.title_attr = attr;
 }
 
 bool push_help(Desk& desk, int category) {
-  auto& help = desk.help();
+  auto& help = inner(desk).help;
   if (!help.defined) return desk.fail(Error::no_help);
   if (static_cast<int>(help.stack.size()) >= kMaxDepth) return desk.fail(Error::help_overflow);
   help.stack.push_back(category);
@@ -107,20 +108,20 @@ bool push_help(Desk& desk, int category) {
 }
 
 bool pop_help(Desk& desk) {
-  auto& help = desk.help();
+  auto& help = inner(desk).help;
   if (help.stack.empty()) return desk.fail(Error::help_underflow);
   help.stack.pop_back();
   return true;
 }
 
-int current_help(Desk& desk) { return desk.help().stack.empty() ? 0 : desk.help().stack.back(); }
+int current_help(Desk& desk) { return inner(desk).help.stack.empty() ? 0 : inner(desk).help.stack.back(); }
 
 bool show_help(Desk& desk) {
-  auto& help = desk.help();
+  auto& help = inner(desk).help;
   if (!help.defined) return desk.fail(Error::no_help);
   const auto file = read_help_file(help.file);
   if (!file) {
-    desk.terminal().bell();
+    inner(desk).terminal.bell();
     return desk.fail(Error::invalid_path);
   }
   const HelpTopic* found = file->find(current_help(desk));
@@ -128,9 +129,9 @@ bool show_help(Desk& desk) {
   const HelpTopic& topic = found ? *found : missing;
 
   const HotKeysOff no_hot_keys(desk);
-  const int clicks = std::exchange(desk.mouse().clicks_wanted, 0);
-  auto claimed = std::exchange(desk.keys().claimed, {});
-  const bool cursor = desk.screen().cursor().visible;
+  const int clicks = std::exchange(inner(desk).mouse.clicks_wanted, 0);
+  auto claimed = std::exchange(inner(desk).keys.claimed, {});
+  const bool cursor = inner(desk).screen.cursor().visible;
   help.showing = true;
   bool ok =
       open_window(desk, frame_for(topic), Box::single, {.window = help.colors.text, .border = help.colors.border});
@@ -140,8 +141,8 @@ bool show_help(Desk& desk) {
     close_window(desk);
   }
   help.showing = false;
-  desk.keys().claimed = std::move(claimed);
-  desk.mouse().clicks_wanted = clicks;
+  inner(desk).keys.claimed = std::move(claimed);
+  inner(desk).mouse.clicks_wanted = clicks;
   cursor_visible(desk, cursor);
   if (ok && !found) return desk.fail(Error::not_found);
   return ok;

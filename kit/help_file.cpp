@@ -1,5 +1,6 @@
 #include "kit/help_file.hpp"
 
+#include "platform/ascii.hpp"
 #include "platform/regular_file.hpp"
 
 namespace kit {
@@ -11,8 +12,7 @@ int category_line(std::string_view line, std::string& title) {
   if (line.size() < 2 || line[0] != '@') return 0;
   std::size_t i = 1;
   long number = 0;
-  while (i < line.size() && line[i] >= '0' && line[i] <= '9' && number <= 65535)
-    number = number * 10 + (line[i++] - '0');
+  while (i < line.size() && platform::is_digit(line[i]) && number <= 65535) number = number * 10 + (line[i++] - '0');
   if (i == 1 || number < 1 || number > 65535) return 0;
   if (i < line.size() && line[i] != ' ') return 0;
   while (i < line.size() && line[i] == ' ') ++i;

@@ -7,6 +7,7 @@
 // handles clicks itself gets kMouseClick for a left click instead (see ClickScope).
 // When the terminal goes away, every wait returns Esc, so that every dialog comes to its end.
 
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -30,6 +31,9 @@ void flush_keys(Desk& desk);
 void type_keys(Desk& desk, std::string_view cp437);
 // Queues one key code as if typed.
 void type_key(Desk& desk, Key key);
+// Queues key codes ahead of those queued already, as if typed before them: keys that a key
+// stands for take its place in the queue.
+void type_keys_ahead(Desk& desk, std::span<const Key> keys);
 
 // The function run while waiting (null: none). Without one a wait sleeps until input comes.
 void set_idle(Desk& desk, IdleFunction idle);
@@ -65,8 +69,8 @@ class HotKeysOff {
 // While it lives, left clicks come from get_key as kMouseClick (used by menus and forms).
 class ClickScope {
  public:
-  explicit ClickScope(Desk& desk) : desk_(desk) { ++desk_.mouse().clicks_wanted; }
-  ~ClickScope() { --desk_.mouse().clicks_wanted; }
+  explicit ClickScope(Desk& desk);
+  ~ClickScope();
   ClickScope(const ClickScope&) = delete;
   ClickScope& operator=(const ClickScope&) = delete;
 

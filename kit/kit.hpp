@@ -11,6 +11,8 @@
 #include "kit/mouse.hpp"
 #include "kit/picture.hpp"
 #include "kit/print.hpp"
+#include "kit/restored_io.hpp"
+#include "kit/screen_copy.hpp"
 #include "kit/text_rows.hpp"
 #include "kit/window.hpp"
 #include "kit/yesno.hpp"

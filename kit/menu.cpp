@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "kit/desk_state.hpp"
 #include "kit/help.hpp"
 #include "kit/keywait.hpp"
 #include "kit/window.hpp"
@@ -26,7 +27,7 @@ int bar_columns(const Menu& menu, const MenuItem& item) {
 
 void draw_item(Desk& desk, const Menu& menu, std::size_t index, bool selected) {
   const MenuItem& item = menu.items[index];
-  const auto in = desk.active()->inside();
+  const auto in = inner(desk).active()->inside();
   const int width = std::min(bar_columns(menu, item), in.width() - item.col);
   const std::uint8_t base = !selectable(item) ? menu.colors.inactive
                             : selected        ? menu.colors.selection
@@ -44,11 +45,11 @@ void draw_item(Desk& desk, const Menu& menu, std::size_t index, bool selected) {
 
 void draw_menu(Desk& desk, const Menu& menu, std::size_t selected) {
   for (std::size_t i = 0; i < menu.items.size(); ++i) draw_item(desk, menu, i, i == selected);
-  Window* window = desk.active();
+  Window* window = inner(desk).active();
   const MenuItem& item = menu.items[selected];
   window->row = item.row;
   window->col = std::min(item.col + menu.layout.text_offset, window->inside().width() - 1);
-  desk.sync_cursor();
+  inner(desk).sync_cursor();
 }
 
 std::size_t initial_index(const Menu& menu) {
@@ -83,8 +84,8 @@ std::size_t item_for_key(const Menu& menu, Key key) {
 
 // The item under the last click; npos when the click missed every selectable item.
 std::size_t item_at_click(Desk& desk, const Menu& menu) {
-  const auto in = desk.active()->inside();
-  const int row = desk.mouse().click_row - in.top, col = desk.mouse().click_col - in.left;
+  const auto in = inner(desk).active()->inside();
+  const int row = inner(desk).mouse.click_row - in.top, col = inner(desk).mouse.click_col - in.left;
   for (std::size_t i = 0; i < menu.items.size(); ++i) {
     const MenuItem& item = menu.items[i];
     const int width = std::min(bar_columns(menu, item), in.width() - item.col);
@@ -102,9 +103,9 @@ bool open_menu_window(Desk& desk, const Menu& menu) {
 // Runs an item's function as a dialog of its own (its waits are plain waits).
 void run_function(Desk& desk, const MenuItem& item) {
   HelpScope help(desk, item.help);
-  const int clicks = std::exchange(desk.mouse().clicks_wanted, 0);
+  const int clicks = std::exchange(inner(desk).mouse.clicks_wanted, 0);
   item.function();
-  desk.mouse().clicks_wanted = clicks;
+  inner(desk).mouse.clicks_wanted = clicks;
 }
 
 bool check(Desk& desk, const Menu& menu) {
@@ -147,8 +148,8 @@ PullResult run_pull_down(Desk& desk, Menu& menu) {
     else if (key == keys::kEnter) chosen = selected;
     else if (key == kMouseClick) {
       chosen = item_at_click(desk, menu);
-      const platform::Rect frame = desk.active()->frame;
-      const int row = desk.mouse().click_row, col = desk.mouse().click_col;
+      const platform::Rect frame = inner(desk).active()->frame;
+      const int row = inner(desk).mouse.click_row, col = inner(desk).mouse.click_col;
       const bool inside = row >= frame.top && row <= frame.bottom && col >= frame.left && col <= frame.right;
       if (chosen == std::string::npos && !inside) return leave(PullResult::Kind::clicked_outside);
     } else {

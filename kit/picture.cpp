@@ -1,5 +1,7 @@
 #include "kit/picture.hpp"
 
+#include "platform/ascii.hpp"
+
 namespace kit {
 
 int Picture::stored_length() const {
@@ -89,7 +91,7 @@ bool printable(std::uint8_t ch) { return (ch >= 0x20 && ch <= 0x7E) || (ch >= 0x
 
 bool accepts(const PictureSlot& slot, std::uint8_t ch) {
   switch (slot.kind) {
-    case PictureSlot::Kind::digit: return ch >= '0' && ch <= '9';
+    case PictureSlot::Kind::digit: return platform::is_digit(static_cast<char>(ch));
     case PictureSlot::Kind::printable: return printable(ch);
     case PictureSlot::Kind::one_of: return ch != 0 && slot.chars.find(static_cast<char>(ch)) != std::string::npos;
     case PictureSlot::Kind::literal:

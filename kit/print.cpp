@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "kit/desk_state.hpp"
 #include "kit/text_rows.hpp"
 #include "platform/text_format.hpp"
 
@@ -13,7 +14,7 @@ using platform::Rect;
 
 void scroll_up(Desk& desk, const Window& window) {
   const Rect in = window.inside();
-  auto& screen = desk.screen();
+  auto& screen = inner(desk).screen;
   for (int r = in.top; r < in.bottom; ++r)
     for (int c = in.left; c <= in.right; ++c) screen.at(r, c) = screen.at(r + 1, c);
   for (int c = in.left; c <= in.right; ++c) desk.put(in.bottom, c, ' ', window.text_attr);
@@ -38,7 +39,7 @@ void put_char(Desk& desk, Window& window, std::uint8_t ch) {
 }  // namespace
 
 bool print(Desk& desk, std::string_view text) {
-  Window* window = desk.active();
+  Window* window = inner(desk).active();
   if (!window) return desk.fail(Error::no_active_window);
   bool ok = true;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -54,7 +55,7 @@ bool print(Desk& desk, std::string_view text) {
         while (window->col < next && window->col < window->inside().width()) put_char(desk, *window, ' ');
         break;
       }
-      case '\a': desk.terminal().bell(); break;
+      case '\a': inner(desk).terminal.bell(); break;
       case 0x1A: break;
       case 0x1B:
         if (i + 2 < text.size() && text[i + 1] == 'A') {
@@ -67,7 +68,7 @@ bool print(Desk& desk, std::string_view text) {
       default: put_char(desk, *window, ch);
     }
   }
-  desk.sync_cursor();
+  inner(desk).sync_cursor();
   return ok;
 }
 
@@ -81,7 +82,7 @@ bool print_f(Desk& desk, const char* format, ...) {
 }
 
 bool print_centred(Desk& desk, std::string_view text) {
-  Window* window = desk.active();
+  Window* window = inner(desk).active();
   if (!window) return desk.fail(Error::no_active_window);
   const int width = window->inside().width();
   const int length = static_cast<int>(text.size());
@@ -91,18 +92,18 @@ bool print_centred(Desk& desk, std::string_view text) {
 }
 
 bool print_rows(Desk& desk, std::string_view text) {
-  Window* window = desk.active();
+  Window* window = inner(desk).active();
   if (!window) return desk.fail(Error::no_active_window);
   for (const std::string& row : text_rows(text, static_cast<std::size_t>(window->inside().width()))) {
     line_end(desk, *window);
     for (const char ch : row) put_char(desk, *window, static_cast<std::uint8_t>(ch));
   }
-  desk.sync_cursor();
+  inner(desk).sync_cursor();
   return true;
 }
 
 bool print_at(Desk& desk, int row, int column, std::uint8_t attr, std::string_view text) {
-  Window* window = desk.active();
+  Window* window = inner(desk).active();
   if (!window) return desk.fail(Error::no_active_window);
   const Rect in = window->inside();
   if (row < 0 || row >= in.height() || column < 0 || column >= in.width()) return desk.fail(Error::invalid_coordinates);
@@ -117,23 +118,23 @@ void print_screen(Desk& desk, int row, int column, std::uint8_t attr, std::strin
 }
 
 bool move_cursor(Desk& desk, int row, int column) {
-  Window* window = desk.active();
+  Window* window = inner(desk).active();
   if (!window) return desk.fail(Error::no_active_window);
   const Rect in = window->inside();
   if (row < 0 || row >= in.height() || column < 0 || column >= in.width()) return desk.fail(Error::invalid_coordinates);
   window->row = row;
   window->col = column;
-  desk.sync_cursor();
+  inner(desk).sync_cursor();
   return true;
 }
 
 bool text_attr(Desk& desk, std::uint8_t attr) {
-  Window* window = desk.active();
+  Window* window = inner(desk).active();
   if (!window) return desk.fail(Error::no_active_window);
   window->attr = attr;
   return true;
 }
 
-void cursor_visible(Desk& desk, bool on) { desk.screen().cursor().visible = on; }
+void cursor_visible(Desk& desk, bool on) { inner(desk).screen.cursor().visible = on; }
 
 }  // namespace kit

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "kit/box.hpp"
+#include "kit/desk_state.hpp"
 
 namespace kit {
 
@@ -25,12 +26,12 @@ void draw_border(Desk& desk, const Window& window) {
   desk.put(f.bottom, f.left, chars->bottom_left, a);
   desk.put(f.bottom, f.right, chars->bottom_right, a);
   for (int c = f.left + 1; c < f.right; ++c) {
-    desk.put(f.top, c, chars->top, a);
-    desk.put(f.bottom, c, chars->bottom, a);
+    desk.put(f.top, c, chars->horizontal, a);
+    desk.put(f.bottom, c, chars->horizontal, a);
   }
   for (int r = f.top + 1; r < f.bottom; ++r) {
-    desk.put(r, f.left, chars->side, a);
-    desk.put(r, f.right, chars->side, a);
+    desk.put(r, f.left, chars->vertical, a);
+    desk.put(r, f.right, chars->vertical, a);
   }
 }
 
@@ -67,15 +68,15 @@ bool open_window(Desk& desk, Rect frame, Box box, Colors colors) {
     window.border_attr = colors.border;
     window.text_attr = colors.window;
     window.attr = colors.window;
-    window.under = desk.screen().copy_out(frame);
-    desk.windows().push_back(std::move(window));
+    window.under = inner(desk).screen.copy_out(frame);
+    inner(desk).windows.push_back(std::move(window));
   } catch (const std::bad_alloc&) {
     return desk.fail(Error::memory);
   }
-  Window& window = desk.windows().back();
+  Window& window = inner(desk).windows.back();
   draw_border(desk, window);
   fill_inside(desk, window);
-  desk.sync_cursor();
+  inner(desk).sync_cursor();
   desk.set_error(Error::none);
   return true;
 }
@@ -95,30 +96,30 @@ bool open_centred(Desk& desk, Centre centre, Rect frame, Box box, Colors colors)
 }
 
 bool close_window(Desk& desk) {
-  Window* window = desk.active();
+  Window* window = inner(desk).active();
   if (!window) return desk.fail(Error::no_active_window);
-  auto& screen = desk.screen();
+  auto& screen = inner(desk).screen;
   for (auto it = window->shadow_under.rbegin(); it != window->shadow_under.rend(); ++it)
     screen.at(it->row, it->col) = it->cell;
   screen.copy_in(window->frame, window->under);
-  desk.windows().pop_back();
-  desk.sync_cursor();
+  inner(desk).windows.pop_back();
+  inner(desk).sync_cursor();
   return true;
 }
 
 bool shadow(Desk& desk, std::uint8_t attr) {
-  Window* window = desk.active();
+  Window* window = inner(desk).active();
   if (!window) return desk.fail(Error::no_active_window);
   const auto cells = shadow_cells(window->frame);
   if (window->shadow_under.empty()) {
-    for (const auto& [r, c] : cells) window->shadow_under.push_back({r, c, desk.screen().at(r, c)});
+    for (const auto& [r, c] : cells) window->shadow_under.push_back({r, c, inner(desk).screen.at(r, c)});
   }
   for (const auto& [r, c] : cells) desk.recolor(r, c, attr);
   return true;
 }
 
 bool title(Desk& desk, std::string_view text, TitlePlace place, std::uint8_t attr) {
-  Window* window = desk.active();
+  Window* window = inner(desk).active();
   if (!window) return desk.fail(Error::no_active_window);
   if (!window->bordered()) return desk.fail(Error::no_border);
   const int width = window->frame.width();
@@ -131,7 +132,7 @@ bool title(Desk& desk, std::string_view text, TitlePlace place, std::uint8_t att
 }
 
 bool border_text(Desk& desk, std::string_view text, Border border, int column, std::uint8_t attr) {
-  Window* window = desk.active();
+  Window* window = inner(desk).active();
   if (!window) return desk.fail(Error::no_active_window);
   if (!window->bordered()) return desk.fail(Error::no_border);
   const Rect& f = window->frame;
@@ -143,14 +144,14 @@ bool border_text(Desk& desk, std::string_view text, Border border, int column, s
 }
 
 bool window_line(Desk& desk, int row, int column, int length, Box box, std::uint8_t attr) {
-  Window* window = desk.active();
+  Window* window = inner(desk).active();
   if (!window) return desk.fail(Error::no_active_window);
   const auto chars = box_chars(box);
   if (!chars) return desk.fail(Error::invalid_box);
   const Rect in = window->inside();
   if (row < 0 || row >= in.height() || column < 0 || column >= in.width()) return desk.fail(Error::invalid_coordinates);
   const int end = std::min(column + length, in.width());
-  for (int c = column; c < end; ++c) desk.put(in.top + row, in.left + c, chars->top, attr);
+  for (int c = column; c < end; ++c) desk.put(in.top + row, in.left + c, chars->horizontal, attr);
   if (window->bordered() && length > 0) {
     if (column == 0) desk.put(in.top + row, window->frame.left, line_joint(window->box, box, true), attr);
     if (end == in.width()) desk.put(in.top + row, window->frame.right, line_joint(window->box, box, false), attr);
@@ -159,11 +160,17 @@ bool window_line(Desk& desk, int row, int column, int length, Box box, std::uint
 }
 
 bool clear_window(Desk& desk) {
-  Window* window = desk.active();
+  Window* window = inner(desk).active();
   if (!window) return desk.fail(Error::no_active_window);
   fill_inside(desk, *window);
-  desk.sync_cursor();
+  inner(desk).sync_cursor();
   return true;
+}
+
+std::optional<WindowPlace> active_window(const Desk& desk) {
+  const Window* window = inner(desk).active();
+  if (!window) return std::nullopt;
+  return WindowPlace{window->inside(), window->row, window->col, window->attr};
 }
 
 }  // namespace kit

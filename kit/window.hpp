@@ -6,11 +6,23 @@
 // window for everything else. Failures return false and set the Desk's last error.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "kit/desk.hpp"
 
 namespace kit {
+
+// The active window as the dialog that draws in it sees it.
+struct WindowPlace {
+  Rect inside;               // on the screen
+  int row = 0;               // the output cursor, inside the window
+  int col = 0;               // may equal the inside's width: the next character wraps
+  std::uint8_t attr = 0x07;  // the output attribute
+};
+
+// Where the active window stands and writes; nullopt without a window.
+std::optional<WindowPlace> active_window(const Desk& desk);
 
 // Puts a new active window on top: border in colors.border, inside cleared with the fill
 // character in colors.window, output cursor at 0,0. False (Error::invalid_coordinates or

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "kit/desk_state.hpp"
 #include "kit/keywait.hpp"
 #include "kit/print.hpp"
 #include "platform/ascii.hpp"
@@ -14,10 +15,10 @@ char upper(std::uint8_t ch) { return platform::upper(static_cast<char>(ch)); }
 
 // The letter a click answers with, or nullopt when it missed every answer cell.
 std::optional<char> clicked_letter(Desk& desk, std::span<const AnswerCell> clickable) {
-  const Window* window = desk.active();
+  const Window* window = inner(desk).active();
   if (!window) return std::nullopt;
   const auto in = window->inside();
-  const int row = desk.mouse().click_row - in.top, col = desk.mouse().click_col - in.left;
+  const int row = inner(desk).mouse.click_row - in.top, col = inner(desk).mouse.click_col - in.left;
   for (const AnswerCell& cell : clickable)
     if (cell.row == row && cell.col == col) return cell.letter;
   return std::nullopt;
@@ -46,7 +47,7 @@ char ask_yes_no(Desk& desk, char default_letter, std::span<const AnswerCell> cli
   for (;;) {
     const auto yes = answer_of(desk, get_key(desk), default_yes, clickable);
     if (!yes) continue;
-    if (desk.active()) print(desk, std::string_view(*yes ? "J" : "N", 1));
+    if (inner(desk).active()) print(desk, std::string_view(*yes ? "J" : "N", 1));
     desk.present();
     return *yes ? 'Y' : 'N';
   }

@@ -8,25 +8,6 @@
 
 namespace platform {
 
-namespace {
-
-struct BoxChars {
-  std::uint8_t top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
-};
-
-constexpr BoxChars box_chars(BoxStyle style) {
-  switch (style) {
-    case BoxStyle::single: return {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
-    case BoxStyle::double_line: return {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
-    case BoxStyle::double_across: return {0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3};
-    case BoxStyle::double_down: return {0xD6, 0xB7, 0xD3, 0xBD, 0xC4, 0xBA};
-    case BoxStyle::solid: return {0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB};
-  }
-  return {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
-}
-
-}  // namespace
-
 void Display::put_char(std::uint8_t ch) {
   if (ch == '\n') {
     ++row_;
@@ -52,7 +33,7 @@ void Display::print(const char* format, ...) {
 }
 
 void Display::box(const Rect& rect, BoxStyle style, std::uint8_t attr) {
-  const BoxChars c = box_chars(style);
+  const FrameChars c = frame_chars(style);
   for (int col = rect.left + 1; col < rect.right; ++col) {
     screen_.put(rect.top, col, c.horizontal, attr);
     screen_.put(rect.bottom, col, c.horizontal, attr);

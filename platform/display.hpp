@@ -12,18 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/box_style.hpp"
 #include "platform/screen.hpp"
 
 namespace platform {
-
-// The line styles of a box frame.
-enum class BoxStyle {
-  single,         // ┌ ┐ └ ┘ ─ │
-  double_line,    // ╔ ╗ ╚ ╝ ═ ║
-  double_across,  // ╒ ╕ ╘ ╛ ═ │  (double top and bottom, single sides)
-  double_down,    // ╓ ╖ ╙ ╜ ─ ║  (single top and bottom, double sides)
-  solid,          // █ all round
-};
 
 class Display {
  public:

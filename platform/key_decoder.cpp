@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/ascii.hpp"
 #include "platform/cp437.hpp"
 
 namespace platform {
@@ -126,7 +127,7 @@ std::vector<int> numbers_of(std::string_view params) {
   for (char c : params) {
     if (c == ';' || c == ':') {
       numbers.push_back(0);
-    } else if (c >= '0' && c <= '9') {
+    } else if (is_digit(c)) {
       numbers.back() = std::min(numbers.back() * 10 + (c - '0'), 100000);
     }
   }

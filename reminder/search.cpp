@@ -1,6 +1,9 @@
 #include "reminder/search.hpp"
 
-#include <limits>
+#include <cstddef>
+
+#include "platform/ascii.hpp"
+#include "platform/number_text.hpp"
 
 namespace reminder {
 
@@ -10,7 +13,7 @@ namespace {
 constexpr std::size_t kMinAppointmentLine = 10;
 
 bool is_appointment_line(std::string_view line) {
-  return line.size() >= kMinAppointmentLine && line[0] >= '0' && line[0] <= '9';
+  return line.size() >= kMinAppointmentLine && platform::is_digit(line[0]);
 }
 
 int two_digit_field(std::string_view line, std::size_t pos) {
@@ -29,16 +32,7 @@ bool is_later_today(int hour, int minute, const platform::DateTime& now) {
 }  // namespace
 
 long long field_value(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  constexpr long long kLimit = std::numeric_limits<long long>::max() / 10 - 9;
-  long long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (value < kLimit) value = value * 10 + (text[i] - '0');
-  }
-  return negative ? -value : value;
+  return platform::number_value(text, platform::LeadingSpace::blanks_and_tabs);
 }
 
 // Today's lines come to the full test; the cheap one passes over lines too short, not starting

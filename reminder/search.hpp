@@ -23,7 +23,8 @@ struct Appointment {
 std::optional<Appointment> next_appointment(platform::DosTextReader& reader, const platform::DateTime& now);
 
 // A field's value as the C library's text-to-integer conversion reads it: leading blanks and
-// tabs, an optional sign, then digits up to the first other character; no digits give 0.
+// tabs, an optional sign, then digits up to the first other character; no digits give 0. A
+// value beyond the range of long long stands at its end.
 long long field_value(std::string_view text);
 
 }  // namespace reminder

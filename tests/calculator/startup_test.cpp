@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cp437.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {
@@ -28,9 +29,16 @@ Outcome start(const std::vector<std::string>& args, std::optional<int> key = 13)
   return outcome;
 }
 
+// The information box as standard output shows it.
+std::vector<std::string> box_lines() {
+  std::vector<std::string> lines;
+  for (const auto& line : calculator::information_box()) lines.push_back(platform::cp437_to_utf8(line));
+  return lines;
+}
+
 std::string box_text() {
   std::string text = "\n";
-  const auto lines = calculator::information_box();
+  const auto lines = box_lines();
   for (std::size_t i = 0; i < lines.size(); ++i) text += lines[i] + (i + 1 < lines.size() ? "\n" : "");
   return text + "\n\n";
 }
@@ -67,7 +75,7 @@ TEST(StartUp, PromptAfterTheBox) {
 }
 
 TEST(StartUp, InformationBoxIsFramedAt76Columns) {
-  const auto lines = calculator::information_box();
+  const auto lines = box_lines();
   ASSERT_EQ(lines.size(), 22u);
   EXPECT_EQ(
       lines[0], "╒" + [] {

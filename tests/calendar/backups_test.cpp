@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include "calendar/store.hpp"
+#include "kit/desk_state.hpp"
 #include "kit/kit.hpp"
 #include "tests/calendar/calendar_files.hpp"
 #include "tests/calendar/full_screen_fixture.hpp"
@@ -287,7 +288,8 @@ TEST(FileDialogs, ThePointerAndTheHotKeysAreOffUntilTheStatusLineIsBack) {
   const auto redraw = [&] {
     ++redraws;
     EXPECT_FALSE(terminal.pointer_visible());
-    EXPECT_TRUE(desk.keys().hot_keys.empty());
+    const kit::HotKeyList bound = kit::swap_hot_keys(desk, {});
+    EXPECT_TRUE(bound.empty());
   };
   terminal.push_keys({keys::kEnter, keys::from_char('j'), keys::kEnter, keys::from_char('n')});
   calendar::make_backups(desk, colors, files, redraw);
@@ -295,8 +297,8 @@ TEST(FileDialogs, ThePointerAndTheHotKeysAreOffUntilTheStatusLineIsBack) {
   calendar::new_appointment_file(desk, colors, files, redraw);
   EXPECT_EQ(redraws, 2);
   EXPECT_TRUE(terminal.pointer_visible());
-  EXPECT_EQ(desk.keys().hot_keys.size(), 1U);
-  EXPECT_EQ(desk.windows().size(), 1U);
+  EXPECT_EQ(kit::swap_hot_keys(desk, {}).size(), 1U);
+  EXPECT_EQ(kit::inner(desk).windows.size(), 1U);
 }
 
 // Alt-K only confirms while the dialogs run; afterwards the hot keys and the pointer work

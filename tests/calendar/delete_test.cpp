@@ -107,8 +107,9 @@ class Deleting : public screentest::FullScreenTest {
   // Runs the program with the step run when the text first shows.
   void run_hooked(std::string_view text, std::function<void()> step) {
     HookedTerminal hooked(terminal, std::string(text), std::move(step));
+    kit::Desk desk(hooked, clock, speaker);
     try {
-      calendar::run_full_screen(session, hooked, clock, speaker, runner);
+      calendar::run_full_screen(session, desk, runner);
     } catch (const calendar::ProgramExit&) {
     } catch (const platform::ScriptExhausted&) {}
   }

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "calendar/store.hpp"
+#include "kit/desk_state.hpp"
 #include "kit/form.hpp"
 #include "kit/print.hpp"
 #include "kit/window.hpp"
@@ -138,14 +139,14 @@ TEST_F(Dialogs, TemporaryFileCleanupLeavesWhatIsNotAPlainFileOfTheUsersAlone) {
 }
 
 TEST_F(Dialogs, ScreenSaveClearsAndScreenRestorePutsEverythingBack) {
-  desk.screen().fill(platform::Rect{}, 0xB0, 0x30);
-  desk.screen().cursor() = {3, 7, false, 6, 7};
+  kit::inner(desk).screen.fill(platform::Rect{}, 0xB0, 0x30);
+  kit::inner(desk).screen.cursor() = {3, 7, false, 6, 7};
   const platform::Screen before = desk.screen();
   const auto saved = calendar::screen_save(desk, 0x07);
-  EXPECT_EQ(saved.cells.size(), 2000u);
+  EXPECT_FALSE(saved.empty());
   EXPECT_EQ(desk.screen().text(), platform::Screen().text());
   EXPECT_TRUE(ScreenAttrsAre(desk.screen(), 0, {std::string(80, '7')}, {{'7', 0x07}}));
-  desk.screen().put_text(0, 0, "C:\\>dir", 0x07);
+  kit::print_screen(desk, 0, 0, 0x07, "C:\\>dir");
   calendar::screen_restore(desk, saved);
   EXPECT_EQ(desk.screen(), before);
 }
@@ -168,7 +169,7 @@ class KeyFilter : public Dialogs {
   kit::Key last = 0;
 
   int run() {
-    if (desk.windows().empty()) {
+    if (!kit::active_window(desk)) {
       EXPECT_TRUE(kit::open_window(desk, {.top = 5, .left = 5, .bottom = 12, .right = 70}, kit::Box::double_line,
                                    kit::Colors::same(0x70)));
     }

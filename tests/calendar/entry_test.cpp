@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/desk_state.hpp"
 #include "tests/calendar/full_screen_fixture.hpp"
 
 namespace {
@@ -556,7 +557,7 @@ TEST_F(Entry, StoreFailuresFitTheEntryWindow) {
     SCOPED_TRACE(c.first);
     start_over();
     kit::Desk desk(terminal, clock, speaker);
-    desk.screen().fill(platform::Rect{}, 0xB0, 0x07);
+    kit::inner(desk).screen.fill(platform::Rect{}, 0xB0, 0x07);
     type("150395");
     keys({keys::kEnter});
     type("1400");

@@ -14,6 +14,7 @@
 
 #include "calendar/dialogs.hpp"
 #include "calendar/full_screen.hpp"
+#include "kit/desk.hpp"
 #include "platform/cp437.hpp"
 #include "platform/headless_terminal.hpp"
 #include "platform/keys.hpp"
@@ -138,8 +139,9 @@ class FullScreenTest : public ::testing::Test {
   void type(std::string_view utf8) { terminal.push_text(utf8); }
 
   Outcome run() {
+    kit::Desk desk(terminal, clock, speaker);
     try {
-      calendar::run_full_screen(session, terminal, clock, speaker, runner);
+      calendar::run_full_screen(session, desk, runner);
     } catch (const calendar::ProgramExit& end) {
       return {true, end.code};
     } catch (const platform::ScriptExhausted&) {

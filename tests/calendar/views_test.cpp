@@ -114,8 +114,9 @@ class Views : public screentest::FullScreenTest {
     platform::HeadlessTerminal fresh{nullptr};
     fresh.set_idle_limit(3);
     script(fresh);
+    kit::Desk desk(fresh, clock, speaker);
     try {
-      calendar::run_full_screen(session, fresh, clock, speaker, runner);
+      calendar::run_full_screen(session, desk, runner);
     } catch (const platform::ScriptExhausted&) {}
     return fresh.shown();
   }

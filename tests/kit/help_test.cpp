@@ -68,7 +68,7 @@ TEST_F(Help, F1ShowsTheCurrentCategoryInTheHelpColours) {
   terminal.push_key('y');
   bool captured = false;
   kit::set_idle(desk, [&] {
-    if (desk.help().showing && !captured) {
+    if (kit::inner(desk).help.showing && !captured) {
       seen = desk.screen();
       captured = true;
     }
@@ -102,7 +102,7 @@ TEST_F(Help, ALongTextFillsRowsTwoToTwentyTwoAndNoLineTouchesTheBorder) {
   ASSERT_TRUE(kit::push_help(desk, 30));
   platform::Screen seen;
   kit::set_idle(desk, [&] {
-    if (desk.help().showing) seen = desk.screen();
+    if (kit::inner(desk).help.showing) seen = desk.screen();
   });
   terminal.push_keys({keys::kF1, keys::kEsc, 'x'});
   EXPECT_EQ(kit::get_key(desk), 'x');

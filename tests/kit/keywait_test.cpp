@@ -84,6 +84,14 @@ TEST_F(KeyWait, TypedKeysComeFirstAndFlushDropsThem) {
   EXPECT_EQ(kit::wait_key(desk), 'y');
 }
 
+TEST_F(KeyWait, KeysTypedAheadComeBeforeThoseQueuedEarlier) {
+  kit::type_keys(desk, "ab");
+  EXPECT_EQ(kit::get_key(desk), keys::from_char('a'));
+  const std::vector<kit::Key> ahead = {keys::from_char('x'), keys::from_char('y')};
+  kit::type_keys_ahead(desk, ahead);
+  for (const char expected : {'x', 'y', 'b'}) EXPECT_EQ(kit::get_key(desk), keys::from_char(expected));
+}
+
 TEST_F(KeyWait, AFlushDropsTheRestOfAWriteOnceTheScreenShowsTheQuestion) {
   terminal.push_text_at_once("ajj");
   terminal.push_key('n');
@@ -115,8 +123,8 @@ TEST_F(KeyWait, ClicksAreEnterAndEscInAPlainWaitUnlessTheMouseIsOff) {
     const kit::ClickScope clicks(desk);
     terminal.push_click(7, 9);
     EXPECT_EQ(kit::get_key(desk), kit::kMouseClick);
-    EXPECT_EQ(desk.mouse().click_row, 7);
-    EXPECT_EQ(desk.mouse().click_col, 9);
+    EXPECT_EQ(kit::inner(desk).mouse.click_row, 7);
+    EXPECT_EQ(kit::inner(desk).mouse.click_col, 9);
   }
   kit::mouse_off(desk);
   terminal.push_click(3, 4);

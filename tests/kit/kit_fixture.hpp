@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/desk.hpp"
+#include "kit/desk_state.hpp"
 #include "kit/error.hpp"
 #include "platform/headless_terminal.hpp"
 
@@ -31,7 +32,7 @@ class KitTest : public ::testing::Test {
   KitTest() { terminal.set_idle_limit(50); }
 
   // The screen shaded with 0xB0 in attribute 0x07, as the main screen's background.
-  void shade() { desk.screen().fill(platform::Rect{}, 0xB0, 0x07); }
+  void shade() { kit::inner(desk).screen.fill(platform::Rect{}, 0xB0, 0x07); }
 };
 
 // A row over the shaded background: the text, then light shade up to 80 columns.

@@ -106,7 +106,7 @@ TEST_F(Menu, APullDownWithHotLettersSelectionBarInactiveItemAndSeparator) {
                              },
                              kLegend));
   EXPECT_EQ(desk.screen().cells(), before.cells());
-  EXPECT_TRUE(desk.windows().empty());
+  EXPECT_FALSE(kit::active_window(desk));
 }
 
 TEST_F(Menu, LeftAndRightMoveAcrossThePullDownsAndPassTheInactiveItem) {
@@ -172,7 +172,7 @@ TEST_F(Menu, AnItemWithoutAFunctionEndsTheMenuWithItsTag) {
   menu.end(MenuKind::pull_down, {.initial_tag = 7, .bar_width = 13, .text_offset = 1}, kColors);
   terminal.push_keys({keys::kDown, keys::kEnter});
   EXPECT_EQ(menu.run(), 8);
-  EXPECT_TRUE(desk.windows().empty());
+  EXPECT_FALSE(kit::active_window(desk));
 }
 
 TEST_F(Menu, BuildingMistakesAreKitErrors) {

@@ -27,7 +27,7 @@ TEST_F(Print, AttributeSwitchesLineEndsAndBell) {
       ScreenAttrsAre(desk.screen(), 2, {"077777777770", "0777Y777777"}, {{'0', 0x30}, {'7', 0x70}, {'Y', 0x6E}}));
   EXPECT_EQ(desk.screen().cursor().row, 3);
   EXPECT_EQ(desk.screen().cursor().col, 4);
-  EXPECT_EQ(desk.active()->attr, 0x6E);
+  EXPECT_EQ(kit::active_window(desk)->attr, 0x6E);
 
   kit::print(desk, "\a\r*");
   EXPECT_EQ(terminal.bells(), 1);
@@ -37,7 +37,7 @@ TEST_F(Print, AttributeSwitchesLineEndsAndBell) {
 TEST_F(Print, FullRowWrapsOnlyWithTheNextCharacterAndTheWindowScrolls) {
   kit::print(desk, "0123456789\n");
   kit::print(desk, "abcdefghij");
-  EXPECT_EQ(desk.active()->row, 1);
+  EXPECT_EQ(kit::active_window(desk)->row, 1);
   kit::print(desk, "k\nl\tm");
   EXPECT_TRUE(ScreenRowsAre(desk.screen(), 1, {"│abcdefghij│", "│k         │", "│l       m │", "└──────────┘"}));
   kit::print(desk, "\n");
@@ -52,7 +52,7 @@ TEST_F(Print, CentredFormattedInWindowAndOnScreen) {
   kit::print_screen(desk, 4, 9, 0x07, "xyzuvw");
   EXPECT_TRUE(ScreenRowsAre(desk.screen(), 0,
                             {"┌──────────┐", "│        ab│", "│Nr. 7     │", "│  Mitte   │", "└────────xyzuvw"}));
-  EXPECT_EQ(desk.active()->col, 7);
+  EXPECT_EQ(kit::active_window(desk)->col, 7);
   EXPECT_FALSE(kit::print_at(desk, 3, 0, 0x07, "x"));
   EXPECT_EQ(desk.last_error(), kit::Error::invalid_coordinates);
   EXPECT_FALSE(kit::move_cursor(desk, 0, 10));

@@ -55,7 +55,7 @@ TEST_F(Window, ShadowAndTitleOverTheBackgroundAndBackAgain) {
 
   ASSERT_TRUE(kit::close_window(desk));
   EXPECT_EQ(desk.screen().cells(), before.cells());
-  EXPECT_EQ(desk.active(), nullptr);
+  EXPECT_FALSE(kit::active_window(desk));
 }
 
 TEST_F(Window, StackedWindowsCloseInTurnAndRestoreEachLayer) {
@@ -158,7 +158,7 @@ TEST_F(Window, FailuresSetTheLastError) {
     EXPECT_FALSE(kit::open_window(desk, f, static_cast<Box>(c.box), kit::Colors::same(7)));
     EXPECT_EQ(desk.last_error(), c.error) << f.top << " " << f.left << " " << f.bottom << " " << f.right;
   }
-  EXPECT_TRUE(desk.windows().empty());
+  EXPECT_FALSE(kit::active_window(desk));
   EXPECT_FALSE(kit::print(desk, "x"));
   EXPECT_EQ(desk.last_error(), kit::Error::no_active_window);
   ASSERT_TRUE(
@@ -170,10 +170,10 @@ TEST_F(Window, FailuresSetTheLastError) {
 TEST_F(Window, OpenCentredKeepsTheSize) {
   ASSERT_TRUE(kit::open_centred(desk, kit::Centre::both, {.top = 0, .left = 0, .bottom = 12, .right = 62},
                                 Box::double_line, kit::Colors::same(7)));
-  EXPECT_EQ(desk.active()->frame, (platform::Rect{6, 8, 18, 70}));
+  EXPECT_EQ(kit::inner(desk).active()->frame, (platform::Rect{6, 8, 18, 70}));
   ASSERT_TRUE(kit::open_centred(desk, kit::Centre::across, {.top = 17, .left = 0, .bottom = 21, .right = 44},
                                 Box::single, kit::Colors::same(7)));
-  EXPECT_EQ(desk.active()->frame, (platform::Rect{17, 17, 21, 61}));
+  EXPECT_EQ(kit::inner(desk).active()->frame, (platform::Rect{17, 17, 21, 61}));
 }
 
 TEST_F(Window, FillCharacterAndBlackAndWhiteMapping) {
@@ -184,7 +184,7 @@ TEST_F(Window, FillCharacterAndBlackAndWhiteMapping) {
   desk.set_fill_char(' ');
   EXPECT_TRUE(ScreenRowsAre(desk.screen(), 0, {"┌───┐", "│░░░│", "└───┘"}));
   EXPECT_TRUE(ScreenAttrsAre(desk.screen(), 0, {"WWWWW", "W777W", "WWWWW"}, {{'W', 0x70}, {'7', 0x07}}));
-  EXPECT_EQ(desk.active()->text_attr, 0x1E);
+  EXPECT_EQ(kit::inner(desk).active()->text_attr, 0x1E);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii.hpp"
 #include "platform/dos_text.hpp"
 #include "platform/unique_fd.hpp"
 #include "tests/support/dos_reference.hpp"
@@ -21,8 +22,7 @@ namespace {
 
 using platform::LineSieve;
 using Pieces = std::vector<std::string>;
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using platform::is_digit;
 
 platform::YearSet years_outside(int first, int last) {
   platform::YearSet years;
