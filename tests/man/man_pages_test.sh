@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The manual pages: every page in the man directory passes mandoc's lint without a warning, and
 # every option that its program's usage text (--help) names stands in the page, --help and
-# --version included. A page NAME.1 belongs to the program NAME in the build's bin directory, so
+# --version included; installed as start.sh installs them, man finds them. A page NAME.1 belongs to the program NAME in the build's bin directory, so
 # a new program's page is checked as soon as it is there.
 # Use: man_pages_test.sh BIN_DIR MAN_DIR
 set -uo pipefail
@@ -50,6 +50,21 @@ for page in "${pages[@]}"; do
   done
   echo "$name.1 checked; options ${options[*]}"
 done
+
+# Installed as start.sh installs them, man finds each page for a user whose PATH has the links.
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+install_script="$(dirname "$0")/../../scripts/install.sh"
+if HOME=$home XDG_DATA_HOME= KALMERIX_MAN_DIR= KALMERIX_COMPLETION_DIR= BASH_COMPLETION_USER_DIR= \
+  bash "$install_script" "$bin_dir" "$home/.local/share/kalmerix" "$home/.local/bin" >/dev/null; then
+  for page in "${pages[@]}"; do
+    name=$(basename "$page" .1)
+    found=$(HOME=$home PATH="$home/.local/bin:/usr/bin:/bin" MANPATH= man -w "$name" 2>&1)
+    [[ $found == "$home/.local/share/man/man1/$name.1" ]] || fail "man -w $name after the install: $found"
+  done
+else
+  fail "install.sh failed"
+fi
 
 if [[ $failures -gt 0 ]]; then
   echo "$failures failure(s)"
