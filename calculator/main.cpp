@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     return *code;
   // The calculator draws on the terminal's own screen, so that what it leaves there (the last
   // calculation, or the message that a mouse is missing) stays in sight after it has ended.
-  auto terminal = platform::open_terminal({.mouse = true, .alternate_screen = false});
+  auto terminal = platform::open_terminal({.mouse = true, .alternate_screen = false, .ask_for_room = true});
   if (!terminal) return 1;
   auto speaker = platform::open_speaker(terminal.get());
   const int code = calculator::run_calculator(*terminal, *speaker);

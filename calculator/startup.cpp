@@ -47,6 +47,25 @@ constexpr std::array<std::string_view, 12> kDistributionNotes = {
     // clang-format on
 };
 
+// The long forms that every program on the system answers, as the only argument.
+constexpr std::string_view kLongHelp = "--help";
+constexpr std::string_view kLongVersion = "--version";
+
+constexpr std::string_view kUsage =
+    // clang-format off
+    "\nZifro Junior 1.0 ─ Taschenrechner für die Maus.\n"
+    "\n"
+    "Aufruf:  ZIFRO [ /V | --help | --version ]\n"
+    "\n"
+    "   ZIFRO  ........... zeigt den Hinweiskasten und startet nach Return den\n"
+    "                      Rechner (ESC beendet); bedient wird er mit der Maus\n"
+    "                      oder mit der Tastatur.\n"
+    "   ZIFRO /V ......... zeigt die Programmbezeichnung.\n"
+    "   ZIFRO --version .. zeigt die Programmbezeichnung.\n"
+    "   ZIFRO --help ..... zeigt diese Hilfe.\n"
+    // clang-format on
+    "   ZIFRO xxx ........ (jedes andere Argument) zeigt nur den Hinweiskasten.\n"_cp437;
+
 constexpr std::string_view kGoodbye =
     "Zifro Junior 1.0 beendet. Danke fürs Rechnen!\n"_cp437
     "Freie Fassung für Textterminals; Weitergabe erwünscht.\n"_cp437;
@@ -72,6 +91,15 @@ std::string rule(std::string_view left, std::string_view right) {
 
 // Standard output takes UTF-8.
 void say(platform::TextSink& out, std::string_view cp437) { out << platform::cp437_to_utf8(cp437); }
+
+bool is_only_argument(const std::vector<std::string>& args, std::string_view option) {
+  return args.size() == 1 && args[0] == option;
+}
+
+void show_designation(platform::TextSink& out) {
+  out << '\n' << kDesignation << kProgramName << ' ' << kVersion << '.' << kBuild << "\n\n";
+  out.flush();
+}
 
 bool asks_for_designation(const std::vector<std::string>& args) {
   return args.size() == 1 && args[0].size() >= 2 && std::toupper(static_cast<unsigned char>(args[0][1])) == 'V';
@@ -117,9 +145,17 @@ void draw_information_box(platform::Display& display) {
 
 std::optional<int> start_up(const std::vector<std::string>& args, platform::TextSink& out, const KeyReader& read_key,
                             bool colour) {
-  if (asks_for_designation(args)) {
-    out << '\n' << kDesignation << kProgramName << ' ' << kVersion << '.' << kBuild << "\n\n";
+  if (is_only_argument(args, kLongHelp)) {
+    say(out, kUsage);
     out.flush();
+    return 0;
+  }
+  if (is_only_argument(args, kLongVersion)) {
+    show_designation(out);
+    return 0;
+  }
+  if (asks_for_designation(args)) {
+    show_designation(out);
     return 1;
   }
   show_box(out, colour);

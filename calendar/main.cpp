@@ -24,7 +24,8 @@ namespace {
 // The full-screen calendar, started with the files and settings of start-up. It ends by
 // throwing ProgramExit, which main catches once the terminal is restored.
 int run_full_screen(calendar::Session& session, platform::Clock& clock) {
-  const auto terminal = platform::open_terminal({session.settings.mouse, true});
+  const auto terminal =
+      platform::open_terminal({.mouse = session.settings.mouse, .alternate_screen = true, .ask_for_room = true});
   if (!terminal) return 1;
   const auto speaker = platform::open_speaker(terminal.get());
   // The programs started from the calendar run on its terminal.

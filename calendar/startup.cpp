@@ -36,6 +36,12 @@ constexpr int kExitCreateFailed = 201;
 constexpr int kExitCloseFailed = 202;
 constexpr int kExitNoHelpFile = 130;
 constexpr int kExitCommandFailed = 1;
+constexpr int kExitLongOption = 0;
+
+// The long forms that every program on the system answers. Their second character is no option
+// letter, so they take no meaning away from the options of one letter.
+constexpr std::string_view kLongHelp = "--help";
+constexpr std::string_view kLongVersion = "--version";
 
 constexpr std::string_view kProgramFileName = "KALMERIX.EXE";
 constexpr int kListedAppointments = 6;
@@ -121,6 +127,8 @@ class Startup {
   }
 
   Step option(const std::string& arg) {
+    if (arg == kLongHelp) return ending_well(usage());
+    if (arg == kLongVersion) return ending_well(version());
     if (arg.size() < 2) return invalid(arg);
     switch (upper(arg[1])) {
       case '?':
@@ -138,6 +146,9 @@ class Startup {
       default: return invalid(arg);
     }
   }
+
+  // The text of a function that ends the program, as a success for the shell.
+  static Step ending_well(Step) { return kExitLongOption; }
 
   Step invalid(const std::string& arg) {
     out_.write("\n" + std::string(kProgramTitle) + std::string(kInvalidOption));

@@ -81,6 +81,10 @@ constexpr int kExitNoFile = 1;
 constexpr int kExitNotInstalled = 99;
 constexpr int kInstallAlreadyLoaded = 1;
 
+// The long forms that every program on the system answers, as the whole first argument.
+constexpr std::string_view kLongHelp = "--help";
+constexpr std::string_view kLongVersion = "--version";
+
 bool starts_with_either(const std::vector<std::string>& args, std::string_view a, std::string_view b) {
   return !args.empty() && (args[0].starts_with(a) || args[0].starts_with(b));
 }
@@ -93,6 +97,13 @@ int help(const StartEnvironment& env, platform::TextSink& out) {
     return kExitOldDos;
   }
   out << "\n\n" << kHelpText << '\n';
+  return kExitOk;
+}
+
+// The banner line with the version, on a line of its own.
+int version_text(platform::TextSink& out) {
+  const std::string version(kVersion);
+  out << '\n' << platform::format(kHelpBanner.data(), version.c_str()) << kHelpNoticeGap << kBannerNotice << '\n';
   return kExitOk;
 }
 
@@ -173,6 +184,8 @@ int time_mode(const std::vector<std::string>& args, Package& package, platform::
 int run_transient_start(const std::vector<std::string>& args, const StartEnvironment& env, Package& package,
                         platform::TextSink& out) {
   if (starts_with_either(args, "/?", "-?") || env.dos_major < 3) return help(env, out);
+  if (!args.empty() && args[0] == kLongHelp) return help(env, out);
+  if (!args.empty() && args[0] == kLongVersion) return version_text(out);
   if (starts_with_either(args, "/d", "/D")) return remove_by_hand(package, out);
   if (args.empty()) return appointment_mode(env, package, out);
   if (args.size() != 2) return invalid_call(out);

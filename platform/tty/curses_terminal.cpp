@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include <algorithm>
 #include <cerrno>
@@ -28,10 +29,12 @@
 #include "platform/dos_file.hpp"
 #include "platform/key_decoder.hpp"
 #include "platform/mouse.hpp"
+#include "platform/terminal_room.hpp"
 #include "platform/text_style.hpp"
 #include "platform/too_small.hpp"
 #include "platform/tty/draw_strings.hpp"
 #include "platform/tty/restore.hpp"
+#include "platform/tty/room_request.hpp"
 #include "platform/tty/tty.hpp"
 
 namespace platform {
@@ -43,8 +46,6 @@ constexpr int kEscDelayMs = 25;
 
 // Turns off every mouse report that curses may have asked for.
 constexpr std::string_view kMouseReportsOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
-
-constexpr std::wstring_view kTooSmall = L"Bitte das Terminal auf mindestens 80 × 25 Zeichen vergrößern.";
 
 // Key strings of the terminal description that the built-in sequences may lack.
 struct NamedKey {
@@ -201,6 +202,9 @@ class CursesTerminal final : public Terminal {
   }
 
   bool has_mouse() const override { return has_mouse_; }
+
+  // What the terminal shows while it is too small.
+  void set_size_notice(std::wstring_view notice) { size_notice_ = notice; }
 
   // The terminal draws its own mouse pointer; there is no pointer cell to show or hide.
   void set_pointer_visible(bool) override {}
@@ -376,24 +380,9 @@ class CursesTerminal final : public Terminal {
   void show_size_notice() {
     drawn_valid_ = false;
     werase(stdscr);
-    // Word by word, as far as the terminal's width allows.
-    int row = 0;
-    int col = 0;
-    std::wstring_view rest = kTooSmall;
-    while (!rest.empty() && row < LINES) {
-      const auto space = rest.find(L' ');
-      const std::wstring word(rest.substr(0, space));
-      rest = space == std::wstring_view::npos ? std::wstring_view{} : rest.substr(space + 1);
-      const int width = static_cast<int>(word.size());
-      if (col > 0 && col + 1 + width > COLS) {
-        ++row;
-        col = 0;
-      } else if (col > 0) {
-        ++col;
-      }
-      if (row >= LINES) break;
-      mvaddnwstr(row, col, word.c_str(), std::min(width, COLS - col));
-      col += width;
+    const auto lines = notice_lines(size_notice_, COLS);
+    for (int row = 0; row < LINES && row < static_cast<int>(lines.size()); ++row) {
+      mvaddnwstr(row, 0, lines[static_cast<std::size_t>(row)].c_str(), COLS);
     }
     leaveok(stdscr, TRUE);
     clearok(curscr, TRUE);  // the screen drawn by hand is not what curses believes is shown
@@ -537,6 +526,7 @@ class CursesTerminal final : public Terminal {
   bool release_owed_ = false;  // buttons held when their release may have been dropped
   bool suspended_ = false;
   termios start_modes_{};
+  std::wstring_view size_notice_ = too_small_notice(TerminalHost::plain, false);
 };
 
 // Curses has entered the alternate screen as it started; this leaves it again at once (after
@@ -575,6 +565,10 @@ std::unique_ptr<Terminal> open_terminal(const TerminalOptions& options) {
   g_open = true;
   auto terminal = std::make_unique<CursesTerminal>(tty, screen, options.mouse);
   if (!options.alternate_screen) stay_on_main_screen(tty);
+  const TerminalHost host = terminal_host(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+  const bool asked =
+      options.ask_for_room && may_ask_for_room(host, std::getenv("KMX_RESIZE")) && tty::ask_for_room(fileno(tty));
+  terminal->set_size_notice(too_small_notice(host, asked));
   return terminal;
 }
 

@@ -36,6 +36,10 @@ struct SignalRestore {
 };
 SignalRestore g_signal_restore;
 
+// The size the terminal had before the program asked it to grow, as the request that sets it.
+char g_size_back[32] = "";
+volatile std::sig_atomic_t g_size_back_length = 0;
+
 // Turns off every mouse report that curses may have asked for.
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
@@ -116,6 +120,12 @@ void write_to(int fd, const char* bytes, std::size_t size) {
   }
 }
 
+void write_size_back(int fd) {
+  const auto length = static_cast<std::size_t>(g_size_back_length);
+  g_size_back_length = 0;
+  if (fd >= 0 && length > 0) write_to(fd, g_size_back, length);
+}
+
 // The restore as a signal ends the program: write(2) and tcsetattr on prepared data only.
 void restore_from_signal() {
   if (!g_active) return;
@@ -126,6 +136,7 @@ void restore_from_signal() {
     write_to(prepared.tty_fd, prepared.leave, prepared.leave_size);
     if (prepared.have_modes) tcsetattr(prepared.tty_fd, TCSADRAIN, &prepared.shell_modes);
   }
+  write_size_back(prepared.tty_fd);
   release_stderr();
 }
 
@@ -175,8 +186,16 @@ void restore_terminal() {
     g_main_screen_fd = -1;
   }
   endwin();
+  write_size_back(g_signal_restore.tty_fd);
   (void)fflush(stderr);
   release_stderr();
+}
+
+void give_back_size_at_end(std::string_view request) {
+  g_size_back_length = 0;
+  if (request.size() >= sizeof g_size_back) return;
+  std::memcpy(g_size_back, request.data(), request.size());
+  g_size_back_length = static_cast<std::sig_atomic_t>(request.size());
 }
 
 void note_shell_modes(int tty_fd) {

@@ -2,6 +2,7 @@
 // Giving the terminal back in the state it was found in, on every way out of the program.
 
 #include <cstdio>
+#include <string_view>
 
 namespace platform::tty {
 
@@ -16,6 +17,11 @@ void guard_terminal(int tty_fd);
 
 // Called before curses starts on tty_fd: the terminal modes that a signal's restore sets again.
 void note_shell_modes(int tty_fd);
+
+// Has every ending (normal exit, the error exit, the signals that end the program) write these
+// bytes to the terminal after the rest of its restore, once: the request that gives the
+// terminal back the size it had before the program asked it to grow.
+void give_back_size_at_end(std::string_view request);
 
 // Ends curses and writes out what standard error kept. Safe to call more than once; not from a
 // signal handler.

@@ -11,6 +11,9 @@ namespace platform {
 struct TerminalOptions {
   bool mouse = true;
   bool alternate_screen = true;
+  // A terminal smaller than the PC screen is asked to grow (not inside tmux or screen, not with
+  // KMX_RESIZE=off) and gets its size back when the program ends.
+  bool ask_for_room = false;
 };
 
 // Starts curses on the controlling terminal (alternate screen); restores the terminal on every

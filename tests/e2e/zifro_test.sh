@@ -89,14 +89,19 @@ kmx_expect_equal "status line colours" "$status_colours" "$(kmx_attrs | sed -n 2
 kmx_type "q"
 kmx_wait_for "exit code 0"
 
-# Too small a terminal: the notice stands alone on a cleared screen, broken at a blank; once
-# the terminal is large enough the calculator works.
+# Too small a terminal: the notice stands alone on a cleared screen, broken at blanks, and says
+# how tmux gives the room; once the terminal is large enough the calculator works.
 kmx_start small xterm-256color "$ZIFRO" 60 15
 kmx_wait_for "$PROMPT"
 kmx_keys Enter
 kmx_wait_for "Bitte das Terminal auf mindestens 80 × 25 Zeichen"
 kmx_expect_equal "notice" "Bitte das Terminal auf mindestens 80 × 25 Zeichen
-vergrößern." "$(kmx_screen | sed 's/ *$//' | grep -v '^$')"
+vergrößern.
+Unter tmux nimmt die Statuszeile eine Zeile weg. Abschalten
+lässt sie sich mit
+    tmux set status off
+(tmux set status on bringt sie wieder); sonst hilft ein
+größeres Fenster." "$(kmx_screen | sed 's/ *$//' | grep -v '^$')"
 kmx_resize 80 25
 kmx_wait_for "Programm beenden mit rechter Maustaste."
 kmx_type "7*6="
