@@ -186,6 +186,24 @@ bool is_pane_shell(int shell) {
   return parent && process_name(*parent).starts_with("tmux");
 }
 
+// The tmux server that runs the session's leader in one of its panes; 0 when none does.
+int tmux_server_of_session() {
+  const pid_t session = getsid(0);
+  if (session <= 0 || !is_pane_shell(session)) return 0;
+  return parent_pid(session).value_or(0);
+}
+
+// The shell's parent sees its stop. One that is a job of a terminal of its own (a session
+// recorder, a terminal wrapper started from another shell) passes the stop on to itself, and
+// that would suspend the user's whole session; tmux lets the shell run on at once.
+bool stop_reaches_beyond(int shell) {
+  if (is_pane_shell(shell)) return true;
+  const auto parent = parent_pid(shell);
+  if (!parent) return false;
+  const auto terminal = process_terminal(*parent);
+  return terminal && terminal->in_foreground;
+}
+
 // Runs use with standard input and output on the terminal fd, then puts back the old ones.
 void with_standard_files_on(int fd, const std::function<void()>& use) {
   const UniqueFd saved_in(dup(0));
@@ -210,7 +228,7 @@ constexpr char kGuardDone = 'd';
 // has given all back itself.
 class ShellGuard {
  public:
-  ShellGuard(int tty, pid_t shell) {
+  ShellGuard(int tty, pid_t shell, pid_t parent) {
     int ends[2] = {-1, -1};
     if (pipe2(ends, O_CLOEXEC) != 0) return;
     UniqueFd read_end(ends[0]);
@@ -218,7 +236,7 @@ class ShellGuard {
     pid_ = fork();
     if (pid_ == 0) {
       write_end.reset();
-      watch(read_end.get(), tty, shell);
+      watch(read_end.get(), tty, shell, parent);
     }
     if (pid_ > 0) to_guard_ = std::move(write_end);
   }
@@ -248,8 +266,9 @@ class ShellGuard {
   }
 
   // Reads the copy's messages until its last one or the pipe's end; at the end the shell gets
-  // its terminal back in the modes the copy sent, and runs on.
-  [[noreturn]] static void watch(int from_copy, int tty, pid_t shell) {
+  // its terminal back in the modes the copy sent, and runs on, with its parent if that stopped
+  // in turn.
+  [[noreturn]] static void watch(int from_copy, int tty, pid_t shell, pid_t parent) {
     close_all_but(from_copy, tty);
     termios modes{};
     bool have_modes = false;
@@ -264,6 +283,7 @@ class ShellGuard {
     }
     if (tcgetpgrp(tty) == getpgrp()) tcsetpgrp(tty, shell);
     kill(shell, SIGCONT);
+    if (parent > 0 && is_stopped(parent)) kill(parent, SIGCONT);
     _exit(0);
   }
 
@@ -291,6 +311,46 @@ class ShellGuard {
   pid_t pid_ = -1;
   UniqueFd to_guard_;
 };
+
+// The shell's parent when it runs now: should it stop in turn while the shell is stopped, it is
+// continued as well.
+int running_parent(pid_t shell) {
+  const auto parent = parent_pid(shell);
+  return parent && !is_stopped(*parent) ? *parent : 0;
+}
+
+// Stops the shell, takes the terminal's foreground and runs use on it, then gives all back and
+// lets the shell (and a parent that stopped in turn) run on.
+HomeTerminal::Borrow stop_and_borrow(int fd, pid_t shell, const std::function<void()>& use) {
+  HomeTerminal::Borrow result = HomeTerminal::Borrow::busy;
+  const int parent = running_parent(shell);
+  ShellGuard guard(fd, shell, parent);
+  if (guard.watching() && kill(shell, SIGSTOP) == 0) {
+    termios modes{};
+    if (!wait_until_stopped(shell)) {
+      result = HomeTerminal::Borrow::resumed;
+    } else if (parent > 0 && is_stopped(parent)) {
+      result = HomeTerminal::Borrow::wrapped;
+    } else if (tcgetpgrp(fd) == shell && tcgetattr(fd, &modes) == 0) {
+      // The shell may have started a program just before it stopped; else the terminal is lent.
+      guard.note_modes(modes);
+      if (tcsetpgrp(fd, getpgrp()) == 0) {
+        // Leaving the alternate screen brings the shell's screen back, but curses ends with a
+        // carriage return: the cursor is put back where it stood.
+        const auto cursor = cursor_position(fd, modes);
+        with_standard_files_on(fd, use);
+        tcsetattr(fd, TCSADRAIN, &modes);
+        if (cursor) move_cursor(fd, *cursor);
+        tcsetpgrp(fd, shell);
+        result = HomeTerminal::Borrow::lent;
+      }
+    }
+    kill(shell, SIGCONT);
+    if (parent > 0 && is_stopped(parent)) kill(parent, SIGCONT);
+  }
+  guard.release();
+  return result;
+}
 }  // namespace
 
 std::vector<std::string> tmux_popup_command(const std::string& socket, const std::string& client, const Rect& area,
@@ -336,6 +396,28 @@ PosixHomeTerminal::PosixHomeTerminal() {
     tmux_socket_ = value.substr(0, value.find(','));
   }
   if (const char* pane = std::getenv("TMUX_PANE")) home_pane_ = pane;
+  if (tmux_socket_.empty()) tmux_server_ = tmux_server_of_session();
+}
+
+void PosixHomeTerminal::find_pane_of_terminal() {
+  const auto own = process_terminal(getpid());
+  if (tmux_server_ <= 0 || !own) return;
+  for (const std::string& socket : listening_socket_paths(tmux_server_)) {
+    std::string listing;
+    if (run_command({"tmux", "-S", socket, "list-panes", "-a", "-F", "#{pane_id} #{pane_tty}"}, &listing) != 0) {
+      continue;
+    }
+    for (const std::string_view line : listing_pieces(listing, '\n')) {
+      ReportReader fields(line);
+      std::string pane;
+      std::string tty;
+      if (fields.word(pane) && fields.word(tty) && terminal_device(tty) == own->device) {
+        tmux_socket_ = socket;
+        home_pane_ = pane;
+        return;
+      }
+    }
+  }
 }
 
 int PosixHomeTerminal::tmux(std::vector<std::string> args, std::string* output) {
@@ -443,7 +525,9 @@ bool PosixHomeTerminal::has_popups() {
 }
 
 HomeTerminal::Popup PosixHomeTerminal::popup(const PopupRequest& request, const PopupCommandFor& command) {
-  if (!in_tmux()) return Popup::no_server;
+  if (tmux_socket_.empty()) find_pane_of_terminal();
+  // A pane whose server cannot be found is no better off than one whose server has gone.
+  if (tmux_socket_.empty()) return Popup::no_server;
   bool server_gone = false;
   const auto client = active_client(request.min_width, server_gone);
   if (!client) return server_gone ? Popup::no_server : Popup::not_shown;
@@ -545,30 +629,8 @@ HomeTerminal::Borrow PosixHomeTerminal::take_over(const std::function<void()>& u
   const UniqueFd tty = open_tty();
   const int fd = tty.get();
   const pid_t shell = getsid(0);
-  // A shell that tmux runs in a pane would be continued by tmux at once.
-  if (tty.valid() && shell > 0 && !is_pane_shell(shell) && tcgetpgrp(fd) == shell) {
-    ShellGuard guard(fd, shell);
-    if (guard.watching() && kill(shell, SIGSTOP) == 0) {
-      termios modes{};
-      if (!wait_until_stopped(shell)) {
-        result = Borrow::resumed;
-      } else if (tcgetpgrp(fd) == shell && tcgetattr(fd, &modes) == 0) {
-        // The shell may have started a program just before it stopped; else the terminal is lent.
-        guard.note_modes(modes);
-        if (tcsetpgrp(fd, getpgrp()) == 0) {
-          // Leaving the alternate screen brings the shell's screen back, but curses ends with a
-          // carriage return: the cursor is put back where it stood.
-          const auto cursor = cursor_position(fd, modes);
-          with_standard_files_on(fd, use);
-          tcsetattr(fd, TCSADRAIN, &modes);
-          if (cursor) move_cursor(fd, *cursor);
-          tcsetpgrp(fd, shell);
-          result = Borrow::lent;
-        }
-      }
-      kill(shell, SIGCONT);
-    }
-    guard.release();
+  if (tty.valid() && shell > 0 && tcgetpgrp(fd) == shell) {
+    result = stop_reaches_beyond(shell) ? Borrow::wrapped : stop_and_borrow(fd, shell, use);
   }
   // Whatever the terminal code changed, the copy goes on as before; signals that came from the
   // terminal meanwhile are dropped, an end request is kept.

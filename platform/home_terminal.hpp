@@ -47,10 +47,12 @@ class HomeTerminal {
   using PopupCommandFor = std::function<std::optional<PopupCommand>(const PopupPlace&)>;
 
   // How a try to borrow the terminal ended: lent (use has run), busy (the shell did not own it
-  // or had just started a program: another try may work) or resumed (something that watches
+  // or had just started a program: another try may work), resumed (something that watches
   // the shell let it run on at once, as terminal wrappers do: every further try would stop
-  // the shell again for nothing).
-  enum class Borrow { lent, busy, resumed };
+  // the shell again for nothing) or wrapped (the shell runs under a program that would pass
+  // its stop on, a session recorder, say: the shell was not stopped, or it was and the
+  // program that stopped in turn runs on again).
+  enum class Borrow { lent, busy, resumed, wrapped };
 
   // Whether the copy was started inside tmux.
   virtual bool in_tmux() const = 0;
@@ -73,8 +75,10 @@ class HomeTerminal {
   // Borrows the terminal while the shell owns it: stops the shell, takes the terminal's
   // foreground, runs use with standard input and output on the terminal, then gives all back
   // and lets the shell go on. use is not called when the shell does not own the terminal or
-  // does not stay stopped (a running shell would read the key and end on the error). Should
-  // the copy end meanwhile in any way, the terminal goes back to the shell and the shell runs.
+  // does not stay stopped (a running shell would read the key and end on the error), and the
+  // shell is not stopped at all where the stop would reach beyond it (tmux, a wrapper that is a
+  // job of another terminal). Should the copy end meanwhile in any way, the terminal goes back
+  // to the shell and the shell runs.
   virtual Borrow take_over(const std::function<void()>& use) = 0;
   // Rings the bell of this terminal: in tmux that of the pane, where tmux's bell and activity
   // settings show it.
@@ -86,11 +90,13 @@ class HomeTerminal {
 std::vector<std::string> tmux_popup_command(const std::string& socket, const std::string& client, const Rect& area,
                                             const std::vector<std::string>& argv, const std::vector<std::string>& env);
 
-// The home terminal of this process: the controlling terminal and $TMUX as they are now.
+// The home terminal of this process: the controlling terminal and $TMUX as they are now. A
+// tmux pane whose environment has lost $TMUX is found through the server that runs the
+// session's leader: the pane whose terminal is the controlling terminal.
 class PosixHomeTerminal final : public HomeTerminal {
  public:
   PosixHomeTerminal();
-  bool in_tmux() const override { return !tmux_socket_.empty(); }
+  bool in_tmux() const override { return !tmux_socket_.empty() || tmux_server_ > 0; }
   Popup popup(const PopupRequest& request, const PopupCommandFor& command) override;
   Owner owner() override;
   Borrow take_over(const std::function<void()>& use) override;
@@ -114,9 +120,12 @@ class PosixHomeTerminal final : public HomeTerminal {
   void wait_for_window_end(const std::string& window);
   Popup on_status_line(const Client& client, const std::string& message);
   int tmux(std::vector<std::string> args, std::string* output = nullptr);
+  void find_pane_of_terminal();
 
   std::string tmux_socket_;
   std::string home_pane_;
+  // Without $TMUX: the tmux server whose pane runs the session, when it does.
+  int tmux_server_ = 0;
   std::optional<bool> has_popups_;
 };
 

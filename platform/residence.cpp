@@ -231,6 +231,8 @@ int Residence::remove() {
   const int pid = wait_for_holder(fd.get(), file, foreign);
   if (pid == 0 && !foreign && try_lock(fd.get())) return kNotLoaded;
   if (pid > 0 && kill(pid, SIGTERM) == 0) {
+    // A stopped copy takes the request only when it runs on; it ends before it checks again.
+    kill(pid, SIGCONT);
     const auto deadline = std::chrono::steady_clock::now() + kRemoveTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
       if (try_lock(fd.get())) return kRemoved;

@@ -3,6 +3,7 @@
 // call and compares with the alarm time once a minute.
 
 #include <functional>
+#include <optional>
 
 #include "platform/clock.hpp"
 
@@ -21,19 +22,25 @@ class ResidentCheck {
                 std::function<int()> remove)
       : clock_(clock), alarm_(alarm), raise_(std::move(raise)), remove_(std::move(remove)) {}
 
-  // One call: one time query; only the first call in a new minute compares.
+  // One call: one time query; only the first call in a new minute compares. An alarm minute
+  // that went by unseen since the last look that day (the copy was stopped, the machine slept,
+  // the clock jumped) raises the alarm at once; an alarm raised once is not raised again that
+  // day, however the clock is set.
   void operator()();
 
  private:
+  bool passed_unseen(const platform::DateTime& now) const;
+  bool raised_on(const platform::DateTime& now) const;
+
   const platform::Clock& clock_;
   AlarmTime alarm_;
   std::function<void(int, int)> raise_;
   std::function<int()> remove_;
-  // The last full look at the clock; all three start at 0, so a first call at minute 0 does
-  // not compare.
-  int last_hour_ = 0;
+  // The minute of the last full look at the clock starts at 0, so a first call at minute 0
+  // does not compare.
   int last_minute_ = 0;
-  int last_second_ = 0;
+  std::optional<platform::DateTime> last_look_;
+  std::optional<platform::DateTime> raised_;
 };
 
 }  // namespace reminder

@@ -98,7 +98,9 @@ bool try_terminal(const AlarmDisplayContext& context, const AlarmWindow& window,
           elsewhere();
           return false;
         case platform::HomeTerminal::Borrow::resumed:
-          // Whatever lets the shell run on will do so every time: it is stopped only once.
+        case platform::HomeTerminal::Borrow::wrapped:
+          // Whatever lets the shell run on will do so every time, and a wrapper would pass every
+          // stop on: the shell is stopped once at most.
           elsewhere();
           return true;
       }

@@ -11,8 +11,11 @@
 // screen. While another program has the terminal it is never taken away: the tones sound at the
 // alarm time and the window comes as soon as the shell has the terminal again that day. A
 // terminal without an alternate screen is never borrowed (its screen could not be given back),
-// nor one whose shell something lets run on at once: there, as with the terminal (or the tmux
-// server) gone, the tones sound and the copy ends; a window not shown by midnight is given up.
+// nor one whose shell something lets run on at once, nor one whose shell runs under a program
+// that would pass a stop on to a terminal of its own (a session recorder): there, as with the
+// terminal (or the tmux server) gone, the tones sound and the copy ends; a window not shown by
+// midnight is given up. A tmux pane whose environment has lost $TMUX gets the pop-up all the
+// same.
 // Wherever the window is not shown at the alarm minute a desktop notice goes out as well.
 
 #include <filesystem>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# KMXMEMO where its window cannot be shown, with faked clocks; python's pty relay stands in for
-# a terminal emulator (or a terminal wrapper) and logs every byte the shell's terminal gets.
+# KMXMEMO where its window cannot be shown, with faked clocks; python's pty relay (under setsid,
+# no job of the pane's terminal) stands in for a terminal emulator (or a terminal wrapper that
+# continues its shell) and logs every byte the shell's terminal gets.
 # 1. TERM=linux has no alternate screen: the terminal is not taken over, nothing but the bell
 #    reaches it, and the copy ends.
 # 2. A wrapper that continues its stopped shell at once: the shell is stopped once, the bell
@@ -31,7 +32,7 @@ log_from() { tail -c +$(($1 + 1)) "$KMX_WORK/tty.log" | od -An -c | tr -s ' \n' 
 start_relay() {
   : >"$KMX_WORK/tty.log"
   kmx_start "plain$1" tmux-256color \
-    "env -u TMUX -u TMUX_PANE -u DBUS_SESSION_BUS_ADDRESS python3 '$tools/pty_relay.py' $2 '$KMX_WORK/tty.log' bash --norc --noprofile -i"
+    "setsid -w env -u TMUX -u TMUX_PANE -u DBUS_SESSION_BUS_ADDRESS python3 '$tools/pty_relay.py' $2 '$KMX_WORK/tty.log' bash --norc --noprofile -i"
   kmx_wait_for "bash-"
   kmx_type "PS1='\$ '; clear"
   kmx_keys Enter

@@ -5,9 +5,10 @@
 #    pop-up over what runs in the pane when the clock reaches the appointment. The appointment's
 #    text stands on no command line meanwhile. A key closes it; the key does not reach the
 #    program in the pane, the pane is exactly as before and the copy is gone.
-# 2. In a plain terminal (outside tmux; python's pty relay stands in for a terminal emulator)
-#    the copy borrows the terminal while the shell is at its prompt: the window on the
-#    alternate screen, and afterwards the shell's screen, cursor and half-typed line as before.
+# 2. In a plain terminal (outside tmux; python's pty relay, under setsid so that it is no job of
+#    the pane's terminal, stands in for a terminal emulator) the copy borrows the terminal while
+#    the shell is at its prompt: the window on the alternate screen, and afterwards the shell's
+#    screen, cursor and half-typed line as before.
 # 3. While a program runs in that terminal nothing is shown; the window comes as soon as the
 #    shell has the terminal again.
 set -u
@@ -117,7 +118,9 @@ kmx_pass "pop-up in tmux"
 command -v python3 >/dev/null || { kmx_pass "python3 missing: plain terminal not tried"; exit 0; }
 kmx_stop
 cat >"$KMX_WORK/relay.sh" <<'SCRIPT'
-exec env -u TMUX -u TMUX_PANE python3 -c 'import pty, sys; pty.spawn(sys.argv[1:])' bash --norc --noprofile -i
+exec setsid -w env -u TMUX -u TMUX_PANE python3 -c '
+import os, pty, sys
+pty.spawn(sys.argv[1:], stdin_read=lambda fd: os.read(fd, 1024) or sys.exit(0))' bash --norc --noprofile -i
 SCRIPT
 kmx_start plain tmux-256color "bash '$KMX_WORK/relay.sh'"
 kmx_wait_for "bash-"

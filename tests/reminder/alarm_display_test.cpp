@@ -75,6 +75,10 @@ class ScriptedHome final : public HomeTerminal {
       log_.push_back("resumed");
       return Borrow::resumed;
     }
+    if (wraps) {
+      log_.push_back("wrapped");
+      return Borrow::wrapped;
+    }
     if (refusals > 0) {
       --refusals;
       log_.push_back("refused");
@@ -110,6 +114,7 @@ class ScriptedHome final : public HomeTerminal {
   PopupPlace place;
   int refusals = 0;      // times the shell does not lend the terminal although it owns it
   bool resumes = false;  // something lets the stopped shell run on at once, every time
+  bool wraps = false;    // the shell runs under a program that would pass its stop on
   std::deque<Owner> owners;
   PopupRequest last_request;
   std::vector<std::string> last_argv, last_env;
@@ -457,13 +462,16 @@ TEST(AlarmDisplay, ATerminalWithoutAlternateScreenIsNeverBorrowedAndGetsTheOther
   }
 }
 
-TEST(AlarmDisplay, AShellThatIsLetRunOnAtOnceIsStoppedOnceAndTheAlarmGoesElsewhere) {
-  Stage d;
-  d.with_notices();
-  d.home.owners = {Owner::shell};
-  d.home.resumes = true;
-  d.show(at(10, 15));
-  EXPECT_EQ(d.summary(), (std::vector<std::string>{"owner shell", "resumed", "tones", "notice"}));
+TEST(AlarmDisplay, AShellThatIsLetRunOnAtOnceOrRunsUnderAWrapperIsTriedOnceAndTheAlarmGoesElsewhere) {
+  for (const bool wrapper : {false, true}) {
+    Stage d;
+    d.with_notices();
+    d.home.owners = {Owner::shell};
+    (wrapper ? d.home.wraps : d.home.resumes) = true;
+    d.show(at(10, 15));
+    EXPECT_EQ(d.summary(),
+              (std::vector<std::string>{"owner shell", wrapper ? "wrapped" : "resumed", "tones", "notice"}));
+  }
 }
 
 TEST(AlarmDisplay, InTmuxThePanesBellRingsOnceAtTheAlarm) {

@@ -104,6 +104,43 @@ TEST(ResidentCheck, ACopyThatStaysRaisesOnceAMinuteAndAgainTheNextDay) {
   EXPECT_EQ(run.raised.size(), 2u);
 }
 
+TEST(ResidentCheck, AnAlarmMinuteThatWentByUnseenThatDayRaisesAtOnceAndOnlyOnce) {
+  struct Case {
+    const char* what;
+    DateTime start;
+    DateTime looked_last;     // the copy runs once a second up to here
+    DateTime runs_again;      // and from here on, for a minute
+    std::vector<int> raised;  // minutes of the day the alarm came at
+  };
+  const std::vector<Case> cases = {
+      {"stopped over the alarm minute", at(10, 14, 0), at(10, 14, 59), at(10, 16, 30), {10 * 60 + 16}},
+      {"the clock jumped forward over it", at(9, 10, 0), at(9, 10, 30), at(11, 0, 0), {11 * 60}},
+      {"woken on the next day after its time", at(10, 14, 0), at(10, 14, 59), at(10, 16, 0, 16), {}},
+      {"started after its time", at(14, 0, 0), at(14, 0, 30), at(14, 2, 0), {}},
+      {"the clock set back over it before it came", at(10, 20, 0), at(10, 20, 30), at(10, 14, 30), {10 * 60 + 15}},
+  };
+  for (const Case& c : cases) {
+    CheckRun run(c.start, {10, 15}, /*remove_result=*/3);
+    run.run_until(c.looked_last);
+    run.clock.set(c.runs_again);
+    DateTime until = c.runs_again;
+    ++until.minute;
+    run.run_until(until);
+    std::vector<int> raised;
+    for (const AlarmTime& a : run.raised) raised.push_back(a.hour * 60 + a.minute);
+    EXPECT_EQ(raised, c.raised) << c.what;
+  }
+}
+
+TEST(ResidentCheck, AClockSetBackDoesNotRepeatAnAlarmThatWasRaised) {
+  CheckRun run(at(10, 14, 0), {10, 15}, /*remove_result=*/3);
+  run.run_until(at(10, 16, 0));
+  ASSERT_EQ(run.raised.size(), 1u);
+  run.clock.set(at(10, 10, 0));
+  run.run_until(at(10, 20, 0));
+  EXPECT_EQ(run.raised.size(), 1u);
+}
+
 TEST(ResidentCheck, ANegativeAlarmTimeNeverComes) {
   CheckRun run(at(0, 0, 0), {-1, 30});
   run.run_until(at(23, 59, 59));

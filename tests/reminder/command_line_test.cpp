@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/process.hpp"
 #include "platform/unique_fd.hpp"
 #include "tests/support/run_program.hpp"
 
@@ -516,6 +517,19 @@ TEST_F(Kmxmemo, AStaleLockFileCountsAsNoCopy) {
   EXPECT_EQ(run({"/D"}).out, kNotLoaded);
   ASSERT_EQ(run({"14", "30"}).exit_code, 0);
   EXPECT_TRUE(copy_waiting());
+  remove_copy();
+}
+
+TEST_F(Kmxmemo, AStoppedCopyIsRemoved) {
+  ASSERT_EQ(run({"14", "30"}).exit_code, 0);
+  const int pid = copy_pid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGSTOP), 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (platform::process_state(pid) != 'T' && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(platform::process_state(pid), 'T');
   remove_copy();
 }
 

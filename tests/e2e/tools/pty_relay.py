@@ -1,7 +1,8 @@
 """A terminal emulator's stand-in: runs a command on a new 80 x 25 pseudo terminal and relays
 between it and this program's own terminal. Every byte the command writes is appended to a log
 file. With --resume, a stopped command is continued at once (as terminal wrappers do) and each
-stop is noted as a line in a file.
+stop is noted as a line in a file. Started under setsid it is, as a terminal emulator is, no job
+of another terminal; it ends when its own terminal goes.
 
 Use: pty_relay.py [--resume STOPS_FILE] OUTPUT_LOG COMMAND ARG...
 """
@@ -39,7 +40,14 @@ def main():
             log.write(data)
             os.write(1, data)
         if 0 in ready:
-            os.write(master, os.read(0, 4096))
+            # The terminal has gone: no session of its own hangs this relay up.
+            try:
+                typed = os.read(0, 4096)
+            except OSError:
+                break
+            if not typed:
+                break
+            os.write(master, typed)
         done, status = os.waitpid(pid, os.WNOHANG | os.WUNTRACED)
         if done and os.WIFSTOPPED(status):
             if stops:
