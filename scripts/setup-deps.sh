@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libasound2-dev
           libgtest-dev libgmock-dev libbenchmark-dev faketime libfaketime tmux
           clang libclang-rt-dev clang-tidy
-          libnotify-dev dbus-daemon dbus-bin python3-dbus python3-gi)
+          libnotify-dev dbus-daemon dbus-bin python3-dbus python3-gi
+          libical-dev mandoc)
 
 missing=()
 for p in "${packages[@]}"; do
