@@ -29,8 +29,20 @@ void add_appointment(Context& context, const icaltimetype& local) {
       calendar::appointment_line(local.year % 100, local.month, local.day, hour, minute, context.text));
 }
 
+// Two zones of the same name are one, whichever definition the file brought along.
+bool same_zone(const icaltimezone* a, icaltimezone* b) {
+  if (a == b) return true;
+  const char* location_a = icaltimezone_get_location(const_cast<icaltimezone*>(a));
+  const char* location_b = icaltimezone_get_location(b);
+  const char* tzid_a = icaltimezone_get_tzid(const_cast<icaltimezone*>(a));
+  const std::string name_a = location_a != nullptr ? location_a : (tzid_a != nullptr ? tzid_a : "");
+  return location_b != nullptr && name_a == location_b;
+}
+
+// A time of the local zone is kept as it stands, also one the clocks skip when they are put
+// forward: converted, it would move by an hour.
 icaltimetype in_local_time(icaltimetype start, icaltimezone* local_zone) {
-  if (start.is_date || start.zone == nullptr) return start;
+  if (start.is_date || start.zone == nullptr || same_zone(start.zone, local_zone)) return start;
   icaltimezone_convert_time(&start, const_cast<icaltimezone*>(start.zone), local_zone);
   return start;
 }

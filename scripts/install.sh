@@ -5,12 +5,12 @@
 set -euo pipefail
 bin_dir=$1 home_dir=$2 link_dir=$3
 mkdir -p "$home_dir" "$link_dir"
-for f in KALMERIX.EXE KMXMEMO.EXE ZIFRO.EXE KALMERIX.HLP; do
+for f in KALMERIX.EXE KMXMEMO.EXE ZIFRO.EXE KMXICAL.EXE KALMERIX.HLP; do
   [ -e "$bin_dir/$f" ] || continue
   cp "$bin_dir/$f" "$home_dir/$f.new"
   mv -f "$home_dir/$f.new" "$home_dir/$f"
 done
-for name in kalmerix kmxmemo zifro; do
+for name in kalmerix kmxmemo zifro kmxical; do
   upper=$(echo "$name" | tr a-z A-Z).EXE
   [ -e "$home_dir/$upper" ] && ln -sfn "$home_dir/$upper" "$link_dir/$name"
 done
