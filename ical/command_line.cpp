@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -52,15 +51,27 @@ bool valid_date(int year, int month, int day) {
   return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= calendar::month_length(month, year);
 }
 
+// The number of exactly width digits at text[at], or -1.
+int digits_at(const std::string& text, std::size_t at, std::size_t width) {
+  if (at + width > text.size()) return -1;
+  int value = 0;
+  for (std::size_t i = at; i < at + width; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
 // TT.MM.JJJJ or JJJJ-MM-TT.
 std::optional<icaltimetype> parse_date(const std::string& text) {
-  int day = 0;
-  int month = 0;
-  int year = 0;
-  char rest = 0;
-  const bool german = std::sscanf(text.c_str(), "%2d.%2d.%4d%c", &day, &month, &year, &rest) == 3;
-  const bool iso = !german && std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &rest) == 3;
-  if ((!german && !iso) || !valid_date(year, month, day)) return {};
+  if (text.size() != 10) return {};
+  const bool german = text[2] == '.' && text[5] == '.';
+  const bool iso = text[4] == '-' && text[7] == '-';
+  if (!german && !iso) return {};
+  const int day = german ? digits_at(text, 0, 2) : digits_at(text, 8, 2);
+  const int month = german ? digits_at(text, 3, 2) : digits_at(text, 5, 2);
+  const int year = german ? digits_at(text, 6, 4) : digits_at(text, 0, 4);
+  if (!valid_date(year, month, day)) return {};
   return date_of(year, month, day);
 }
 

@@ -20,8 +20,8 @@ std::uint64_t line_hash(std::string_view line) {
 
 std::string line_uid(std::string_view line, std::size_t equal_before) {
   char text[64];
-  std::snprintf(text, sizeof text, "%016llx-%zu@kalmerix", static_cast<unsigned long long>(line_hash(line)),
-                equal_before);
+  (void)std::snprintf(text, sizeof text, "%016llx-%zu@kalmerix", static_cast<unsigned long long>(line_hash(line)),
+                      equal_before);
   return text;
 }
 
