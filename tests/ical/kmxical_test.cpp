@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 
-#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -288,17 +287,15 @@ TEST_F(Kmxical, ADataFileLockedByACalendarStopsTheImportWithNothingWritten) {
 
 TEST_F(Kmxical, AnImportWhileACalendarInsertsKeepsBoth) {
   std::vector<std::string> events{kHead};
-  std::vector<std::string> expected;
   for (int i = 0; i < 200; ++i) {
     char key[16];
-    std::snprintf(key, sizeof key, "202702%02d%02d", 1 + i % 28, i % 24);
+    (void)std::snprintf(key, sizeof key, "202702%02d%02d", 1 + i % 28, i % 24);
     events.insert(events.end(), {"BEGIN:VEVENT", "UID:c" + std::to_string(i),
                                  "DTSTART:2027" + std::string(key + 4, 4) + "T" + std::string(key + 8, 2) + "0000",
                                  "SUMMARY:Import " + std::to_string(i), "END:VEVENT"});
   }
   events.push_back("END:VCALENDAR");
   write_file(dir_ / "in.ics", ics(events));
-  std::atomic<bool> done{false};
   std::thread calendar_writer([&] {
     const calendar::RewritePlace place(dir_ / "$TEMP.KMX");
     for (int i = 0; i < 30; ++i) {
@@ -306,7 +303,6 @@ TEST_F(Kmxical, AnImportWhileACalendarInsertsKeepsBoth) {
           calendar::sorted_insert(dir_ / "KALMERIX.TER", appt("2703010800", "Kalender " + std::to_string(i)), place),
           calendar::StoreStatus::ok);
     }
-    done = true;
   });
   const RunResult r = run({"import", "in.ics"});
   calendar_writer.join();
