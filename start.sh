@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the three programs, installs them into a directory of the user's own and starts the
+# Builds the programs (the three and kmxical), installs them into a directory of the user's own and starts the
 # calendar. The data files live beside the installed program file, never inside a build
 # directory, and a new install replaces only the program files and the help file.
 set -euo pipefail

@@ -27,6 +27,9 @@ using platform::DosTextWriter;
 using platform::UniqueFd;
 
 using Transform = std::function<void(DosTextReader&, DosTextWriter&)>;
+// A transform that reads the locked data file as often as it needs, each time from its start;
+// false when a read failed.
+using Rereading = std::function<bool(int data_fd, DosTextWriter&)>;
 
 // The file copy reads in long pieces: it cares for CR, LF and Ctrl-Z only.
 constexpr std::size_t kCopyPiece = 64 * 1024;
@@ -38,6 +41,10 @@ bool is_directory(int fd) {
 }
 
 bool ends_line(std::string_view piece) { return !piece.empty() && piece.back() == '\n'; }
+
+std::string_view without_line_end(std::string_view piece) {
+  return ends_line(piece) ? piece.substr(0, piece.size() - 1) : piece;
+}
 
 // A stored piece is greater than the new record, the piece compared with its newline (one it
 // lacks counts as present: it gets one when the record follows it).
@@ -171,7 +178,8 @@ bool may_replace(const std::filesystem::path& target) {
   return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-StoreStatus rewrite(const std::filesystem::path& data_file, const RewritePlace& place, const Transform& transform) {
+StoreStatus rewrite_rereading(const std::filesystem::path& data_file, const RewritePlace& place,
+                              const Rereading& transform) {
   const platform::FileSizeSignalGuard size_signal;
   const std::filesystem::path target = real_place(data_file);
   const platform::LockedFile data = platform::open_locked_for_reading(target, place.lock_patience);
@@ -180,13 +188,79 @@ StoreStatus rewrite(const std::filesystem::path& data_file, const RewritePlace& 
   if (!may_replace(target)) return StoreStatus::replace_failed;
   OpenedTemp temp = open_temp(place, temp_mode_for(data.fd.get()));
   if (!temp.fd.valid()) return temp.status;
-  DosTextReader reader(data.fd.get());
   DosTextWriter writer(temp.fd.get());
-  transform(reader, writer);
-  if (reader.failed()) return StoreStatus::unreadable;
+  if (!transform(data.fd.get(), writer)) return StoreStatus::unreadable;
   if (!writer.flush()) return StoreStatus::temp_failed;
   if (!platform::replace_file_contents(target, temp.fd.get())) return StoreStatus::replace_failed;
   return StoreStatus::ok;
+}
+
+StoreStatus rewrite(const std::filesystem::path& data_file, const RewritePlace& place, const Transform& transform) {
+  return rewrite_rereading(data_file, place, [&](int data_fd, DosTextWriter& writer) {
+    DosTextReader reader(data_fd);
+    transform(reader, writer);
+    return !reader.failed();
+  });
+}
+
+// How many whole lines of the file (pieces joined, without line end) equal each wanted line.
+bool count_present(int data_fd, std::unordered_map<std::string_view, std::size_t>& present) {
+  DosTextReader reader(data_fd);
+  std::string line;
+  std::string_view piece;
+  const auto finish_line = [&] {
+    const auto it = present.find(line);
+    if (it != present.end()) ++it->second;
+    line.clear();
+  };
+  while (reader.next(piece)) {
+    line.append(without_line_end(piece));
+    if (ends_line(piece)) finish_line();
+  }
+  if (!line.empty()) finish_line();
+  return !reader.failed();
+}
+
+// The records to write, in order, once those the file holds are taken out.
+std::vector<std::string_view> records_missing(std::span<const std::string> sorted,
+                                              std::unordered_map<std::string_view, std::size_t>& present) {
+  std::vector<std::string_view> missing;
+  for (const std::string& record : sorted) {
+    auto& held = present[record];
+    if (held > 0) {
+      --held;
+    } else {
+      missing.push_back(record);
+    }
+  }
+  return missing;
+}
+
+// The sorted insert of many sorted records in one pass: each goes before the first piece that
+// is greater than it, the records among themselves in their own order.
+void insert_all_into(DosTextReader& reader, DosTextWriter& writer, std::span<const std::string_view> records) {
+  std::size_t next = 0;
+  bool line_open = false;
+  const auto place_before = [&](std::string_view piece) {
+    while (next < records.size() && goes_after(records[next], piece)) {
+      if (line_open) writer.write("\n");
+      writer.write(records[next++]);
+      writer.write("\n");
+      line_open = false;
+    }
+  };
+  std::string_view piece;
+  while (reader.next(piece)) {
+    place_before(piece);
+    writer.write(piece);
+    line_open = !ends_line(piece);
+  }
+  for (; next < records.size(); ++next) {
+    if (line_open) writer.write("\n");
+    writer.write(records[next]);
+    writer.write("\n");
+    line_open = false;
+  }
 }
 
 }  // namespace
@@ -210,6 +284,32 @@ StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
 StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
                              const std::function<bool(std::string_view piece)>& keep) {
   return rewrite_filtered(data_file, keep, RewritePlace());
+}
+
+Merge merge_records(const std::filesystem::path& data_file, std::span<const std::string> records,
+                    const RewritePlace& place) {
+  std::vector<std::string> sorted;
+  sorted.reserve(records.size());
+  for (const std::string& record : records) sorted.push_back(clean_record(record));
+  std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+  });
+  Merge merge;
+  merge.status = rewrite_rereading(data_file, place, [&](int data_fd, DosTextWriter& writer) {
+    std::unordered_map<std::string_view, std::size_t> present;
+    for (const std::string& record : sorted) present.emplace(record, 0);
+    if (!count_present(data_fd, present) || ::lseek(data_fd, 0, SEEK_SET) != 0) return false;
+    const std::vector<std::string_view> missing = records_missing(sorted, present);
+    DosTextReader reader(data_fd);
+    insert_all_into(reader, writer, missing);
+    merge.added = missing.size();
+    merge.present = sorted.size() - missing.size();
+    return !reader.failed();
+  });
+  if (merge.status != StoreStatus::ok) merge = Merge{merge.status};
+  return merge;
 }
 
 Removal remove_lines(const std::filesystem::path& data_file, std::span<const FileLine> lines,

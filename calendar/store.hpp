@@ -92,6 +92,19 @@ struct Removal {
 Removal remove_lines(const std::filesystem::path& data_file, std::span<const FileLine> lines,
                      const RewritePlace& place = RewritePlace());
 
+struct Merge {
+  StoreStatus status = StoreStatus::ok;
+  std::size_t added = 0;    // records written; 0 unless the status is ok
+  std::size_t present = 0;  // records left out because the file already held them
+};
+
+// Inserts many records at their sorted places in one rewrite, each as sorted_insert would. A
+// record the file already holds as a whole line is not added again: the k-th equal record is
+// left out while the file holds more than k equal lines, so that equal records that are meant
+// to stand twice are written twice into a file that holds them once.
+Merge merge_records(const std::filesystem::path& data_file, std::span<const std::string> records,
+                    const RewritePlace& place = RewritePlace());
+
 // Whether a rewrite could make its temporary file now: ok, or temp_failed when the place holds
 // something else or cannot take a new file. A missing temporary file is created empty (and
 // removed by an ending signal or the program's cleanup); an existing one is left as it is.

@@ -19,11 +19,11 @@ replace() {
 }
 
 mkdir -p "$home_dir" "$link_dir" "$man_dir" "$completion_dir"
-for f in KALMERIX.EXE KMXMEMO.EXE ZIFRO.EXE KALMERIX.HLP; do
+for f in KALMERIX.EXE KMXMEMO.EXE ZIFRO.EXE KMXICAL.EXE KALMERIX.HLP; do
   [ -e "$bin_dir/$f" ] || continue
   replace "$bin_dir/$f" "$home_dir/$f"
 done
-for name in kalmerix kmxmemo zifro; do
+for name in kalmerix kmxmemo zifro kmxical; do
   upper=$(echo "$name" | tr a-z A-Z).EXE
   [ -e "$home_dir/$upper" ] && ln -sfn "$home_dir/$upper" "$link_dir/$name"
 done

@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ pkg-config libncurses-dev libasound2-dev
           libgtest-dev libgmock-dev libbenchmark-dev faketime libfaketime tmux
           clang libclang-rt-dev clang-tidy
           libnotify-dev dbus-daemon dbus-bin python3-dbus python3-gi
-          mandoc man-db bash-completion)
+          libical-dev mandoc man-db bash-completion)
 
 missing=()
 for p in "${packages[@]}"; do

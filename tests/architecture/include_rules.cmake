@@ -4,6 +4,8 @@
 #   calendar      includes calendar, kit and platform
 #   reminder      includes reminder and platform
 #   calculator    includes calculator and platform
+#   ical          includes ical, platform and the calendar's data files and dates
+#                 (calendar/store, records, dates), never the kit or the screens
 # No program code includes tests/, and only platform/tty/ includes the terminal library's or the
 # sound library's headers, and only platform/desktop/ those of the
 # desktop notices. New files and folders are checked as they come.
@@ -20,7 +22,9 @@ set(allowed_kit kit platform)
 set(allowed_calendar calendar kit platform)
 set(allowed_reminder reminder platform)
 set(allowed_calculator calculator platform)
-set(modules platform kit calendar reminder calculator)
+set(allowed_ical ical calendar platform)
+set(modules platform kit calendar reminder calculator ical)
+set(ical_calendar_headers "^calendar/(store|records|dates)\\.hpp$")
 set(device_headers "^(n?curses[^/]*\\.h|ncursesw?/.*|term\\.h|termcap\\.h|alsa/.*)$")
 set(desktop_headers "^(libnotify/.*|glib.*|gio/.*)$")
 
@@ -71,6 +75,8 @@ foreach(source ${sources})
         list(APPEND faults "${source}: program code includes the tests' \"${header}\"")
       elseif(target_module IN_LIST modules AND NOT target_module IN_LIST allowed_${module})
         list(APPEND faults "${source}: ${module} must not include ${target_module}'s \"${header}\"")
+      elseif(module STREQUAL "ical" AND target_module STREQUAL "calendar" AND NOT header MATCHES "${ical_calendar_headers}")
+        list(APPEND faults "${source}: ical may include only the calendar's data files and dates, not \"${header}\"")
       endif()
     endif()
   endforeach()
