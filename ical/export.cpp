@@ -13,6 +13,7 @@
 #include "ical/ical_handles.hpp"
 #include "ical/text.hpp"
 #include "ical/uid.hpp"
+#include "platform/ascii.hpp"
 #include "platform/cp437.hpp"
 #include "platform/dos_file.hpp"
 #include "platform/dos_text.hpp"
@@ -28,7 +29,7 @@ struct Stamp {
 
 bool all_digits(std::string_view text) {
   for (const char c : text) {
-    if (!calendar::is_key_digit(c)) return false;
+    if (!platform::is_digit(c)) return false;
   }
   return true;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Bash completion: every file in the completion directory registers a completion for the program
 # of its name, offers for the first word every option that the program's usage text (--help)
-# names (an option of one letter by its letter: /Fxx as /F1), and completes as a user expects
-# where a program takes more than options.
+# names (an option of one letter by its letter: /Fxx as /F1; a verb's options behind the verb),
+# and completes as a user expects where a program takes more than options.
 # Use: completion_test.sh BIN_DIR COMPLETION_DIR
 set -uo pipefail
 bin_dir=$1 completion_dir=$2
@@ -45,6 +45,15 @@ expect_offered() {
   [[ $got == "$expected" ]] || fail "$what: offered \"$got\", expected \"$expected\""
 }
 
+# Whether an option is offered behind one of the first words (a verb that takes options).
+offered_after_a_verb() {
+  local program=$1 option=$2 verb
+  for verb in $3; do
+    offered "$program" "$verb" -- | grep -qxF -- "$option" && return 0
+  done
+  return 1
+}
+
 shopt -s nullglob
 files=("$completion_dir"/*)
 [[ ${#files[@]} -gt 0 ]] || fail "no completion files in $completion_dir"
@@ -58,7 +67,8 @@ for file in "${files[@]}"; do
   for option in "${options[@]}"; do
     [[ $option == "/?" ]] && continue  # /H stands for it: a ? on the command line is a pattern
     if [[ $option == --* ]]; then
-      grep -qxF -- "$option" <<<"$first" || fail "$program: $option not offered"
+      grep -qxF -- "$option" <<<"$first" || offered_after_a_verb "$program" "$option" "$first" ||
+        fail "$program: $option not offered"
     else
       grep -qiE "^${option:0:2}" <<<"$first" || fail "$program: ${option:0:2} (of $option) not offered"
     fi
@@ -81,6 +91,9 @@ expect_offered "minutes after the hour" "00 15 30 45" kmxmemo 14 ""
 expect_offered "nothing after /D" "" kmxmemo /D ""
 expect_offered "calculator" "--help --version" zifro --
 expect_offered "one argument only" "" zifro /V ""
+expect_offered "verbs" "export import --help --version" kmxical ""
+expect_offered "window options" "--from --to" kmxical import --
+expect_offered "nothing for a date" "" kmxical import --from ""
 
 if [[ $failures -gt 0 ]]; then
   echo "$failures failure(s)"
