@@ -110,11 +110,27 @@ void summary(platform::TextSink& messages, const Collected& all, const Written& 
            << " unlesbar übergangen\n";
 }
 
+using Source = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// The file is read twice (its zones first, then its events): a pipe or a terminal is first
+// copied into an unnamed file of its own, so that it can be read again from the start.
+Source rereadable(Source file) {
+  if (!file || std::fseek(file.get(), 0, SEEK_CUR) == 0) return file;
+  Source copy(std::tmpfile(), std::fclose);
+  if (!copy) return {nullptr, std::fclose};
+  char buffer[1 << 16];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) {
+    if (std::fwrite(buffer, 1, got, copy.get()) != got) return {nullptr, std::fclose};
+  }
+  if (std::ferror(file.get()) != 0 || std::fflush(copy.get()) != 0) return {nullptr, std::fclose};
+  return copy;
+}
+
 }  // namespace
 
 ImportResult import_calendar(const ImportFiles& files, icaltimezone* local_zone, const Window& window,
                              platform::TextSink& messages) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> source(std::fopen(files.source.c_str(), "re"), std::fclose);
+  const Source source = rereadable(Source(std::fopen(files.source.c_str(), "re"), std::fclose));
   if (!source) {
     messages << "kmxical: " << files.source.string() << " kann nicht gelesen werden\n";
     return ImportResult::unreadable;

@@ -198,6 +198,18 @@ TEST_F(Kmxical, LfLineEndsAndLfFoldingReadLikeCrLf) {
   EXPECT_EQ(appointments(), dos({appt("2701050900", "Zahnarzt")}));
 }
 
+// A pipe cannot be read twice: what comes through it is imported as a file would be.
+TEST_F(Kmxical, ImportsFromAPipe) {
+  testsupport::RunOptions options;
+  options.cwd = dir_.path();
+  options.env["TZ"] = "Europe/Berlin";
+  options.faketime = "2027-01-04 12:00:00";
+  options.input = ics({kHead, "BEGIN:VEVENT", "UID:pipe", "DTSTART:20270105T090000", "SUMMARY:Zahnarzt", "END:VEVENT",
+                       "END:VCALENDAR"});
+  ASSERT_EQ(testsupport::run_program(program_, {"import", "/dev/stdin"}, options).exit_code, 0);
+  EXPECT_EQ(appointments(), dos({appt("2701050900", "Zahnarzt")}));
+}
+
 // A file laid out as a widely used desktop exporter writes them: calendar name, alarms,
 // a zone of its own, lines folded at 75 octets.
 TEST_F(Kmxical, ImportsAnExportersFile) {
