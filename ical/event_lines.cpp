@@ -29,14 +29,25 @@ void add_appointment(Context& context, const icaltimetype& local) {
       calendar::appointment_line(local.year % 100, local.month, local.day, hour, minute, context.text));
 }
 
+// A zone's text, copied at once: asking a built-in zone of the library for its id may load its
+// definition, which replaces the texts handed out before.
+std::string zone_text(const char* (*get)(icaltimezone*), icaltimezone* zone) {
+  const char* text = get(zone);
+  return text != nullptr ? text : "";
+}
+
+// The name a zone goes by: its location, else its id.
+std::string zone_name(icaltimezone* zone) {
+  const std::string tzid = zone_text(icaltimezone_get_tzid, zone);
+  const std::string location = zone_text(icaltimezone_get_location, zone);
+  return location.empty() ? tzid : location;
+}
+
 // Two zones of the same name are one, whichever definition the file brought along.
 bool same_zone(const icaltimezone* a, icaltimezone* b) {
   if (a == b) return true;
-  const char* location_a = icaltimezone_get_location(const_cast<icaltimezone*>(a));
-  const char* location_b = icaltimezone_get_location(b);
-  const char* tzid_a = icaltimezone_get_tzid(const_cast<icaltimezone*>(a));
-  const std::string name_a = location_a != nullptr ? location_a : (tzid_a != nullptr ? tzid_a : "");
-  return location_b != nullptr && name_a == location_b;
+  const std::string location_b = zone_text(icaltimezone_get_location, b);
+  return !location_b.empty() && zone_name(const_cast<icaltimezone*>(a)) == location_b;
 }
 
 // A time of the local zone is kept as it stands, also one the clocks skip when they are put
