@@ -22,6 +22,8 @@
 #   kmx_click_at_once ROW COL [BUTTON]   press and release in one write, as a quick click
 #   kmx_wait_for TEXT [SECONDS]     waits (default 5 s) until the screen contains TEXT; on a
 #                     timeout prints the screen and fails
+#   kmx_wait_for_wrapped TEXT [SECONDS]   the same for a line the terminal may have wrapped
+#                     onto the next rows (a shell prompt with a long directory)
 #   kmx_wait_gone TEXT [SECONDS]    waits until TEXT is no longer on the screen
 #   kmx_wait_exit [SECONDS]         waits until the command has ended
 #   kmx_wait_until SHELL-CONDITION [SECONDS]   waits until the condition (eval'd) holds
@@ -149,6 +151,10 @@ kmx__wait() {  # condition-command seconds
 kmx_wait_for() {
   local text=$1
   kmx__wait '[[ $(kmx_screen) == *"$text"* ]]' "${2:-5}" || kmx_fail "timed out waiting for: $text"
+}
+kmx_wait_for_wrapped() {
+  local text=$1
+  kmx__wait '[[ $(kmx_screen | tr -d "\n") == *"$text"* ]]' "${2:-5}" || kmx_fail "timed out waiting for: $text"
 }
 kmx_wait_gone() {
   local text=$1

@@ -193,9 +193,22 @@ RunResult run_program(const std::filesystem::path& program, const std::vector<st
   return result;
 }
 
-ScratchDir::ScratchDir() {
+std::filesystem::path short_temp_directory() {
+  // Room for the scratch directory's own name and a few levels below it within one window row.
+  constexpr std::size_t kShortEnough = 20;
+  const auto temp = std::filesystem::temp_directory_path();
+  if (temp.string().size() <= kShortEnough) return temp;
+  for (const char* place : {"/tmp", "/var/tmp", "/dev/shm"}) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(place, ec) && ::access(place, W_OK | X_OK) == 0) return place;
+  }
+  return temp;
+}
+
+ScratchDir::ScratchDir() : ScratchDir(std::filesystem::temp_directory_path()) {}
+
+ScratchDir::ScratchDir(const std::filesystem::path& base) {
   std::random_device rd;
-  const auto base = std::filesystem::temp_directory_path();
   for (;;) {
     path_ = base / ("kmx-test-" + std::to_string(rd()) + std::to_string(getpid()));
     if (std::filesystem::create_directory(path_)) break;

@@ -36,10 +36,17 @@ std::string faketime_library();
 // The build's bin directory, where the program files and the help file are.
 std::filesystem::path bin_dir();
 
-// A fresh empty directory, removed again when the object goes.
+// Where scratch directories go whose path must stay short, as for windows that show a path
+// whole: the temporary directory when its path is short, else the first writable one of the
+// usual short places, else the temporary directory all the same.
+std::filesystem::path short_temp_directory();
+
+// A fresh empty directory (in the temporary directory, or in base), removed again when the
+// object goes.
 class ScratchDir {
  public:
   ScratchDir();
+  explicit ScratchDir(const std::filesystem::path& base);
   ~ScratchDir();
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
