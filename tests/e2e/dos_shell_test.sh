@@ -79,7 +79,7 @@ kmx_keys d
 kmx_wait_for "Bitte Kommando eingeben"
 kmx_type "sleep 30; echo nicht-erreicht"
 kmx_keys Enter
-sleep 0.5
+kmx_wait_until 'kmx__server_processes "$KMX_SOCKET" | xargs ps -o args= -p | grep -qx "sleep 30"'
 kmx_keys C-c
 kmx_wait_for "Press a key to return...."
 [[ $(kmx_screen) != *nicht-erreicht* ]] || kmx_fail "the command went on after Ctrl-C"
