@@ -169,7 +169,12 @@ bool mapped_by_any_process(const std::filesystem::path& file) {
 // Clock files noted and not yet removed, for as long as a copy in the background uses them.
 class PendingClockFiles {
  public:
+  PendingClockFiles() = default;
   ~PendingClockFiles() { remove_unused(); }
+  PendingClockFiles(const PendingClockFiles&) = delete;
+  PendingClockFiles& operator=(const PendingClockFiles&) = delete;
+  PendingClockFiles(PendingClockFiles&&) = delete;
+  PendingClockFiles& operator=(PendingClockFiles&&) = delete;
   void note(const std::filesystem::path& file) {
     if (std::find(files_.begin(), files_.end(), file) == files_.end()) files_.push_back(file);
   }
