@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
-# Builds everything twice (plain, and with AddressSanitizer + UndefinedBehaviorSanitizer) and
-# runs all tests: every test in the plain build, the unit and screen tests in the sanitizer build.
+# The whole check: builds everything twice (plain, and with AddressSanitizer +
+# UndefinedBehaviorSanitizer) and runs all tests in both, then the fuzz targets and clang-tidy.
 # Both builds switch the tests and warnings-as-errors on themselves, whatever their cache held
 # before, and a build that finds no test fails.
+#
+#   ./test.sh           the whole check (what CI runs)
+#   ./test.sh --quick   the plain build and its tests only, for the edit loop
 set -euo pipefail
 cd "$(dirname "$0")"
+
+quick=0
+case ${1:-} in
+  --quick) quick=1 ;;
+  "") ;;
+  *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+esac
 
 scripts/setup-deps.sh
 jobs=$(nproc)
@@ -12,12 +22,15 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DKMX_BUILD_TESTS=ON -DKMX_WERROR=ON -DKMX_BUILD_BENCH=ON \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build -j "$jobs"
+if ((quick)); then
+  cd build && exec ctest --output-on-failure --no-tests=error -j "$jobs"
+fi
 cmake -S . -B build-asan -G Ninja -DKMX_BUILD_TESTS=ON -DKMX_WERROR=ON -DKMX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-asan -j "$jobs"
 
 status=0
 (cd build && ctest --output-on-failure --no-tests=error -j "$jobs") || status=1
-(cd build-asan && ctest --output-on-failure --no-tests=error -j "$jobs" -LE 'e2e|slow') || status=1
+(cd build-asan && ctest --output-on-failure --no-tests=error -j "$jobs") || status=1
 
 # Fuzzing: every parser's target for a few seconds on its seed corpus (clang only), in a tree of
 # its own with coverage hooks in the libraries; a crash fails the run.

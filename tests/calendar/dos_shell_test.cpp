@@ -60,7 +60,7 @@ class DosShellTest : public screentest::FullScreenTest {
 class DirectoryOfLength {
  public:
   explicit DirectoryOfLength(std::size_t length) {
-    const std::string base = std::filesystem::canonical(std::filesystem::temp_directory_path()).string() + "/kmx";
+    const std::string base = std::filesystem::canonical(testsupport::short_temp_directory()).string() + "/kmx";
     if (base.size() + 1 >= length) return;
     path_ = base + std::string(length - base.size(), 'd');
     std::filesystem::create_directory(path_);

@@ -112,7 +112,8 @@ class FullScreenTest : public ::testing::Test {
   platform::RecordingSpeaker speaker;
   // What the DOS command and shell would start, with an environment of the test's own.
   platform::RecordingRunner runner{platform::Environment({"PATH=/usr/bin:/bin", "SHELL=/bin/bash", "HOME=/home/kmx"})};
-  testsupport::ScratchDir dir;
+  // Short wherever the machine keeps its temporary files, so that windows show its paths whole.
+  testsupport::ScratchDir dir{testsupport::short_temp_directory()};
   calendar::Session session;
 
   FullScreenTest() {

@@ -2,16 +2,13 @@
 // Termine" on 40 appointments paged with Bild↓, Bild↑ and Ende, Esc, then a typed search. The
 // screens are kept in tests/data/reading/, text rows and attribute rows as the terminal run
 // reads them back, so that both runs are held to the same screens.
-// KMX_UPDATE_SCREENS=1 writes the files from this run instead of comparing.
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 #include "calendar/records.hpp"
 #include "platform/text_format.hpp"
 #include "tests/calendar/full_screen_fixture.hpp"
+#include "tests/support/golden_file.hpp"
 
 namespace {
 
@@ -49,14 +46,7 @@ class ReadingFlow : public screentest::FullScreenTest {
     start_over();
     for (const keys::Key key : script) terminal.push_key(key);
     run();
-    const std::string shown = dump(terminal.shown());
-    const std::filesystem::path path = kScreens / (name + ".screen");
-    if (std::getenv("KMX_UPDATE_SCREENS")) {
-      std::filesystem::create_directories(kScreens);
-      testsupport::write_file(path, shown);
-      return;
-    }
-    EXPECT_EQ(shown, testsupport::read_file(path)) << name;
+    testsupport::expect_golden(kScreens / (name + ".screen"), dump(terminal.shown()));
   }
 };
 

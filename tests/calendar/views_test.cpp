@@ -12,6 +12,7 @@
 #include "tests/calendar/calendar_files.hpp"
 #include "tests/calendar/full_screen_fixture.hpp"
 #include "tests/calendar/long_entries.hpp"
+#include "tests/support/golden_file.hpp"
 
 namespace {
 
@@ -234,8 +235,8 @@ TEST_F(OneDate, ListsTheDatesAppointmentsThenThatDaysBirthdaysInTheirColour) {
   ASSERT_TRUE(ViewIs(screen, p));
   EXPECT_FALSE(screen.cursor().visible);
   const std::filesystem::path expected = std::filesystem::path(KMX_TEST_DATA_DIR) / "views";
-  EXPECT_EQ(pane_text(screen), testsupport::read_file(expected / "one_date_24_12_95.text"));
-  EXPECT_EQ(pane_attrs(screen), testsupport::read_file(expected / "one_date_24_12_95.attrs"));
+  testsupport::expect_golden(expected / "one_date_24_12_95.text", pane_text(screen));
+  testsupport::expect_golden(expected / "one_date_24_12_95.attrs", pane_attrs(screen));
 }
 
 // The field opens with the date Enter will list: blank at the start, then the last one; typing

@@ -79,7 +79,8 @@ answer "Farbe für Eingabemasken:"
 answer "Begrüßungsbildschirm:"
 answer "Bitte Farbe der Fehlermeldungen:"
 kmx_wait_for "gespeichert. Sie werden beim"
-[[ $(kmx_screen) == *"$dir/KALMERIX.FAR"* ]] || kmx_fail "the colour file's path is not shown"
+# A path too long for its row shows its end, which holds the test's own directory.
+[[ $(kmx_screen) == *"${KMX_WORK##*/}/kalmerix/KALMERIX.FAR"* ]] || kmx_fail "the colour file's path is not shown"
 expected_file=$(printf '\r\n%3d' 23 7 31 116 113 31 78 23 27 79 31 71 62 14 112 59 | od -c)
 kmx_expect_equal "the colour file" "$expected_file" "$(od -c <"$dir/KALMERIX.FAR")"
 kmx_keys Enter

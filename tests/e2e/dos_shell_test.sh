@@ -37,7 +37,7 @@ shell_over_list() {  # leave-command
   list=$(screen_without_clock)
   attrs=$(kmx_attrs)
   kmx_keys M-s
-  kmx_wait_for "[KALMERIX aktiv] $dir>"
+  kmx_wait_for_wrapped "[KALMERIX aktiv] $dir>"
   [[ $(kmx_screen) != *"user> "* ]] || kmx_fail "the shell's own prompt shows"
   kmx_pass "the shell shows the calendar's prompt"
   kmx_type "echo in-der-shell"
@@ -59,7 +59,8 @@ menu=$(screen_without_clock)
 menu_attrs=$(kmx_attrs)
 kmx_keys d
 kmx_wait_for "Bitte Kommando eingeben"
-kmx_wait_for "Aktuelles Verzeichnis: $dir"
+# The window names the directory while its path fits (35 characters), else the drive.
+if ((${#dir} <= 35)); then kmx_wait_for "Aktuelles Verzeichnis: $dir"; else kmx_wait_for "Aktuelles Laufwerk: /"; fi
 kmx_type "echo hallo"
 kmx_keys Enter
 kmx_wait_for "Press a key to return...."
@@ -78,7 +79,7 @@ kmx_keys d
 kmx_wait_for "Bitte Kommando eingeben"
 kmx_type "sleep 30; echo nicht-erreicht"
 kmx_keys Enter
-sleep 0.5
+kmx_wait_until 'kmx__server_processes "$KMX_SOCKET" | xargs ps -o args= -p | grep -qx "sleep 30"'
 kmx_keys C-c
 kmx_wait_for "Press a key to return...."
 [[ $(kmx_screen) != *nicht-erreicht* ]] || kmx_fail "the command went on after Ctrl-C"
@@ -115,7 +116,7 @@ kmx_pass "ended with 0"
 for signal in TERM KILL; do
   start_calendar "signal-$signal" /bin/bash
   kmx_keys M-s
-  kmx_wait_for "[KALMERIX aktiv] $dir>"
+  kmx_wait_for_wrapped "[KALMERIX aktiv] $dir>"
   kmx_type 'echo "calendar=$PPID shell=$$"'
   kmx_keys Enter
   kmx_wait_until '[[ $(kmx_screen) =~ calendar=[0-9]+\ shell=[0-9]+ ]]'

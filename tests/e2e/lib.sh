@@ -22,6 +22,8 @@
 #   kmx_click_at_once ROW COL [BUTTON]   press and release in one write, as a quick click
 #   kmx_wait_for TEXT [SECONDS]     waits (default 5 s) until the screen contains TEXT; on a
 #                     timeout prints the screen and fails
+#   kmx_wait_for_wrapped TEXT [SECONDS]   the same for a line the terminal may have wrapped
+#                     onto the next rows (a shell prompt with a long directory)
 #   kmx_wait_gone TEXT [SECONDS]    waits until TEXT is no longer on the screen
 #   kmx_wait_exit [SECONDS]         waits until the command has ended
 #   kmx_wait_until SHELL-CONDITION [SECONDS]   waits until the condition (eval'd) holds
@@ -65,9 +67,55 @@ KMX_SOCKETS=()
 KMX_SOCKET=""
 KMX_TERM=""
 
+# libfaketime keeps a clock's shared memory and semaphore in /dev/shm under the id of the
+# preloaded process that made them and removes them only when that process ends normally: a
+# program killed, ended by _exit or replaced by exec leaves them, while a copy it left in the
+# background still uses them. The harness notes the files of the processes it ends (named after
+# them, or mapped by them) in a list of its own, as subshells note them too, and removes those
+# that no process uses any more.
+KMX_CLOCK_FILES="$KMX_WORK/clock-files"
+kmx__note_clocks() {  # PID...
+  local pid
+  for pid; do
+    printf '%s\n' "/dev/shm/faketime_shm_$pid" "/dev/shm/sem.faketime_sem_$pid" >>"$KMX_CLOCK_FILES"
+    grep -o '/dev/shm/[^ ]*faketime_[^ ]*' "/proc/$pid/maps" 2>/dev/null | sort -u >>"$KMX_CLOCK_FILES"
+  done
+}
+kmx__release_clocks() {
+  local file kept=()
+  [[ -s $KMX_CLOCK_FILES ]] || return 0
+  while read -r file; do
+    [[ -e $file ]] || continue
+    if grep -qsF "$file" /proc/[0-9]*/maps; then kept+=("$file"); else rm -f "$file"; fi
+  done < <(sort -u "$KMX_CLOCK_FILES")
+  printf '%s\n' "${kept[@]}" | sed '/^$/d' >"$KMX_CLOCK_FILES"
+}
+# Every process under the tmux server of a socket, the server included.
+kmx__server_processes() {
+  local server
+  server=$(tmux -L "$1" display-message -p '#{pid}' 2>/dev/null) || return 0
+  ps -e -o pid=,ppid= | awk -v root="$server" '
+    { parent[$1] = $2 }
+    END {
+      mine[root] = 1; print root
+      do { more = 0; for (p in parent) if (!(p in mine) && (parent[p] in mine)) { mine[p] = 1; print p; more = 1 } } while (more)
+    }'
+}
+# Ends the server of a socket and waits until its processes are gone, their clocks released.
+kmx__end_server() {
+  local pids pid
+  pids=$(kmx__server_processes "$1")
+  # shellcheck disable=SC2086
+  [[ -n $pids ]] && kmx__note_clocks $pids
+  tmux -L "$1" kill-server 2>/dev/null
+  for pid in $pids; do kmx__wait "! kill -0 $pid 2>/dev/null || [[ \$(ps -o stat= -p $pid) == Z* ]]" 5 || true; done
+  kmx__release_clocks
+}
+
 kmx__cleanup() {
   local socket
-  for socket in "${KMX_SOCKETS[@]}"; do tmux -L "$socket" kill-server 2>/dev/null; done
+  for socket in "${KMX_SOCKETS[@]}"; do kmx__end_server "$socket"; done
+  kmx__release_clocks
   rm -rf "$KMX_WORK"
 }
 trap kmx__cleanup EXIT
@@ -134,7 +182,7 @@ kmx_exit_status() { kmx__tmux display-message -p -t e2e '#{?pane_dead,#{pane_dea
 kmx_resize() { kmx__tmux resize-window -t e2e -x "$1" -y "$2"; }
 
 kmx_stop() {
-  kmx__tmux kill-server 2>/dev/null
+  kmx__end_server "$KMX_SOCKET"
   return 0
 }
 
@@ -149,6 +197,10 @@ kmx__wait() {  # condition-command seconds
 kmx_wait_for() {
   local text=$1
   kmx__wait '[[ $(kmx_screen) == *"$text"* ]]' "${2:-5}" || kmx_fail "timed out waiting for: $text"
+}
+kmx_wait_for_wrapped() {
+  local text=$1
+  kmx__wait '[[ $(kmx_screen | tr -d "\n") == *"$text"* ]]' "${2:-5}" || kmx_fail "timed out waiting for: $text"
 }
 kmx_wait_gone() {
   local text=$1
@@ -190,7 +242,13 @@ kmx_reminder_setup() {
   program_dir="$KMX_WORK/program"
   mkdir "$program_dir"
   cp -L "$KMX_BIN_DIR/kmxmemo" "$program_dir/KMXMEMO.EXE"
-  copy_pid() { [[ -s $lock ]] && head -n 1 "$lock"; }
+  # The copy uses the clock of the run that left it, which has ended: noted while it can be seen.
+  copy_pid() {
+    local pid
+    [[ -s $lock ]] && pid=$(head -n 1 "$lock") && [[ -n $pid ]] || return 1
+    kmx__note_clocks "$pid"
+    echo "$pid"
+  }
   copy_alive() {
     local pid state
     pid=$(copy_pid) || return 1
@@ -200,6 +258,7 @@ kmx_reminder_setup() {
   kmx__reminder_cleanup() {
     local pid
     pid=$(copy_pid) && copy_alive && kill -KILL "$pid" 2>/dev/null
+    [[ -n ${pid:-} ]] && { kmx__wait "! copy_alive" 5 || true; }
     kmx__cleanup
   }
   trap kmx__reminder_cleanup EXIT

@@ -146,6 +146,6 @@ kmx__tmux set-option -g monitor-bell on \; set-option -g bell-action any \; \
 kmx_wait_for "Eingaben:"
 kmx_keys M-t
 log_shows "1400"
-sleep 0.3
+kmx_wait_until '[[ -s $KMX_WORK/bells ]]'
 kmx_expect_equal "bells for one sequence" "bell" "$(cat "$KMX_WORK/bells" 2>/dev/null)"
 kmx_stop

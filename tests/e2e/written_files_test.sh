@@ -59,7 +59,8 @@ kmx_keys f
 kmx_wait_for "Bitte Hintergrundfarbe"
 for _ in {1..12}; do kmx_keys Enter; done
 kmx_wait_for "Die ausgesuchten Werte konnten nicht in der Datei"
-[[ $(kmx_screen) == *"$dir/KALMERIX.FAR"* ]] || kmx_fail "the colour file's path is not shown"
+# A path too long for its row shows its end, which holds the test's own directory.
+[[ $(kmx_screen) == *"${KMX_WORK##*/}/kalmerix/KALMERIX.FAR"* ]] || kmx_fail "the colour file's path is not shown"
 kmx_keys Enter
 kmx_wait_gone "konnten nicht in der Datei"
 quit_calendar

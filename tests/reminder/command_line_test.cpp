@@ -130,6 +130,8 @@ class Kmxmemo : public ::testing::Test {
     const int pid = copy_pid();
     if (copy_waiting() && pid > 0) kill(pid, SIGKILL);
     if (pid > 0) wait_gone(pid);
+    // The clock of the run that left the copy goes with the copy.
+    if (pid > 0) testsupport::release_faked_clock_of(pid);
   }
 
   // Runs KMXMEMO with its clock set to `now` (libfaketime syntax, running on from there).

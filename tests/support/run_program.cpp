@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -138,7 +139,67 @@ RunOptions prepared(const RunOptions& given) {
   return options;
 }
 
+constexpr std::string_view kSharedMemory = "/dev/shm/";
+
+// The /dev/shm files of faked clocks that a process has mapped.
+std::vector<std::filesystem::path> mapped_clock_files(const std::string& pid) {
+  std::vector<std::filesystem::path> files;
+  std::ifstream maps("/proc/" + pid + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const auto at = line.find(kSharedMemory);
+    if (at == std::string::npos || line.find("faketime_", at) == std::string::npos) continue;
+    std::filesystem::path file = line.substr(at);
+    if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(std::move(file));
+  }
+  return files;
+}
+
+bool mapped_by_any_process(const std::filesystem::path& file) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || !std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); }))
+      continue;
+    const auto mapped = mapped_clock_files(name);
+    if (std::find(mapped.begin(), mapped.end(), file) != mapped.end()) return true;
+  }
+  return false;
+}
+
+// Clock files noted and not yet removed, for as long as a copy in the background uses them.
+class PendingClockFiles {
+ public:
+  PendingClockFiles() = default;
+  ~PendingClockFiles() { remove_unused(); }
+  PendingClockFiles(const PendingClockFiles&) = delete;
+  PendingClockFiles& operator=(const PendingClockFiles&) = delete;
+  PendingClockFiles(PendingClockFiles&&) = delete;
+  PendingClockFiles& operator=(PendingClockFiles&&) = delete;
+  void note(const std::filesystem::path& file) {
+    if (std::find(files_.begin(), files_.end(), file) == files_.end()) files_.push_back(file);
+  }
+  void remove_unused() {
+    std::erase_if(files_, [](const std::filesystem::path& file) {
+      std::error_code ec;
+      if (!std::filesystem::exists(file, ec)) return true;
+      return !mapped_by_any_process(file) && std::filesystem::remove(file, ec);
+    });
+  }
+
+ private:
+  std::vector<std::filesystem::path> files_;
+};
+
+PendingClockFiles pending_clock_files;
+
 }  // namespace
+
+void release_faked_clock_of(int pid) {
+  const std::string id = std::to_string(pid);
+  for (const std::string& name : {"faketime_shm_" + id, "sem.faketime_sem_" + id})
+    pending_clock_files.note(std::string(kSharedMemory) + name);
+  pending_clock_files.remove_unused();
+}
 
 std::string faketime_library() {
   for (const char* pattern : {"/usr/lib/*/faketime/libfaketime.so.1", "/usr/lib*/faketime/libfaketime.so.1",
@@ -190,12 +251,26 @@ RunResult run_program(const std::filesystem::path& program, const std::vector<st
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  release_faked_clock_of(pid);
   return result;
 }
 
-ScratchDir::ScratchDir() {
+std::filesystem::path short_temp_directory() {
+  // Room for the scratch directory's own name and a few levels below it within one window row.
+  constexpr std::size_t kShortEnough = 20;
+  const auto temp = std::filesystem::temp_directory_path();
+  if (temp.string().size() <= kShortEnough) return temp;
+  for (const char* place : {"/tmp", "/var/tmp", "/dev/shm"}) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(place, ec) && ::access(place, W_OK | X_OK) == 0) return place;
+  }
+  return temp;
+}
+
+ScratchDir::ScratchDir() : ScratchDir(std::filesystem::temp_directory_path()) {}
+
+ScratchDir::ScratchDir(const std::filesystem::path& base) {
   std::random_device rd;
-  const auto base = std::filesystem::temp_directory_path();
   for (;;) {
     path_ = base / ("kmx-test-" + std::to_string(rd()) + std::to_string(getpid()));
     if (std::filesystem::create_directory(path_)) break;

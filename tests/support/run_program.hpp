@@ -33,13 +33,28 @@ RunResult run_program(const std::filesystem::path& program, const std::vector<st
 // The path of libfaketime.so.1, empty when it is not installed.
 std::string faketime_library();
 
+// libfaketime keeps a clock's shared memory and semaphore in /dev/shm under the id of the
+// preloaded process that made them, and removes them only when that process ends normally; a
+// program killed, ended by _exit or replaced by exec leaves them, and a copy it left in the
+// background may still use them. Notes the files of the process, which has ended, and removes
+// every noted file that no running process uses any more; run_program does so for its
+// programs, and what is left at exit goes then.
+void release_faked_clock_of(int pid);
+
 // The build's bin directory, where the program files and the help file are.
 std::filesystem::path bin_dir();
 
-// A fresh empty directory, removed again when the object goes.
+// Where scratch directories go whose path must stay short, as for windows that show a path
+// whole: the temporary directory when its path is short, else the first writable one of the
+// usual short places, else the temporary directory all the same.
+std::filesystem::path short_temp_directory();
+
+// A fresh empty directory (in the temporary directory, or in base), removed again when the
+// object goes.
 class ScratchDir {
  public:
   ScratchDir();
+  explicit ScratchDir(const std::filesystem::path& base);
   ~ScratchDir();
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
