@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench/bench_support.hpp"
-#include "calendar/print_list.hpp"
+#include "calendar/paged_printout.hpp"
 #include "calendar/records.hpp"
 #include "platform/dos_file.hpp"
 

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "calendar/text_input.hpp"
+#include "calendar/input_file.hpp"
 #include "platform/text_format.hpp"
 
 namespace calendar {

@@ -14,7 +14,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "calendar/text_input.hpp"
+#include "calendar/input_file.hpp"
 #include "platform/ascii.hpp"
 #include "platform/dos_text.hpp"
 

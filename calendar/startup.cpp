@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "calendar/listing.hpp"
+#include "calendar/batch_listing.hpp"
+#include "calendar/input_file.hpp"
 #include "calendar/month_grid.hpp"
 #include "calendar/printer_name.hpp"
 #include "calendar/selftest.hpp"
 #include "calendar/store.hpp"
-#include "calendar/text_input.hpp"
 #include "kit/datetext.hpp"
 #include "platform/ascii.hpp"
 #include "platform/cp437_literal.hpp"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "calendar/settings.hpp"
-#include "calendar/text_in.hpp"
 #include "calendar/text_out.hpp"
+#include "calendar/typed_lines.hpp"
 #include "platform/clock.hpp"
 
 namespace calendar {

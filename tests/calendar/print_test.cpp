@@ -2,7 +2,7 @@
 // `lp` first on PATH), the failures that must not pass for success, and the print dialog in the
 // headless full-screen calendar.
 
-#include "calendar/print_list.hpp"
+#include "calendar/paged_printout.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

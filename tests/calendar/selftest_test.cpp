@@ -6,7 +6,7 @@
 
 #include "calendar/selftest.hpp"
 #include "calendar/startup.hpp"
-#include "calendar/text_in.hpp"
+#include "calendar/typed_lines.hpp"
 #include "platform/dos_file.hpp"
 #include "platform/text_format.hpp"
 #include "tests/calendar/calendar_files.hpp"

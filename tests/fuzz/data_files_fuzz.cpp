@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "calendar/listing.hpp"
+#include "calendar/batch_listing.hpp"
 #include "calendar/records.hpp"
 #include "calendar/store.hpp"
 #include "calendar/text_out.hpp"

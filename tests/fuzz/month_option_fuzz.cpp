@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "calendar/input_file.hpp"
 #include "calendar/month_grid.hpp"
 #include "calendar/startup.hpp"
-#include "calendar/text_in.hpp"
-#include "calendar/text_input.hpp"
 #include "calendar/text_out.hpp"
+#include "calendar/typed_lines.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "calendar/text_in.hpp"
+#include "calendar/typed_lines.hpp"
 
 #include <unistd.h>
 

@@ -1,10 +1,10 @@
-#include "calendar/listing.hpp"
+#include "calendar/batch_listing.hpp"
 
 #include <algorithm>
 
 #include "calendar/coming_appointments.hpp"
+#include "calendar/input_file.hpp"
 #include "calendar/records.hpp"
-#include "calendar/text_input.hpp"
 #include "platform/dos_text.hpp"
 #include "platform/terminal_text.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/listing.hpp"
+#include "calendar/batch_listing.hpp"
 #include "calendar/print_output.hpp"
 #include "platform/clock.hpp"
 

@@ -1,4 +1,4 @@
-#include "calendar/text_input.hpp"
+#include "calendar/input_file.hpp"
 
 #include <climits>
 

@@ -1,11 +1,11 @@
-#include "calendar/print_list.hpp"
+#include "calendar/paged_printout.hpp"
 
 #include <compare>
 
 #include "calendar/dates.hpp"
-#include "calendar/list_entries.hpp"
+#include "calendar/input_file.hpp"
+#include "calendar/listed_records.hpp"
 #include "calendar/records.hpp"
-#include "calendar/text_input.hpp"
 #include "platform/cp437_literal.hpp"
 #include "platform/dos_text.hpp"
 #include "platform/text_format.hpp"
