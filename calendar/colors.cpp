@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "calendar/input_file.hpp"
+#include "calendar/number_value.hpp"
 #include "platform/text_format.hpp"
 
 namespace calendar {

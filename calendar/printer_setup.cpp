@@ -1,8 +1,8 @@
 #include "calendar/printer_setup.hpp"
 
 #include "calendar/dialogs.hpp"
-#include "calendar/input_file.hpp"
 #include "calendar/listed_records.hpp"
+#include "calendar/number_value.hpp"
 #include "calendar/printer_name.hpp"
 #include "kit/kit.hpp"
 #include "platform/cp437_literal.hpp"

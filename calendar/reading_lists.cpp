@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "calendar/batch_listing.hpp"
+#include "calendar/birthday_table.hpp"
 #include "calendar/dates.hpp"
 #include "calendar/input_file.hpp"
 #include "calendar/listed_records.hpp"

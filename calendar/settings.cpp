@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "calendar/input_file.hpp"
+#include "calendar/number_value.hpp"
 #include "calendar/printer_name.hpp"
 #include "platform/cp437.hpp"
 #include "platform/dos_text.hpp"

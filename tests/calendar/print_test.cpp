@@ -386,7 +386,7 @@ TEST_F(PrintDialog, APrinterNameWithUmlautsNamesTheFileInUtf8AndShowsItsCharacte
     fs::remove(dir / "drück.txt");
     testsupport::write_file(session.files.config, c.config);
     calendar::StringTextOut out;
-    calendar::StringTextIn in;
+    calendar::StringTypedLines in;
     session = calendar::start_up(c.args, {session.files.program, clock, out, in, 6}).session;
     if (c.typed) {
       keys({keys::kEnter, keys::kEnter, keys::from_char('k')});

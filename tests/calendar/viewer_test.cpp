@@ -23,7 +23,9 @@ using screentest::ScreenIs;
 namespace keys = platform::keys;
 
 // Appointment number i (from 1): 15.03.95, a minute apart from 00:01 on.
-std::string line(int i) { return calendar::appointment_line(95, 3, 15, i / 60, i % 60, "Termin " + std::to_string(i)); }
+std::string line(int i) {
+  return calendar::make_appointment_line(95, 3, 15, i / 60, i % 60, "Termin " + std::to_string(i));
+}
 std::string entry(int i) { return platform::format(" Mi 15.03.95, %02d:%02d h: Termin %d", i / 60, i % 60, i); }
 std::string file_of(int count) {
   std::string text = "\r\n";

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "calendar/batch_listing.hpp"
+#include "calendar/birthday_table.hpp"
 #include "calendar/records.hpp"
 #include "calendar/store.hpp"
 #include "calendar/text_out.hpp"
