@@ -5,9 +5,9 @@
 // '\n', and every CR not directly followed by '\n'. The lines of a word are then found by
 // their bits, and the plain ones (no CR but one right before the '\n', short enough for one
 // piece) are handed out in place; every other piece is cut character by character. Readers
-// with a LineSieve pass over whole words of lines without looking at one. A block is searched for the Ctrl-Z only where
-// lines are looked at one by one; the words passed over whole are tested for it with the same
-// compares that find their lines, so that most bytes are read once.
+// with a LineSieve pass over whole words of lines without looking at one. A block is searched
+// for the Ctrl-Z only where lines are looked at one by one; the words passed over whole are
+// tested for it with the same compares that find their lines, so that most bytes are read once.
 
 #include <algorithm>
 #include <bit>
