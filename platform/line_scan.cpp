@@ -9,7 +9,8 @@
 #define KMX_SSE2_SCAN 1
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
+// The wide paths fall back on the 16-byte compares for short stretches.
+#if defined(KMX_SSE2_SCAN) && defined(__x86_64__) && defined(__GNUC__)
 #define KMX_WIDE_SCAN 1
 #include <immintrin.h>
 #endif
@@ -361,7 +362,7 @@ constexpr bool sse2_built() {
 }
 
 bool runs_avx2() {
-#if defined(KMX_WIDE_SCAN) && defined(KMX_SSE2_SCAN)
+#if defined(KMX_WIDE_SCAN)
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
 #else
   return false;
@@ -369,7 +370,7 @@ bool runs_avx2() {
 }
 
 bool runs_avx512() {
-#if defined(KMX_WIDE_SCAN) && defined(KMX_SSE2_SCAN)
+#if defined(KMX_WIDE_SCAN)
   return runs_avx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 #else
   return false;
