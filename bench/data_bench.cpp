@@ -63,9 +63,9 @@ fs::path program_dir(long lines, long layout) {
       const long minute_of_year = i * (365L * 24 * 60 / per_year);
       const long day = minute_of_year / (24 * 60);
       std::string line =
-          calendar::appointment_line(year, static_cast<int>(1 + day / 31 % 12), static_cast<int>(1 + day % 28),
-                                     static_cast<int>(minute_of_year / 60 % 24), static_cast<int>(minute_of_year % 60),
-                                     appointment_text(written, layout));
+          calendar::make_appointment_line(year, static_cast<int>(1 + day / 31 % 12), static_cast<int>(1 + day % 28),
+                                          static_cast<int>(minute_of_year / 60 % 24),
+                                          static_cast<int>(minute_of_year % 60), appointment_text(written, layout));
       if (layout == kVarying) line.resize(10 + appointment_text(written, layout).size());
       writer.write(line);
       writer.write("\n");
@@ -75,7 +75,8 @@ fs::path program_dir(long lines, long layout) {
   platform::UniqueFd geb(::open((dir / "KALMERIX.GEB").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
   platform::DosTextWriter birthdays(geb.get());
   for (int i = 0; i < kBirthdays; ++i) {
-    birthdays.write(calendar::birthday_line(1 + i * 12 / kBirthdays, 1 + i % 28, "Geburtstag " + std::to_string(i)));
+    birthdays.write(
+        calendar::make_birthday_line(1 + i * 12 / kBirthdays, 1 + i % 28, "Geburtstag " + std::to_string(i)));
     birthdays.write("\n");
   }
   birthdays.flush();
@@ -111,7 +112,7 @@ void Copy(benchmark::State& state) {
 // that its peak memory is its own.
 void Insert(benchmark::State& state) {
   const fs::path dir = program_dir(state.range(0), state.range(1));
-  const std::string record = calendar::appointment_line(10, 6, 15, 12, 0, "Neuer Termin");
+  const std::string record = calendar::make_appointment_line(10, 6, 15, 12, 0, "Neuer Termin");
   measure(state, [&] {
     return in_child([&] {
       return calendar::sorted_insert(dir / "KALMERIX.TER", record, dir / calendar::kTempFileName) ==

@@ -45,9 +45,9 @@ fs::path original(long lines) {
     for (long i = 0; i < per_year && written < lines; ++i, ++written) {
       const long minute = i * (365L * 24 * 60 / per_year);
       const long day = minute / (24 * 60);
-      writer.write(calendar::appointment_line(year, static_cast<int>(1 + day / 31 % 12), static_cast<int>(1 + day % 28),
-                                              static_cast<int>(minute / 60 % 24), static_cast<int>(minute % 60),
-                                              "Termin Nummer " + std::to_string(written)));
+      writer.write(calendar::make_appointment_line(
+          year, static_cast<int>(1 + day / 31 % 12), static_cast<int>(1 + day % 28), static_cast<int>(minute / 60 % 24),
+          static_cast<int>(minute % 60), "Termin Nummer " + std::to_string(written)));
       writer.write("\n");
     }
   }

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench/bench_support.hpp"
-#include "calendar/print_list.hpp"
+#include "calendar/paged_printout.hpp"
 #include "calendar/records.hpp"
 #include "platform/dos_file.hpp"
 
@@ -41,13 +41,13 @@ calendar::ProgramFiles data_files(long lines) {
   write_lines(files.appointments, lines, [lines](long i) {
     const long minute_of_year = i * (365L * 24 * 60 / lines);
     const long day = minute_of_year / (24 * 60);
-    return calendar::appointment_line(95, static_cast<int>(1 + day / 31 % 12), static_cast<int>(1 + day % 28),
-                                      static_cast<int>(minute_of_year / 60 % 24), static_cast<int>(minute_of_year % 60),
-                                      "Termin Nummer " + std::to_string(i));
+    return calendar::make_appointment_line(95, static_cast<int>(1 + day / 31 % 12), static_cast<int>(1 + day % 28),
+                                           static_cast<int>(minute_of_year / 60 % 24),
+                                           static_cast<int>(minute_of_year % 60), "Termin Nummer " + std::to_string(i));
   });
   write_lines(files.birthdays, kBirthdays, [](long i) {
-    return calendar::birthday_line(static_cast<int>(1 + i * 12 / kBirthdays), static_cast<int>(1 + i % 28),
-                                   "Geburtstag " + std::to_string(i));
+    return calendar::make_birthday_line(static_cast<int>(1 + i * 12 / kBirthdays), static_cast<int>(1 + i % 28),
+                                        "Geburtstag " + std::to_string(i));
   });
   return files;
 }

@@ -39,9 +39,9 @@ fs::path appointment_file(long lines) {
   for (long i = 0; i < lines; ++i) {
     const int year = static_cast<int>((i * 31 / lines + 90) % 100);
     const long day = i % 336;
-    writer.write(calendar::appointment_line(year, static_cast<int>(1 + day / 28), static_cast<int>(1 + day % 28),
-                                            static_cast<int>(i % 24), static_cast<int>(i % 60),
-                                            "Termin Nummer " + std::to_string(i)));
+    writer.write(calendar::make_appointment_line(year, static_cast<int>(1 + day / 28), static_cast<int>(1 + day % 28),
+                                                 static_cast<int>(i % 24), static_cast<int>(i % 60),
+                                                 "Termin Nummer " + std::to_string(i)));
     writer.write("\n");
   }
   writer.flush();

@@ -6,7 +6,7 @@
 
 #include "calendar/dialogs.hpp"
 #include "calendar/guarded_files.hpp"
-#include "calendar/text_input.hpp"
+#include "calendar/number_value.hpp"
 #include "kit/kit.hpp"
 #include "platform/cp437.hpp"
 #include "platform/cp437_literal.hpp"

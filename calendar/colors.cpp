@@ -6,7 +6,8 @@
 
 #include <cstdio>
 
-#include "calendar/text_input.hpp"
+#include "calendar/input_file.hpp"
+#include "calendar/number_value.hpp"
 #include "platform/ascii.hpp"
 #include "platform/text_format.hpp"
 

@@ -24,10 +24,10 @@ platform::YearSet years_before(std::int64_t from_rank) {
 // passes over the lines too short (ten bytes or fewer with CR LF), without a digit at position
 // 5, or of a year before the date's. Lines of the date's own year go to the full test.
 ComingAppointments::ComingAppointments(int fd, std::string_view from_key, std::size_t buffer_size,
-                                       platform::WordScan scan)
+                                       platform::ScanPath path)
     : from_rank_(date_key_rank(from_key)),
       sieve_(11, 4, years_before(from_rank_)),
-      reader_(fd, platform::DosTextReader::kMaxPiece, buffer_size, scan) {}
+      reader_(fd, platform::DosTextReader::kMaxPiece, buffer_size, path) {}
 
 bool ComingAppointments::next(std::string_view& piece) {
   const auto keep = [this](std::string_view p) {

@@ -18,7 +18,7 @@ class ComingAppointments {
  public:
   // Reads from an open file descriptor, which it does not close; from_key is a date key yymmdd.
   ComingAppointments(int fd, std::string_view from_key, std::size_t buffer_size = platform::DosTextReader::kBufferSize,
-                     platform::WordScan scan = platform::best_word_scan());
+                     platform::ScanPath path = platform::best_scan_path());
 
   // The next appointment piece dated from the date on, in file order; it stays valid until the
   // next call. False at the end of the file.

@@ -180,7 +180,8 @@ bool time_check(char hour1, char hour2, char minute1, char minute2) {
   return digit_pair(hour1, hour2) <= 23 && digit_pair(minute1, minute2) <= 59;
 }
 
-std::optional<std::string> appointment_line(std::string_view date, std::string_view time, std::string_view text) {
+std::optional<std::string> appointment_line_from_form(std::string_view date, std::string_view time,
+                                                      std::string_view text) {
   if (date.size() < 6 || time.size() < 4) return std::nullopt;
   if (!date_check(date[0], date[1], date[2], date[3]) || !is_digit(date[4]) || !is_digit(date[5]) ||
       !time_check(time[0], time[1], time[2], time[3]))
@@ -194,7 +195,7 @@ std::optional<std::string> appointment_line(std::string_view date, std::string_v
   return line;
 }
 
-std::optional<std::string> birthday_line(std::string_view date, std::string_view text) {
+std::optional<std::string> birthday_line_from_form(std::string_view date, std::string_view text) {
   if (date.size() < 4 || !date_check(date[0], date[1], date[2], date[3])) return std::nullopt;
   std::string line;
   line += date.substr(2, 2);
@@ -243,31 +244,35 @@ void entry_error_box(kit::Desk& desk, const ColorSet& colors) {
 
 void appointment_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& appointments,
                        const Insert& insert) {
-  const EntryDialog dialog{Frame{kit::Centre::none, {.top = 11, .left = 0, .bottom = 23, .right = 49}},
-                           9,
-                           false,
-                           kAppointmentTitle,
-                           kAppointmentNote,
-                           32,
-                           true,
-                           Frame{kit::Centre::none, {.top = 8, .left = 6, .bottom = 12, .right = 49}},
-                           kAppointmentFields,
-                           [](const Buffers& b) { return appointment_line(b[0], b[1], b[2]); }};
+  const EntryDialog dialog{
+      .window = Frame{kit::Centre::none, {.top = 11, .left = 0, .bottom = 23, .right = 49}},
+      .message_row = 9,
+      .shadow = false,
+      .title = kAppointmentTitle,
+      .note = kAppointmentNote,
+      .note_col = 32,
+      .line_end_marker = true,
+      .confirmation = Frame{kit::Centre::none, {.top = 8, .left = 6, .bottom = 12, .right = 49}},
+      .fields = kAppointmentFields,
+      .record = [](const Buffers& b) { return appointment_line_from_form(b[0], b[1], b[2]); },
+  };
   run_entry(desk, colors, dialog, appointments, insert);
 }
 
 void birthday_entry(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& birthdays,
                     const Insert& insert) {
-  const EntryDialog dialog{Frame{kit::Centre::both, {.top = 0, .left = 0, .bottom = 12, .right = 62}},
-                           7,
-                           true,
-                           kBirthdayTitle,
-                           kBirthdayNote,
-                           45,
-                           false,
-                           Frame{kit::Centre::across, {.top = 17, .left = 0, .bottom = 21, .right = 44}},
-                           kBirthdayFields,
-                           [](const Buffers& b) { return birthday_line(b[0], b[1]); }};
+  const EntryDialog dialog{
+      .window = Frame{kit::Centre::both, {.top = 0, .left = 0, .bottom = 12, .right = 62}},
+      .message_row = 7,
+      .shadow = true,
+      .title = kBirthdayTitle,
+      .note = kBirthdayNote,
+      .note_col = 45,
+      .line_end_marker = false,
+      .confirmation = Frame{kit::Centre::across, {.top = 17, .left = 0, .bottom = 21, .right = 44}},
+      .fields = kBirthdayFields,
+      .record = [](const Buffers& b) { return birthday_line_from_form(b[0], b[1]); },
+  };
   run_entry(desk, colors, dialog, birthdays, insert);
 }
 

@@ -23,11 +23,12 @@ bool time_check(char hour1, char hour2, char minute1, char minute2);
 
 // The appointment line yymmddhhmm + text from the form's buffers (date ddmmyy, time hhmm, the
 // text padded to 66); nullopt when the date, year or time is invalid.
-std::optional<std::string> appointment_line(std::string_view date, std::string_view time, std::string_view text);
+std::optional<std::string> appointment_line_from_form(std::string_view date, std::string_view time,
+                                                      std::string_view text);
 
 // The birthday line mmdd + text from the buffers (date ddmm, the text padded to 50); nullopt for
 // an invalid date.
-std::optional<std::string> birthday_line(std::string_view date, std::string_view text);
+std::optional<std::string> birthday_line_from_form(std::string_view date, std::string_view text);
 
 // What the entry window shows below its fields when the record could not be stored, without
 // line ends (the window breaks it at blanks): 206 names the data file's path, the other

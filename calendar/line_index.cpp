@@ -5,18 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "calendar/text_input.hpp"
+#include "calendar/input_file.hpp"
 #include "platform/ascii.hpp"
 #include "platform/dos_text.hpp"
+#include "platform/line_scan.hpp"
 
 namespace calendar {
 namespace {
@@ -32,42 +30,13 @@ constexpr std::size_t kReadChunk = 1 << 20;
 constexpr std::size_t kMappedBlock = 1 << 20;
 constexpr std::size_t kLargePage = 2 << 20;
 // Bytes behind the capacity that the line-end scan may read (never used as data).
-constexpr std::size_t kScanWord = 64;
-constexpr std::size_t kScanSlack = kScanWord;
+constexpr std::size_t kScanWord = platform::LineScan::kWord;
+constexpr std::size_t kScanSlack = platform::LineScan::kReadBehind;
+// Line ends are looked for in stretches of this many words, which stay in the cache while their
+// lines are indexed.
+constexpr std::size_t kWordsAtOnce = 64;
 
 std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
-
-// The bit of each '\n' among the 64 bytes at block.
-std::uint64_t newlines_in(const char* block) {
-  std::uint64_t found = 0;
-#if defined(__SSE2__)
-  const __m128i newline = _mm_set1_epi8('\n');
-  for (int quarter = 0; quarter < 4; ++quarter) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * quarter));
-    found |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)))}
-             << (16 * quarter);
-  }
-#else
-  for (std::size_t i = 0; i < kScanWord; ++i) found |= std::uint64_t{block[i] == '\n'} << i;
-#endif
-  return found;
-}
-
-// The bit of each byte among the 16 at block that is no blank, CR or line end.
-std::uint32_t marks_in(const char* block) {
-#if defined(__SSE2__)
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-  const __m128i unmarked =
-      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
-                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
-  return ~static_cast<std::uint32_t>(_mm_movemask_epi8(unmarked)) & 0xFFFFU;
-#else
-  std::uint32_t found = 0;
-  for (std::size_t i = 0; i < 16; ++i)
-    found |= std::uint32_t{block[i] != ' ' && block[i] != '\r' && block[i] != '\n'} << i;
-  return found;
-#endif
-}
 
 }  // namespace
 
@@ -106,17 +75,19 @@ DigitLedLines::Block& DigitLedLines::Block::operator=(Block&& other) noexcept {
   return *this;
 }
 
+DigitLedLines::DigitLedLines(platform::ScanPath path) : scan_(path) {}
+
 std::optional<DigitLedLines> DigitLedLines::load(const std::filesystem::path& path) {
   InputFile file(path);
   if (!file.is_open()) return std::nullopt;
   struct stat st {};
-  DigitLedLines lines;
+  DigitLedLines lines(platform::best_scan_path());
   lines.read_all(file.fd(), ::fstat(file.fd(), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
   return lines;
 }
 
-DigitLedLines DigitLedLines::of_bytes(std::string_view bytes) {
-  DigitLedLines lines;
+DigitLedLines DigitLedLines::of_bytes(std::string_view bytes, platform::ScanPath path) {
+  DigitLedLines lines(path);
   lines.reserve(bytes.size() + 1);
   std::memcpy(lines.bytes_.data(), bytes.data(), bytes.size());
   lines.take(bytes.size());
@@ -151,22 +122,28 @@ bool DigitLedLines::take(std::size_t count) {
 }
 
 // A line of at most 78 bytes is one piece whatever CRs it holds; longer ones are cut by hand.
-// Line ends are found 64 bytes at a time (the block has room behind its data for the last word).
+// Line ends are found a stretch of words at a time (the block has room behind its data for the
+// last word).
 std::size_t DigitLedLines::index_lines(std::size_t from, bool at_end) {
   const char* data = bytes_.data();
-  std::size_t word = std::max(from, searched_to_) / kScanWord * kScanWord;
-  std::uint64_t newlines = newlines_in(data + word) & (~std::uint64_t{0} << (std::max(from, searched_to_) - word));
-  for (;;) {
-    if (word + kScanWord > size_) newlines &= (std::uint64_t{1} << (size_ - word)) - 1;
-    while (newlines != 0) {
-      const std::size_t line_end = word + static_cast<std::size_t>(std::countr_zero(newlines)) + 1;
-      newlines &= newlines - 1;
-      from = index_line(from, line_end);
+  const std::size_t start = std::max(from, searched_to_);
+  std::size_t word = start / kScanWord * kScanWord;
+  std::uint64_t unseen = ~std::uint64_t{0} << (start - word);
+  std::array<std::uint64_t, kWordsAtOnce> newlines{};
+  do {
+    const std::size_t count = std::clamp((size_ - word + kScanWord - 1) / kScanWord, std::size_t{1}, kWordsAtOnce);
+    scan_.line_ends(data + word, count, newlines.data());
+    for (std::size_t i = 0; i < count; ++i, word += kScanWord) {
+      std::uint64_t ends = newlines[i] & unseen;
+      unseen = ~std::uint64_t{0};
+      if (word + kScanWord > size_) ends &= (std::uint64_t{1} << (size_ - word)) - 1;
+      while (ends != 0) {
+        const std::size_t line_end = word + static_cast<std::size_t>(std::countr_zero(ends)) + 1;
+        ends &= ends - 1;
+        from = index_line(from, line_end);
+      }
     }
-    if (word + kScanWord >= size_) break;
-    word += kScanWord;
-    newlines = newlines_in(data + word);
-  }
+  } while (word < size_);
   if (!at_end) {
     searched_to_ = std::max(from, size_);
     return from;
@@ -212,18 +189,11 @@ void DigitLedLines::add_start(std::size_t from, std::size_t end) {
 }
 
 // Counted in bytes: the CRs a piece may hold before position 63 only move its characters to
-// the left of where they are looked for, so nothing beyond 62 is missed. Looked at 16 bytes at
-// a time (the block has room behind its data for the last ones).
+// the left of where they are looked for, so nothing beyond 62 is missed. The scan may read
+// behind the piece: the block has room behind its data.
 bool DigitLedLines::reaches_past_62(std::size_t from, std::size_t end) const {
   constexpr std::size_t kPosition63 = 62;
-  constexpr std::size_t kWord = 16;
-  static_assert(kWord <= kScanSlack);
-  for (std::size_t i = from + kPosition63; i < end; i += kWord) {
-    std::uint32_t marks = marks_in(bytes_.data() + i);
-    if (end - i < kWord) marks &= (std::uint32_t{1} << (end - i)) - 1;
-    if (marks != 0) return true;
-  }
-  return false;
+  return end > from + kPosition63 && scan_.holds_text(bytes_.data() + from + kPosition63, end - from - kPosition63);
 }
 
 std::string DigitLedLines::piece(std::size_t index) const {

@@ -14,14 +14,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/line_scan.hpp"
+
 namespace calendar {
 
 class DigitLedLines {
  public:
   // The file's digit-led pieces in file order; nullopt when it cannot be read.
   static std::optional<DigitLedLines> load(const std::filesystem::path& path);
-  // The same over bytes already in memory (as a file holds them).
-  static DigitLedLines of_bytes(std::string_view bytes);
+  // The same over bytes already in memory (as a file holds them), found on the scan's path.
+  static DigitLedLines of_bytes(std::string_view bytes, platform::ScanPath path = platform::best_scan_path());
 
   std::size_t size() const { return starts_.size(); }
   // The piece at index (< size()), its line end included when it has one.
@@ -52,7 +54,7 @@ class DigitLedLines {
     std::size_t mapped_length_ = 0;  // 0: allocated on the heap
   };
 
-  DigitLedLines() = default;
+  explicit DigitLedLines(platform::ScanPath path);
   void read_all(int fd, std::size_t expected_size);
   void reserve(std::size_t capacity);
   // Takes in the bytes [size_, size_ + count) just read; false once a Ctrl-Z ended the data.
@@ -70,6 +72,7 @@ class DigitLedLines {
   // A start's top bit: may_reach_past_62().
   static constexpr std::uint64_t kReachesPast62 = std::uint64_t{1} << 63;
 
+  platform::LineScan scan_;
   Block bytes_;
   std::size_t size_ = 0;
   std::size_t searched_to_ = 0;  // no line end lies between the first line not indexed and here

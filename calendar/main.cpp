@@ -9,8 +9,8 @@
 #include "calendar/dialogs.hpp"
 #include "calendar/full_screen.hpp"
 #include "calendar/startup.hpp"
-#include "calendar/text_in.hpp"
 #include "calendar/text_out.hpp"
+#include "calendar/typed_lines.hpp"
 #include "kit/desk.hpp"
 #include "platform/clock.hpp"
 #include "platform/dos_version.hpp"
@@ -38,7 +38,7 @@ int run_full_screen(calendar::Session& session, platform::Clock& clock) {
 int run(int argc, char** argv) {
   platform::SystemClock clock;
   calendar::FdTextOut out(1);
-  calendar::FdTextIn in(0);
+  calendar::FdTypedLines in(0);
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const calendar::StartupContext context{platform::program_path(), clock, out, in, platform::dos_version().major};
   calendar::StartupOutcome outcome = calendar::start_up(args, context);

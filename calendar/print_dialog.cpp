@@ -1,8 +1,8 @@
 #include "calendar/print_dialog.hpp"
 
 #include "calendar/dialogs.hpp"
-#include "calendar/list_entries.hpp"
-#include "calendar/print_list.hpp"
+#include "calendar/listed_records.hpp"
+#include "calendar/paged_printout.hpp"
 #include "calendar/printer_name.hpp"
 #include "kit/kit.hpp"
 #include "platform/cp437.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 // "Drucken": the dialog that says where the list goes, asks whether to print, prints every
-// appointment and birthday (print_list.hpp) and reports the outcome in its window.
+// appointment and birthday (paged_printout.hpp) and reports the outcome in its window.
 
 #include "calendar/colors.hpp"
 #include "calendar/print_output.hpp"

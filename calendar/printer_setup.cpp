@@ -1,9 +1,9 @@
 #include "calendar/printer_setup.hpp"
 
 #include "calendar/dialogs.hpp"
-#include "calendar/list_entries.hpp"
+#include "calendar/listed_records.hpp"
+#include "calendar/number_value.hpp"
 #include "calendar/printer_name.hpp"
-#include "calendar/text_input.hpp"
 #include "kit/kit.hpp"
 #include "platform/cp437_literal.hpp"
 

@@ -17,7 +17,7 @@ void append_padded(std::string& out, std::string_view text, std::size_t width) {
 
 }  // namespace
 
-std::string appointment_line(int two_digit_year, int month, int day, int hour, int minute, std::string_view text) {
+std::string make_appointment_line(int two_digit_year, int month, int day, int hour, int minute, std::string_view text) {
   std::string line;
   line.reserve(10 + kAppointmentTextWidth);
   for (const int value : {two_digit_year, month, day, hour, minute}) append_pair(line, value);
@@ -25,7 +25,7 @@ std::string appointment_line(int two_digit_year, int month, int day, int hour, i
   return line;
 }
 
-std::string birthday_line(int month, int day, std::string_view text) {
+std::string make_birthday_line(int month, int day, std::string_view text) {
   std::string line;
   line.reserve(4 + kBirthdayTextWidth);
   append_pair(line, month);

@@ -50,9 +50,9 @@ constexpr bool is_birthday_to_show(std::string_view piece) {
 
 // The appointment line for a date (two-digit year), a time and a text; the text is cut or
 // padded with blanks to 66 characters.
-std::string appointment_line(int two_digit_year, int month, int day, int hour, int minute, std::string_view text);
+std::string make_appointment_line(int two_digit_year, int month, int day, int hour, int minute, std::string_view text);
 
 // The birthday line for a day and month and a text, cut or padded to 50 characters.
-std::string birthday_line(int month, int day, std::string_view text);
+std::string make_birthday_line(int month, int day, std::string_view text);
 
 }  // namespace calendar

@@ -4,10 +4,10 @@
 #include <array>
 
 #include "calendar/dialogs.hpp"
-#include "calendar/list_entries.hpp"
+#include "calendar/input_file.hpp"
+#include "calendar/listed_records.hpp"
 #include "calendar/page_break.hpp"
 #include "calendar/records.hpp"
-#include "calendar/text_input.hpp"
 #include "kit/kit.hpp"
 #include "platform/ascii.hpp"
 #include "platform/cp437.hpp"

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "calendar/input_file.hpp"
+#include "calendar/number_value.hpp"
 #include "calendar/printer_name.hpp"
-#include "calendar/text_input.hpp"
 #include "platform/cp437.hpp"
 #include "platform/dos_text.hpp"
 

@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "calendar/listing.hpp"
+#include "calendar/batch_listing.hpp"
+#include "calendar/input_file.hpp"
 #include "calendar/month_grid.hpp"
+#include "calendar/number_value.hpp"
 #include "calendar/printer_name.hpp"
 #include "calendar/selftest.hpp"
 #include "calendar/store.hpp"
-#include "calendar/text_input.hpp"
 #include "kit/datetext.hpp"
 #include "platform/ascii.hpp"
 #include "platform/cp437_literal.hpp"
@@ -193,7 +194,7 @@ class Startup {
     int count = kListedAppointments;
     if (arg.size() > 2) count = number_value(std::string_view(arg).substr(2));
     if (count <= 0) count = kListedAppointments;
-    const ListingFiles files{session_.files.config, session_.files.birthdays, session_.files.appointments};
+    const BatchListingFiles files{session_.files.config, session_.files.birthdays, session_.files.appointments};
     if (!batch_listing(files, today(context_.clock), count, kListedBirthdays, out_)) return kExitCommandFailed;
     return kExitListing;
   }

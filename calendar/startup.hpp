@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "calendar/settings.hpp"
-#include "calendar/text_in.hpp"
 #include "calendar/text_out.hpp"
+#include "calendar/typed_lines.hpp"
 #include "platform/clock.hpp"
 
 namespace calendar {
@@ -24,7 +24,7 @@ struct StartupContext {
   std::filesystem::path program;  // the resolved path of the running program file
   const platform::Clock& clock;
   TextOut& out;
-  TextIn& in;  // where the user confirms a message with Return
+  TypedLines& in;  // where the user confirms a message with Return
   int dos_major_version;
 };
 

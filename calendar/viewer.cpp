@@ -5,7 +5,7 @@
 
 #include "calendar/dialogs.hpp"
 #include "calendar/line_index.hpp"
-#include "calendar/list_entries.hpp"
+#include "calendar/listed_records.hpp"
 #include "calendar/records.hpp"
 #include "calendar/viewer_pages.hpp"
 #include "kit/kit.hpp"

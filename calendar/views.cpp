@@ -5,7 +5,7 @@
 
 #include "calendar/dates.hpp"
 #include "calendar/dialogs.hpp"
-#include "calendar/list_routines.hpp"
+#include "calendar/reading_lists.hpp"
 #include "kit/kit.hpp"
 #include "platform/cp437_literal.hpp"
 

@@ -26,7 +26,7 @@ void add_appointment(Context& context, const icaltimetype& local) {
   const int hour = local.is_date ? 0 : local.hour;
   const int minute = local.is_date ? 0 : local.minute;
   context.out.appointments.push_back(
-      calendar::appointment_line(local.year % 100, local.month, local.day, hour, minute, context.text));
+      calendar::make_appointment_line(local.year % 100, local.month, local.day, hour, minute, context.text));
 }
 
 // A zone's text, copied at once: asking a built-in zone of the library for its id may load its
@@ -117,7 +117,7 @@ EventLines event_lines(icalcomponent* event, icaltimezone* local_zone, const Win
                   start.is_date != 0 || start.zone == nullptr};
   icalproperty* rrule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
   if (is_yearly_all_day(start, rrule)) {
-    out.birthdays.push_back(calendar::birthday_line(start.month, start.day, context.text));
+    out.birthdays.push_back(calendar::make_birthday_line(start.month, start.day, context.text));
   } else if (recurs(event)) {
     icaltimezone* edges = context.floating ? icaltimezone_get_utc_timezone() : local_zone;
     icalcomponent_foreach_recurrence(event, window_edge(window.first_day, false, edges),

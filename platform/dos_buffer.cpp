@@ -14,33 +14,8 @@ std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) / to *
 
 // Room behind the data for a whole last word of the scan, and for a look at the six bytes
 // after the last line end of a word.
-DosInputBuffer::DosInputBuffer(int fd, std::size_t size, WordScan scan)
-    : fd_(fd),
-      data_(round_up(size, kWord) + 2 * kWord),
-      capacity_(size),
-      scan_(supports(scan) ? scan : WordScan::none) {}
-
-bool supports(WordScan scan) {
-  switch (scan) {
-    case WordScan::none: return true;
-#if defined(KMX_WIDE_SCAN)
-    case WordScan::avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
-    case WordScan::avx512:
-      return supports(WordScan::avx2) && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-#else
-    case WordScan::avx2:
-    case WordScan::avx512: return false;
-#endif
-  }
-  return false;
-}
-
-WordScan best_word_scan() {
-  static const WordScan best = supports(WordScan::avx512) ? WordScan::avx512
-                               : supports(WordScan::avx2) ? WordScan::avx2
-                                                          : WordScan::none;
-  return best;
-}
+DosInputBuffer::DosInputBuffer(int fd, std::size_t size, ScanPath path)
+    : fd_(fd), data_(round_up(size, kWord) + 2 * kWord), capacity_(size), scan_(path) {}
 
 bool DosInputBuffer::fill() {
   if (ended_) return false;

@@ -4,8 +4,8 @@
 
 namespace platform {
 
-DosTextReader::DosTextReader(int fd, std::size_t max_piece, std::size_t buffer_size, WordScan scan)
-    : max_piece_(std::max<std::size_t>(max_piece, 1)), buffer_(fd, std::max(buffer_size, 4 * (max_piece_ + 2)), scan) {}
+DosTextReader::DosTextReader(int fd, std::size_t max_piece, std::size_t buffer_size, ScanPath path)
+    : max_piece_(std::max<std::size_t>(max_piece, 1)), buffer_(fd, std::max(buffer_size, 4 * (max_piece_ + 2)), path) {}
 
 bool DosTextReader::next(std::string& piece) {
   std::string_view view;

@@ -21,7 +21,7 @@ class DosTextReader {
   // Reads from an open file descriptor; the reader does not close it. The buffer grows to hold
   // a few pieces whatever buffer_size asks for.
   explicit DosTextReader(int fd, std::size_t max_piece = kMaxPiece, std::size_t buffer_size = kBufferSize,
-                         WordScan scan = best_word_scan());
+                         ScanPath path = best_scan_path());
 
   // The next piece: up to and including '\n', or up to max_piece characters, or the rest of the
   // file. False at the end of the file (or at a Ctrl-Z); after a read error, once the bytes read

@@ -2,7 +2,7 @@
 // The cheap test the readers of the appointment file put every line through before anything
 // else looks at it. A line is passed over when it is shorter than a given length, when a given
 // place holds no digit, or when it begins with the two digits of one of a set of years. The
-// test is so plain that the line scan (DosInputBuffer) can apply it to 64 bytes of lines at a
+// test is so plain that the line scan (line_scan.hpp) can apply it to 64 bytes of lines at a
 // time with wide compares and table look-ups, which is what keeps a search through a file of a
 // million old lines close to the speed of reading the file.
 

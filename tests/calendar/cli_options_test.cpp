@@ -189,7 +189,7 @@ class StartupSettings : public ::testing::Test {
     testsupport::write_file(dir / "KALMERIX.HLP", "");
   }
   calendar::StartupOutcome start(const std::vector<std::string>& args) {
-    calendar::StringTextIn in;
+    calendar::StringTypedLines in;
     return calendar::start_up(args, {program, clock, out, in, 6});
   }
   testsupport::ScratchDir dir;
@@ -212,7 +212,7 @@ TEST_F(StartupSettings, SwitchesAreOffUnlessTheirOptionsAreGiven) {
 }
 
 TEST_F(StartupSettings, ADosOlderThan3StopsFirst) {
-  calendar::StringTextIn in;
+  calendar::StringTypedLines in;
   const auto outcome = calendar::start_up({"/V"}, {dir / "CAL.EXE", clock, out, in, 2});
   EXPECT_EQ(outcome.exit_code, 104);
   EXPECT_EQ(platform::cp437_to_utf8(out.text),

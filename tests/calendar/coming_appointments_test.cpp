@@ -33,9 +33,9 @@ Pieces by_reading_rule(const std::string& bytes, std::string_view key) {
 }
 
 Pieces by_stream(const std::filesystem::path& file, std::string_view key, std::size_t buffer,
-                 platform::WordScan scan = platform::best_word_scan()) {
+                 platform::ScanPath path = platform::best_scan_path()) {
   const int fd = ::open(file.c_str(), O_RDONLY);
-  calendar::ComingAppointments stream(fd, key, buffer, scan);
+  calendar::ComingAppointments stream(fd, key, buffer, path);
   Pieces out;
   std::string_view piece;
   while (stream.next(piece)) {
@@ -94,9 +94,9 @@ TEST(ComingAppointments, AStretchOfTheRunsLengthIsReadByTheRule) {
       testsupport::write_file(file, bytes);
       const auto expected = by_reading_rule(bytes, "260101");
       ASSERT_EQ(expected.size(), 1u) << c.what;
-      for (const auto scan : testsupport::supported_word_scans())
-        EXPECT_EQ(by_stream(file, "260101", 1 << 16, scan), expected)
-            << c.what << ", behind " << before << " lines, scan " << static_cast<int>(scan);
+      for (const auto path : testsupport::supported_scan_paths())
+        EXPECT_EQ(by_stream(file, "260101", 1 << 16, path), expected)
+            << c.what << ", behind " << before << " lines, path " << platform::scan_path_name(path);
     }
   }
 }
@@ -111,8 +111,8 @@ TEST(ComingAppointments, ACtrlZInsideTheRunEndsTheFile) {
   for (int i = 0; i < 100; ++i) bytes += old_line;
   testsupport::ScratchDir dir;
   testsupport::write_file(dir / "KALMERIX.TER", bytes);
-  for (const auto scan : testsupport::supported_word_scans())
-    EXPECT_EQ(by_stream(dir / "KALMERIX.TER", "260101", 1 << 16, scan), Pieces{}) << static_cast<int>(scan);
+  for (const auto path : testsupport::supported_scan_paths())
+    EXPECT_EQ(by_stream(dir / "KALMERIX.TER", "260101", 1 << 16, path), Pieces{}) << platform::scan_path_name(path);
 }
 
 TEST(ComingAppointments, SeesTheSameAppointmentsAsTheDosReader) {
@@ -128,10 +128,11 @@ TEST(ComingAppointments, SeesTheSameAppointmentsAsTheDosReader) {
     testsupport::write_file(file, bytes);
     for (const char* key : keys) {
       const auto expected = by_reading_rule(bytes, key);
-      for (const auto scan : testsupport::supported_word_scans())
+      for (const auto path : testsupport::supported_scan_paths())
         for (const std::size_t buffer : {std::size_t{0}, std::size_t{331}, std::size_t{1 << 16}})
-          ASSERT_EQ(by_stream(file, key, buffer, scan), expected)
-              << "round " << round << " key " << key << " buffer " << buffer << " scan " << static_cast<int>(scan);
+          ASSERT_EQ(by_stream(file, key, buffer, path), expected)
+              << "round " << round << " key " << key << " buffer " << buffer << " path "
+              << platform::scan_path_name(path);
     }
   }
 }

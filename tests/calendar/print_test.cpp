@@ -2,7 +2,7 @@
 // `lp` first on PATH), the failures that must not pass for success, and the print dialog in the
 // headless full-screen calendar.
 
-#include "calendar/print_list.hpp"
+#include "calendar/paged_printout.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -386,7 +386,7 @@ TEST_F(PrintDialog, APrinterNameWithUmlautsNamesTheFileInUtf8AndShowsItsCharacte
     fs::remove(dir / "drück.txt");
     testsupport::write_file(session.files.config, c.config);
     calendar::StringTextOut out;
-    calendar::StringTextIn in;
+    calendar::StringTypedLines in;
     session = calendar::start_up(c.args, {session.files.program, clock, out, in, 6}).session;
     if (c.typed) {
       keys({keys::kEnter, keys::kEnter, keys::from_char('k')});

@@ -37,7 +37,7 @@ class ReadingFlow : public screentest::FullScreenTest {
   ReadingFlow() {
     std::string file = "\r\n";
     for (int i = 1; i <= 40; ++i)
-      file += calendar::appointment_line(95, 3, 15, 0, i, "Termin " + std::to_string(i)) + "\r\n";
+      file += calendar::make_appointment_line(95, 3, 15, 0, i, "Termin " + std::to_string(i)) + "\r\n";
     testsupport::write_file(session.files.appointments, file);
   }
 

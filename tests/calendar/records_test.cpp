@@ -45,10 +45,10 @@ TEST(Records, ReadersTellRecordsFromOtherLines) {
 }
 
 TEST(Records, LinesHaveTheFormsWidths) {
-  EXPECT_EQ(appointment_line(95, 3, 15, 9, 30, "Zahnarzt"), "9503150930Zahnarzt" + std::string(58, ' '));
-  EXPECT_EQ(appointment_line(1, 2, 5, 0, 0, std::string(70, 'x')), "0102050000" + std::string(66, 'x'));
-  EXPECT_EQ(birthday_line(2, 29, "Oma"), "0229Oma" + std::string(47, ' '));
-  EXPECT_EQ(birthday_line(12, 1, "").size(), 54u);
+  EXPECT_EQ(make_appointment_line(95, 3, 15, 9, 30, "Zahnarzt"), "9503150930Zahnarzt" + std::string(58, ' '));
+  EXPECT_EQ(make_appointment_line(1, 2, 5, 0, 0, std::string(70, 'x')), "0102050000" + std::string(66, 'x'));
+  EXPECT_EQ(make_birthday_line(2, 29, "Oma"), "0229Oma" + std::string(47, ' '));
+  EXPECT_EQ(make_birthday_line(12, 1, "").size(), 54u);
 }
 
 TEST(Records, NewlineIsCountedOnce) {

@@ -121,7 +121,7 @@ class SearchBreak : public Search {
   SearchBreak() {
     std::string file;
     for (int i = 1; i <= 19; ++i)
-      file += calendar::appointment_line(95, 3, 15, i / 60, i % 60, "Termin " + std::to_string(i)) + "\r\n";
+      file += calendar::make_appointment_line(95, 3, 15, i / 60, i % 60, "Termin " + std::to_string(i)) + "\r\n";
     testsupport::write_file(session.files.appointments, file);
   }
 };

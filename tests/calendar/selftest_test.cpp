@@ -6,7 +6,7 @@
 
 #include "calendar/selftest.hpp"
 #include "calendar/startup.hpp"
-#include "calendar/text_in.hpp"
+#include "calendar/typed_lines.hpp"
 #include "platform/dos_file.hpp"
 #include "platform/text_format.hpp"
 #include "tests/calendar/calendar_files.hpp"
@@ -86,7 +86,7 @@ TEST(SelfTest, AnUnreadableProgramFileIsReportedAndConfirmed) {
   const auto program = scratch / "KALMERIX.EXE";
   platform::ManualClock clock{platform::DateTime{1995, 3, 15, 10, 30}};
   calendar::StringTextOut out;
-  calendar::StringTextIn in("ja\nrest\n");
+  calendar::StringTypedLines in("ja\nrest\n");
   const auto outcome = calendar::start_up({"/C", "/V"}, {program, clock, out, in, 6});
   EXPECT_EQ(outcome.exit_code, 103);
   EXPECT_EQ(platform::cp437_to_utf8(out.text), kChecking + "\nFehler 152: Die Programmdatei " + program.string() +
@@ -105,7 +105,7 @@ TEST(SelfTest, TheConfirmationTakesOneLineFromTheDescriptor) {
   const std::string typed = "\nja\nrest";
   ASSERT_TRUE(platform::write_all(write_end.get(), typed.data(), typed.size()));
   write_end.reset();
-  calendar::FdTextIn in(read_end.get());
+  calendar::FdTypedLines in(read_end.get());
   EXPECT_EQ(in.read_line(), "");
   EXPECT_EQ(in.read_line(), "ja");
   char left[16] = {};

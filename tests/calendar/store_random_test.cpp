@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "calendar/listing.hpp"
+#include "calendar/batch_listing.hpp"
+#include "calendar/birthday_table.hpp"
 #include "calendar/records.hpp"
 #include "calendar/store.hpp"
 #include "calendar/text_out.hpp"
@@ -182,7 +183,7 @@ TEST(StoreRandom, ReadersAndWritersOnRandomFiles) {
 
 TEST(StoreRandom, ListingAndBirthdayLoaderOnRandomFiles) {
   testsupport::ScratchDir dir;
-  const calendar::ListingFiles files{dir / "KALMERIX.CFG", dir / "KALMERIX.GEB", dir / "KALMERIX.TER"};
+  const calendar::BatchListingFiles files{dir / "KALMERIX.CFG", dir / "KALMERIX.GEB", dir / "KALMERIX.TER"};
   RandomFiles random(4711);
   for (int n = 0; n < kFiles; ++n) {
     std::string appointments = random.file();

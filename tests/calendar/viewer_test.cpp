@@ -23,7 +23,9 @@ using screentest::ScreenIs;
 namespace keys = platform::keys;
 
 // Appointment number i (from 1): 15.03.95, a minute apart from 00:01 on.
-std::string line(int i) { return calendar::appointment_line(95, 3, 15, i / 60, i % 60, "Termin " + std::to_string(i)); }
+std::string line(int i) {
+  return calendar::make_appointment_line(95, 3, 15, i / 60, i % 60, "Termin " + std::to_string(i));
+}
 std::string entry(int i) { return platform::format(" Mi 15.03.95, %02d:%02d h: Termin %d", i / 60, i % 60, i); }
 std::string file_of(int count) {
   std::string text = "\r\n";
@@ -279,15 +281,18 @@ TEST(ViewerLoading, KeepsTheDigitLedPiecesOfTheReadingRule) {
     std::vector<std::string> expected;
     for (const auto& piece : testsupport::reference_pieces(bytes))
       if (piece.size() >= 2 && platform::is_digit(piece[0]) && platform::is_digit(piece[1])) expected.push_back(piece);
-    const calendar::DigitLedLines lines = calendar::DigitLedLines::of_bytes(bytes);
-    std::vector<std::string> loaded;
-    for (std::size_t i = 0; i < lines.size(); ++i) loaded.push_back(lines.piece(i));
-    ASSERT_EQ(loaded, expected) << "round " << round;
-    // Paging trusts a piece without the mark to have nothing but blanks from position 63 on.
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const std::string& piece = loaded[i];
-      const bool reaches = piece.size() > 62 && piece.find_first_not_of(" \n", 62) != std::string::npos;
-      ASSERT_TRUE(!reaches || lines.may_reach_past_62(i)) << "round " << round << ": " << piece;
+    for (const auto path : testsupport::supported_scan_paths()) {
+      const calendar::DigitLedLines lines = calendar::DigitLedLines::of_bytes(bytes, path);
+      std::vector<std::string> loaded;
+      for (std::size_t i = 0; i < lines.size(); ++i) loaded.push_back(lines.piece(i));
+      ASSERT_EQ(loaded, expected) << "round " << round << ", path " << platform::scan_path_name(path);
+      // Paging trusts a piece without the mark to have nothing but blanks from position 63 on.
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& piece = loaded[i];
+        const bool reaches = piece.size() > 62 && piece.find_first_not_of(" \n", 62) != std::string::npos;
+        ASSERT_TRUE(!reaches || lines.may_reach_past_62(i))
+            << "round " << round << ", path " << platform::scan_path_name(path) << ": " << piece;
+      }
     }
   }
 }

@@ -13,7 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "calendar/listing.hpp"
+#include "calendar/batch_listing.hpp"
+#include "calendar/birthday_table.hpp"
 #include "calendar/records.hpp"
 #include "calendar/store.hpp"
 #include "calendar/text_out.hpp"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "calendar/month_grid.hpp"
+#include "calendar/number_value.hpp"
 #include "calendar/startup.hpp"
-#include "calendar/text_in.hpp"
-#include "calendar/text_input.hpp"
 #include "calendar/text_out.hpp"
+#include "calendar/typed_lines.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
 namespace {
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   platform::ManualClock clock{{1995, 3, 15, 9, 29, 0, 0}};
   calendar::StringTextOut out;
-  calendar::StringTextIn in;
+  calendar::StringTypedLines in;
   const calendar::StartupContext context{program_path(), clock, out, in, 7};
   const calendar::StartupOutcome outcome = calendar::start_up(args, context);
   check(outcome.exit_code.has_value(), "/K went on to the full screen");

@@ -27,10 +27,11 @@ using testsupport::reference_pieces;
 class DosText : public ::testing::Test {
  protected:
   std::vector<std::string> pieces_of(const std::string& bytes, std::size_t max_piece = 78,
-                                     std::size_t buffer = DosTextReader::kBufferSize) {
+                                     std::size_t buffer = DosTextReader::kBufferSize,
+                                     platform::ScanPath path = platform::best_scan_path()) {
     testsupport::write_file(dir_ / "f", bytes);
     UniqueFd fd(::open((dir_ / "f").c_str(), O_RDONLY));
-    DosTextReader reader(fd.get(), max_piece, buffer);
+    DosTextReader reader(fd.get(), max_piece, buffer, path);
     std::vector<std::string> pieces;
     std::string piece;
     while (reader.next(piece)) pieces.push_back(piece);
@@ -96,16 +97,21 @@ TEST_F(DosText, PiecesAcrossTheReadBufferMatchTheRule) {
     }
     bytes += random() % 4 == 0 ? "\n" : "\r\n";
   }
-  EXPECT_EQ(pieces_of(bytes), reference_pieces(bytes));
-  EXPECT_EQ(pieces_of(bytes, 3), reference_pieces(bytes, 3));
-  EXPECT_EQ(pieces_of(bytes, 5000), reference_pieces(bytes, 5000));
-  // A Ctrl-Z far into the file, behind several fills of the buffer, also of one just large
-  // enough for a few pieces.
-  bytes.insert(400 * 1024, "\x1A");
-  EXPECT_EQ(pieces_of(bytes), reference_pieces(bytes));
-  EXPECT_EQ(pieces_of(bytes, 3, 0), reference_pieces(bytes, 3));
-  EXPECT_EQ(pieces_of(bytes, 78, 0), reference_pieces(bytes));
-  EXPECT_EQ(pieces_of(bytes, 5000), reference_pieces(bytes, 5000));
+  const std::size_t whole = DosTextReader::kBufferSize;
+  for (const auto path : testsupport::supported_scan_paths()) {
+    SCOPED_TRACE(platform::scan_path_name(path));
+    std::string data = bytes;
+    EXPECT_EQ(pieces_of(data, 78, whole, path), reference_pieces(data));
+    EXPECT_EQ(pieces_of(data, 3, whole, path), reference_pieces(data, 3));
+    EXPECT_EQ(pieces_of(data, 5000, whole, path), reference_pieces(data, 5000));
+    // A Ctrl-Z far into the file, behind several fills of the buffer, also of one just large
+    // enough for a few pieces.
+    data.insert(400 * 1024, "\x1A");
+    EXPECT_EQ(pieces_of(data, 78, whole, path), reference_pieces(data));
+    EXPECT_EQ(pieces_of(data, 3, 0, path), reference_pieces(data, 3));
+    EXPECT_EQ(pieces_of(data, 78, 0, path), reference_pieces(data));
+    EXPECT_EQ(pieces_of(data, 5000, whole, path), reference_pieces(data, 5000));
+  }
 }
 
 // Wherever the Ctrl-Z stands, in a short line, a long one cut into pieces, among many CRs (which

@@ -107,15 +107,15 @@ TEST(LineSieve, ReadingThroughTheSieveKeepsWhatTheRuleAndTheTestKeep) {
       }
       const LineSieve sieve(sieve_case.shortest, sieve_case.place,
                             years_outside(sieve_case.first_year, sieve_case.last_year));
-      for (const auto scan : testsupport::supported_word_scans()) {
+      for (const auto path : testsupport::supported_scan_paths()) {
         for (const std::size_t buffer : {std::size_t{0}, std::size_t{4096}, std::size_t{1 << 16}}) {
           platform::UniqueFd fd(::open(file.c_str(), O_RDONLY));
-          platform::DosTextReader reader(fd.get(), platform::DosTextReader::kMaxPiece, buffer, scan);
+          platform::DosTextReader reader(fd.get(), platform::DosTextReader::kMaxPiece, buffer, path);
           Pieces got;
           std::string_view piece;
           while (reader.next_where(piece, keep, sieve)) got.emplace_back(piece);
-          ASSERT_EQ(got, expected) << "round " << round << ", " << sieve_case.what << ", scan "
-                                   << static_cast<int>(scan) << ", buffer " << buffer;
+          ASSERT_EQ(got, expected) << "round " << round << ", " << sieve_case.what << ", path "
+                                   << platform::scan_path_name(path) << ", buffer " << buffer;
         }
       }
     }

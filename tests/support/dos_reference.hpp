@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_buffer.hpp"
+#include "platform/line_scan.hpp"
 
 namespace testsupport {
 
@@ -32,11 +32,12 @@ inline std::vector<std::string> reference_pieces(const std::string& bytes, std::
   return pieces;
 }
 
-// Every way of passing over words of lines this processor has, so that a test reads with each.
-inline std::vector<platform::WordScan> supported_word_scans() {
-  std::vector<platform::WordScan> found;
-  for (const auto scan : {platform::WordScan::none, platform::WordScan::avx2, platform::WordScan::avx512})
-    if (platform::supports(scan)) found.push_back(scan);
+// Every path of the line scan this processor can take, the plain one first, so that a test
+// reads with each.
+inline std::vector<platform::ScanPath> supported_scan_paths() {
+  std::vector<platform::ScanPath> found;
+  for (const auto path : platform::all_scan_paths())
+    if (platform::supports(path)) found.push_back(path);
   return found;
 }
 

@@ -1,4 +1,4 @@
-#include "calendar/list_entries.hpp"
+#include "calendar/listed_records.hpp"
 
 #include "calendar/dates.hpp"
 #include "calendar/records.hpp"

@@ -1,10 +1,11 @@
-#include "calendar/listing.hpp"
+#include "calendar/batch_listing.hpp"
 
 #include <algorithm>
 
+#include "calendar/birthday_table.hpp"
 #include "calendar/coming_appointments.hpp"
+#include "calendar/input_file.hpp"
 #include "calendar/records.hpp"
-#include "calendar/text_input.hpp"
 #include "platform/dos_text.hpp"
 #include "platform/terminal_text.hpp"
 
@@ -60,10 +61,10 @@ Occurrences occurrences(const BirthdayTable& table, const Date& today) {
   return result;
 }
 
-class Listing {
+class BatchListing {
  public:
-  Listing(const BirthdayTable& table, const Date& today, int appointments, int birthdays, std::string color,
-          TextOut& out)
+  BatchListing(const BirthdayTable& table, const Date& today, int appointments, int birthdays, std::string color,
+               TextOut& out)
       : table_(table),
         occurrences_(occurrences(table, today)),
         today_(today),
@@ -177,18 +178,6 @@ class Listing {
 
 }  // namespace
 
-BirthdayTable load_birthdays(const std::filesystem::path& path) {
-  BirthdayTable table;
-  InputFile file(path);
-  if (!file.is_open()) return table;
-  platform::DosTextReader reader(file.fd());
-  std::string_view line;
-  while (reader.next(line)) {
-    if (is_birthday_to_load(line)) table.lines.emplace_back(line);
-  }
-  return table;
-}
-
 std::string batch_color_of_line(std::string_view line) {
   std::string color(kDefaultColor);
   color.resize(kColorPlaces, '\0');
@@ -217,7 +206,7 @@ std::string batch_color(const std::filesystem::path& config_file) {
   return std::string(kDefaultColor);
 }
 
-bool batch_listing(const ListingFiles& files, const Date& today, int appointments, int birthdays, TextOut& out) {
+bool batch_listing(const BatchListingFiles& files, const Date& today, int appointments, int birthdays, TextOut& out) {
   const std::string color = batch_color(files.config);
   const BirthdayTable table = load_birthdays(files.birthdays);
   InputFile file(files.appointments);
@@ -227,7 +216,7 @@ bool batch_listing(const ListingFiles& files, const Date& today, int appointment
     out.write(kReadErrorAfter);
     return false;
   }
-  Listing listing(table, today, appointments, birthdays, color, out);
+  BatchListing listing(table, today, appointments, birthdays, color, out);
   ComingAppointments coming(file.fd(), date_key(today));
   std::string_view line;
   while (!listing.complete() && coming.next(line)) listing.appointment(line);

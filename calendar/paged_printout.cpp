@@ -1,11 +1,11 @@
-#include "calendar/print_list.hpp"
+#include "calendar/paged_printout.hpp"
 
 #include <compare>
 
 #include "calendar/dates.hpp"
-#include "calendar/list_entries.hpp"
+#include "calendar/input_file.hpp"
+#include "calendar/listed_records.hpp"
 #include "calendar/records.hpp"
-#include "calendar/text_input.hpp"
 #include "platform/cp437_literal.hpp"
 #include "platform/dos_text.hpp"
 #include "platform/text_format.hpp"
@@ -45,9 +45,9 @@ MonthDay month_day(std::string_view piece, std::size_t month_at) {
 }
 
 // One list on its way to the output: the line counter, the page number and the next birthday.
-class ListPrinter {
+class PrintoutWriter {
  public:
-  ListPrinter(const BirthdayTable& birthdays, const PrintLayout& layout, PrintOutput& out)
+  PrintoutWriter(const BirthdayTable& birthdays, const PrintLayout& layout, PrintOutput& out)
       : birthdays_(birthdays.lines), page_length_(layout.page_length), out_(out) {
     out_.layout(header(layout.now));
     line_ = kHeaderLines;
@@ -103,10 +103,10 @@ class ListPrinter {
 
 }  // namespace
 
-ListWritten write_list(int appointments_fd, const BirthdayTable& birthdays, const PrintLayout& layout,
-                       PrintOutput& out) {
-  ListWritten written;
-  ListPrinter printer(birthdays, layout, out);
+PrintoutWritten write_printout(int appointments_fd, const BirthdayTable& birthdays, const PrintLayout& layout,
+                               PrintOutput& out) {
+  PrintoutWritten written;
+  PrintoutWriter printer(birthdays, layout, out);
   platform::DosTextReader reader(appointments_fd);
   std::string_view piece;
   while (reader.next(piece)) {
@@ -123,7 +123,7 @@ PrintOutcome print_all(const ProgramFiles& files, const std::string& printer, co
   if (!appointments.is_open()) return {PrintResult::appointments_unreadable, false};
   const std::unique_ptr<PrintOutput> out = open_printer(printer, files);
   if (!out) return {PrintResult::printer_not_ready, false};
-  const ListWritten written = write_list(appointments.fd(), load_birthdays(files.birthdays), layout, *out);
+  const PrintoutWritten written = write_printout(appointments.fd(), load_birthdays(files.birthdays), layout, *out);
   const bool finished = out->finish();
   if (written.read_failed) return {PrintResult::appointments_unreadable, written.found};
   if (!finished) return {PrintResult::printer_not_ready, written.found};

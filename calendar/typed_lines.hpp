@@ -8,9 +8,9 @@
 
 namespace calendar {
 
-class TextIn {
+class TypedLines {
  public:
-  virtual ~TextIn() = default;
+  virtual ~TypedLines() = default;
   // Reads one line and returns it without its line end; at the end of the input, what was
   // left of it (empty when nothing was).
   virtual std::string read_line() = 0;
@@ -18,9 +18,9 @@ class TextIn {
 
 // Standard input (or another descriptor), read a byte at a time: the line is all that is taken,
 // and whatever the user typed after it stays for the next reader of the descriptor.
-class FdTextIn final : public TextIn {
+class FdTypedLines final : public TypedLines {
  public:
-  explicit FdTextIn(int fd) : fd_(fd) {}
+  explicit FdTypedLines(int fd) : fd_(fd) {}
   std::string read_line() override;
 
  private:
@@ -28,9 +28,9 @@ class FdTextIn final : public TextIn {
 };
 
 // Lines from a text, for tests; rest() is what has not been read yet.
-class StringTextIn final : public TextIn {
+class StringTypedLines final : public TypedLines {
  public:
-  explicit StringTextIn(std::string text = {}) : text_(std::move(text)) {}
+  explicit StringTypedLines(std::string text = {}) : text_(std::move(text)) {}
   std::string read_line() override;
   std::string_view rest() const { return std::string_view(text_).substr(read_); }
 

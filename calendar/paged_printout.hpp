@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/listing.hpp"
+#include "calendar/birthday_table.hpp"
 #include "calendar/print_output.hpp"
 #include "platform/clock.hpp"
 
@@ -22,12 +22,12 @@ struct PrintLayout {
 
 // Writes the whole list from the appointment file open at fd; true when the file held at least
 // one line (the found flag). read_failed tells a read error apart from the end of the file.
-struct ListWritten {
+struct PrintoutWritten {
   bool found = false;
   bool read_failed = false;
 };
-ListWritten write_list(int appointments_fd, const BirthdayTable& birthdays, const PrintLayout& layout,
-                       PrintOutput& out);
+PrintoutWritten write_printout(int appointments_fd, const BirthdayTable& birthdays, const PrintLayout& layout,
+                               PrintOutput& out);
 
 enum class PrintResult {
   done,

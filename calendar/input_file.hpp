@@ -1,8 +1,7 @@
 #pragma once
-// Small pieces every reader of the program's text files needs.
+// The file every reader of the program's text files opens.
 
 #include <filesystem>
-#include <string_view>
 
 #include "platform/dos_file.hpp"
 
@@ -19,9 +18,5 @@ class InputFile {
  private:
   platform::UniqueFd fd_;
 };
-
-// The usual decimal reading of a text (platform::number_value after any white space); values
-// beyond the range of int stop at its limits.
-int number_value(std::string_view text);
 
 }  // namespace calendar

@@ -1,4 +1,4 @@
-#include "calendar/text_in.hpp"
+#include "calendar/typed_lines.hpp"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 
 namespace calendar {
 
-std::string FdTextIn::read_line() {
+std::string FdTypedLines::read_line() {
   std::string line;
   for (;;) {
     char ch = 0;
@@ -17,7 +17,7 @@ std::string FdTextIn::read_line() {
   }
 }
 
-std::string StringTextIn::read_line() {
+std::string StringTypedLines::read_line() {
   const std::size_t end = text_.find('\n', read_);
   std::string line = text_.substr(read_, end == std::string::npos ? std::string::npos : end - read_);
   read_ = end == std::string::npos ? text_.size() : end + 1;

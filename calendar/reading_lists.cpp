@@ -1,13 +1,13 @@
-#include "calendar/list_routines.hpp"
+#include "calendar/reading_lists.hpp"
 
 #include <string>
 
+#include "calendar/birthday_table.hpp"
 #include "calendar/dates.hpp"
-#include "calendar/list_entries.hpp"
-#include "calendar/listing.hpp"
+#include "calendar/input_file.hpp"
+#include "calendar/listed_records.hpp"
 #include "calendar/page_break.hpp"
 #include "calendar/records.hpp"
-#include "calendar/text_input.hpp"
 #include "kit/print.hpp"
 #include "platform/cp437.hpp"
 #include "platform/dos_text.hpp"

@@ -1,25 +1,15 @@
 #pragma once
 // The batch listing (/L): the coming appointments and the next birthdays on standard output,
-// for the start-up batch file. Also the birthday loader that every list shares.
+// for the start-up batch file.
 
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "calendar/dates.hpp"
 #include "calendar/text_out.hpp"
 
 namespace calendar {
-
-// The birthday file in memory: every line that begins with a digit, in file order, each as read
-// (at most 78 characters, newline included; the last line may lack it).
-struct BirthdayTable {
-  std::vector<std::string> lines;
-};
-
-// Loads the birthday file; a file that cannot be read gives an empty table.
-BirthdayTable load_birthdays(const std::filesystem::path& path);
 
 // The escape sequence written before every birthday, from the BATCHCOL= line of the
 // configuration file ('$' stands for ESC); ESC "[036m" without one.
@@ -28,7 +18,7 @@ std::string batch_color(const std::filesystem::path& config_file);
 // The same for one BATCHCOL= line as read (newline included).
 std::string batch_color_of_line(std::string_view line);
 
-struct ListingFiles {
+struct BatchListingFiles {
   std::filesystem::path config;
   std::filesystem::path birthdays;
   std::filesystem::path appointments;
@@ -37,6 +27,6 @@ struct ListingFiles {
 // Lists up to `appointments` appointments from today on and up to `birthdays` birthdays in the
 // order of their next occurrence, placed among the appointments by date. False, after the
 // Fehler 215 message, when the appointment file cannot be read.
-bool batch_listing(const ListingFiles& files, const Date& today, int appointments, int birthdays, TextOut& out);
+bool batch_listing(const BatchListingFiles& files, const Date& today, int appointments, int birthdays, TextOut& out);
 
 }  // namespace calendar
