@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/ascii.hpp"
+
 #if defined(__SSE2__)
 #define KMX_SSE2_SCAN 1
 #include <emmintrin.h>
@@ -26,7 +28,6 @@ constexpr char kCtrlZ = '\x1A';
 
 bool is_stop_byte(char c) { return c == '\n' || c == '\r' || c == kCtrlZ; }
 bool is_text_byte(char c) { return c != ' ' && c != '\r' && c != '\n'; }
-bool is_digit_byte(char c) { return c >= '0' && c <= '9'; }
 
 // A run needs lines long enough for one whole block of the search before their CR LF.
 constexpr std::size_t kShortestRun = 18;
@@ -99,7 +100,7 @@ bool holds_text(const char* p, std::size_t n) { return std::any_of(p, p + n, is_
 bool holds_stop_byte(const char* p, std::size_t n) { return std::any_of(p, p + n, is_stop_byte); }
 
 bool passes_year(const LineSieve::YearTables& t, char tens, char ones) {
-  if (!is_digit_byte(tens) || !is_digit_byte(ones)) return false;
+  if (!is_digit(tens) || !is_digit(ones)) return false;
   const auto ten = static_cast<std::size_t>(tens - '0');
   const auto one = static_cast<std::size_t>(ones - '0');
   return ((t.tens_low[ten] & t.ones_low[one]) | (t.tens_high[ten] & t.ones_high[one])) != 0;
@@ -112,7 +113,7 @@ SievedWord sieved_word(const char* word, const LineSieve& sieve) {
     const char* at = word + i;
     const bool lf = at[0] == '\n';
     const bool lone_cr = at[0] == '\r' && at[1] != '\n';
-    const bool kept = lf && is_digit_byte(at[1 + sieve.digit_place()]) && !passes_year(tables, at[1], at[2]);
+    const bool kept = lf && is_digit(at[1 + sieve.digit_place()]) && !passes_year(tables, at[1], at[2]);
     found.lf |= std::uint64_t{lf} << i;
     found.trouble |= std::uint64_t{kept || lone_cr || at[0] == kCtrlZ} << i;
   }
