@@ -1,4 +1,4 @@
-#include "platform/home_terminal.hpp"
+#include "reminder/terminal/home_terminal.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,10 +16,10 @@
 
 #include "platform/private_file.hpp"
 #include "platform/process.hpp"
-#include "platform/residence.hpp"
 #include "platform/unique_fd.hpp"
+#include "reminder/terminal/residence.hpp"
 
-namespace platform {
+namespace reminder::terminal {
 
 namespace {
 
@@ -44,13 +44,13 @@ sigset_t borrowing_signals() {
 }
 
 [[noreturn]] void exec_command(const std::vector<std::string>& argv, int output) {
-  redirect_to_null(0, O_RDONLY);
+  platform::redirect_to_null(0, O_RDONLY);
   if (output >= 0) {
     dup2(output, 1);
   } else {
-    redirect_to_null(1, O_WRONLY);
+    platform::redirect_to_null(1, O_WRONLY);
   }
-  redirect_to_null(2, O_WRONLY);
+  platform::redirect_to_null(2, O_WRONLY);
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -62,7 +62,7 @@ sigset_t borrowing_signals() {
   _exit(127);
 }
 
-void read_all(const UniqueFd& from, std::string& into) {
+void read_all(const platform::UniqueFd& from, std::string& into) {
   char buf[4096];
   ssize_t n;
   while ((n = read(from.get(), buf, sizeof buf)) != 0) {
@@ -76,8 +76,8 @@ void read_all(const UniqueFd& from, std::string& into) {
 int run_command(const std::vector<std::string>& argv, std::string* output) {
   int ends[2] = {-1, -1};
   if (output != nullptr && pipe2(ends, O_CLOEXEC) != 0) return -1;
-  const UniqueFd read_end(ends[0]);
-  UniqueFd write_end(ends[1]);
+  const platform::UniqueFd read_end(ends[0]);
+  platform::UniqueFd write_end(ends[1]);
   const pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) exec_command(argv, write_end.get());
@@ -111,10 +111,10 @@ std::string shell_command(const std::vector<std::string>& argv) {
   return command;
 }
 
-UniqueFd open_tty() { return UniqueFd(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)); }
+platform::UniqueFd open_tty() { return platform::UniqueFd(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)); }
 
 bool is_stopped(int pid) {
-  const char state = process_state(pid);
+  const char state = platform::process_state(pid);
   return state == 'T' || state == 't';
 }
 
@@ -122,7 +122,7 @@ bool is_stopped(int pid) {
 bool wait_until_stopped(int pid) {
   const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
   while (!is_stopped(pid)) {
-    if (std::chrono::steady_clock::now() > deadline || process_state(pid) == 0) return false;
+    if (std::chrono::steady_clock::now() > deadline || platform::process_state(pid) == 0) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   std::this_thread::sleep_for(kStaysStopped);
@@ -182,15 +182,15 @@ void move_cursor(int fd, std::pair<int, int> position) {
 
 // Whether tmux runs the shell in one of its panes.
 bool is_pane_shell(int shell) {
-  const auto parent = parent_pid(shell);
-  return parent && process_name(*parent).starts_with("tmux");
+  const auto parent = platform::parent_pid(shell);
+  return parent && platform::process_name(*parent).starts_with("tmux");
 }
 
 // The tmux server that runs the session's leader in one of its panes; 0 when none does.
 int tmux_server_of_session() {
   const pid_t session = getsid(0);
   if (session <= 0 || !is_pane_shell(session)) return 0;
-  return parent_pid(session).value_or(0);
+  return platform::parent_pid(session).value_or(0);
 }
 
 // The shell's parent sees its stop. One that is a job of a terminal of its own (a session
@@ -198,16 +198,16 @@ int tmux_server_of_session() {
 // that would suspend the user's whole session; tmux lets the shell run on at once.
 bool stop_reaches_beyond(int shell) {
   if (is_pane_shell(shell)) return true;
-  const auto parent = parent_pid(shell);
+  const auto parent = platform::parent_pid(shell);
   if (!parent) return false;
-  const auto terminal = process_terminal(*parent);
+  const auto terminal = platform::process_terminal(*parent);
   return terminal && terminal->in_foreground;
 }
 
 // Runs use with standard input and output on the terminal fd, then puts back the old ones.
 void with_standard_files_on(int fd, const std::function<void()>& use) {
-  const UniqueFd saved_in(dup(0));
-  const UniqueFd saved_out(dup(1));
+  const platform::UniqueFd saved_in(dup(0));
+  const platform::UniqueFd saved_out(dup(1));
   dup2(fd, 0);
   dup2(fd, 1);
   use();
@@ -231,8 +231,8 @@ class ShellGuard {
   ShellGuard(int tty, pid_t shell, pid_t parent) {
     int ends[2] = {-1, -1};
     if (pipe2(ends, O_CLOEXEC) != 0) return;
-    UniqueFd read_end(ends[0]);
-    UniqueFd write_end(ends[1]);
+    platform::UniqueFd read_end(ends[0]);
+    platform::UniqueFd write_end(ends[1]);
     pid_ = fork();
     if (pid_ == 0) {
       write_end.reset();
@@ -309,13 +309,13 @@ class ShellGuard {
   }
 
   pid_t pid_ = -1;
-  UniqueFd to_guard_;
+  platform::UniqueFd to_guard_;
 };
 
 // The shell's parent when it runs now: should it stop in turn while the shell is stopped, it is
 // continued as well.
 int running_parent(pid_t shell) {
-  const auto parent = parent_pid(shell);
+  const auto parent = platform::parent_pid(shell);
   return parent && !is_stopped(*parent) ? *parent : 0;
 }
 
@@ -353,8 +353,9 @@ HomeTerminal::Borrow stop_and_borrow(int fd, pid_t shell, const std::function<vo
 }
 }  // namespace
 
-std::vector<std::string> tmux_popup_command(const std::string& socket, const std::string& client, const Rect& area,
-                                            const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+std::vector<std::string> tmux_popup_command(const std::string& socket, const std::string& client,
+                                            const platform::Rect& area, const std::vector<std::string>& argv,
+                                            const std::vector<std::string>& env) {
   const std::string command = shell_command(argv);
   // A numeric -y places the pop-up's bottom edge: the row below it.
   std::vector<std::string> args = {"tmux",
@@ -400,9 +401,9 @@ PosixHomeTerminal::PosixHomeTerminal() {
 }
 
 void PosixHomeTerminal::find_pane_of_terminal() {
-  const auto own = process_terminal(getpid());
+  const auto own = platform::process_terminal(getpid());
   if (tmux_server_ <= 0 || !own) return;
-  for (const std::string& socket : listening_socket_paths(tmux_server_)) {
+  for (const std::string& socket : platform::listening_socket_paths(tmux_server_)) {
     std::string listing;
     if (run_command({"tmux", "-S", socket, "list-panes", "-a", "-F", "#{pane_id} #{pane_tty}"}, &listing) != 0) {
       continue;
@@ -411,7 +412,7 @@ void PosixHomeTerminal::find_pane_of_terminal() {
       ReportReader fields(line);
       std::string pane;
       std::string tty;
-      if (fields.word(pane) && fields.word(tty) && terminal_device(tty) == own->device) {
+      if (fields.word(pane) && fields.word(tty) && platform::terminal_device(tty) == own->device) {
         tmux_socket_ = socket;
         home_pane_ = pane;
         return;
@@ -552,8 +553,8 @@ HomeTerminal::Popup PosixHomeTerminal::in_popup_on_session(const Client& first, 
 HomeTerminal::Popup PosixHomeTerminal::in_popup(const Client& client, const PopupRequest& request,
                                                 const PopupCommandFor& command) {
   const CellPos origin = pc_screen_origin(view_of(client));
-  const Rect area{request.area.top + origin.row, request.area.left + origin.col, request.area.bottom + origin.row,
-                  request.area.right + origin.col};
+  const platform::Rect area{request.area.top + origin.row, request.area.left + origin.col,
+                            request.area.bottom + origin.row, request.area.right + origin.col};
   std::vector<CellPos> cells;
   for (const CellPos& c : request.see_through) cells.push_back({c.row + origin.row, c.col + origin.col});
   const auto run = command(PopupPlace{false, cells_beneath(client, cells)});
@@ -602,9 +603,9 @@ HomeTerminal::Popup PosixHomeTerminal::on_status_line(const Client& client, cons
   // Through a file of the user's own: the message may hold the appointment's text.
   const auto dir = Residence::runtime_dir(false);
   if (!dir) return Popup::failed;
-  const auto file =
-      PrivateFile::create(*dir / ("kmxmemo-message-" + std::to_string(getpid())),
-                          "display-message -c " + tmux_literal(client.name) + " " + tmux_literal(message) + "\n");
+  const auto file = platform::PrivateFile::create(
+      *dir / ("kmxmemo-message-" + std::to_string(getpid())),
+      "display-message -c " + tmux_literal(client.name) + " " + tmux_literal(message) + "\n");
   if (!file) return Popup::failed;
   return tmux({"source-file", file->path().string()}) == 0 ? Popup::announced : Popup::failed;
 }
@@ -612,7 +613,7 @@ HomeTerminal::Popup PosixHomeTerminal::on_status_line(const Client& client, cons
 HomeTerminal::Owner PosixHomeTerminal::owner() {
   pid_t foreground = -1;
   {
-    const UniqueFd fd = open_tty();
+    const platform::UniqueFd fd = open_tty();
     if (!fd.valid()) return Owner::gone;
     foreground = tcgetpgrp(fd.get());
   }
@@ -626,7 +627,7 @@ HomeTerminal::Borrow PosixHomeTerminal::take_over(const std::function<void()>& u
   sigset_t old_mask;
   sigprocmask(SIG_BLOCK, &blocked, &old_mask);
   Borrow result = Borrow::busy;
-  const UniqueFd tty = open_tty();
+  const platform::UniqueFd tty = open_tty();
   const int fd = tty.get();
   const pid_t shell = getsid(0);
   if (tty.valid() && shell > 0 && tcgetpgrp(fd) == shell) {
@@ -640,9 +641,9 @@ HomeTerminal::Borrow PosixHomeTerminal::take_over(const std::function<void()>& u
 }
 
 void PosixHomeTerminal::ring_bell() {
-  const UniqueFd tty = open_tty();
+  const platform::UniqueFd tty = open_tty();
   if (tty.valid()) [[maybe_unused]]
     const ssize_t n = write(tty.get(), "\a", 1);
 }
 
-}  // namespace platform
+}  // namespace reminder::terminal

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/screen.hpp"
-#include "platform/tmux_view.hpp"
+#include "reminder/terminal/tmux_view.hpp"
 
-namespace platform {
+namespace reminder::terminal {
 
 // The terminal a resident copy was started from, reached again from the background.
 class HomeTerminal {
@@ -36,7 +36,7 @@ class HomeTerminal {
     std::vector<std::string> env;  // NAME=VALUE
   };
   struct PopupRequest {
-    Rect area;  // on the PC screen
+    platform::Rect area;  // on the PC screen
     // Cells of the PC screen, inside area, that the run leaves as they are beneath.
     std::vector<CellPos> see_through;
     int min_width = 0;
@@ -87,8 +87,9 @@ class HomeTerminal {
 
 // The tmux command that shows argv in a pop-up over area, given in client cells, on the named
 // client.
-std::vector<std::string> tmux_popup_command(const std::string& socket, const std::string& client, const Rect& area,
-                                            const std::vector<std::string>& argv, const std::vector<std::string>& env);
+std::vector<std::string> tmux_popup_command(const std::string& socket, const std::string& client,
+                                            const platform::Rect& area, const std::vector<std::string>& argv,
+                                            const std::vector<std::string>& env);
 
 // The home terminal of this process: the controlling terminal and $TMUX as they are now. A
 // tmux pane whose environment has lost $TMUX is found through the server that runs the
@@ -129,4 +130,4 @@ class PosixHomeTerminal final : public HomeTerminal {
   std::optional<bool> has_popups_;
 };
 
-}  // namespace platform
+}  // namespace reminder::terminal

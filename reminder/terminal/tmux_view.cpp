@@ -1,9 +1,9 @@
-#include "platform/tmux_view.hpp"
+#include "reminder/terminal/tmux_view.hpp"
 
 #include <algorithm>
 #include <charconv>
 
-namespace platform {
+namespace reminder::terminal {
 
 namespace {
 
@@ -156,4 +156,4 @@ bool ReportReader::number(int& into) {
   return true;
 }
 
-}  // namespace platform
+}  // namespace reminder::terminal

@@ -8,7 +8,11 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+#include "platform/screen.hpp"
+
+namespace reminder::terminal {
+
+using platform::CellPos;
 
 // The client and the pane the resident copy was started in, as tmux reports them. Rows and
 // columns of the pane count within its window; the window starts below any status lines at
@@ -22,20 +26,6 @@ struct TmuxView {
   int pane_left = 0;
   int pane_width = 0;
   int pane_height = 0;
-};
-
-// A cell, counted from 0 at the top left of a screen or a client.
-struct CellPos {
-  int row = 0;
-  int col = 0;
-  bool operator==(const CellPos&) const = default;
-};
-
-// What lies beneath one cell of a pop-up: the terminal bytes that draw it, at a cell of the
-// pop-up.
-struct CellBeneath {
-  CellPos at;
-  std::string bytes;
 };
 
 // The client cell that shows the PC screen's top left corner: the pane's own top left when the
@@ -83,4 +73,4 @@ class ReportReader {
   std::string_view rest_;
 };
 
-}  // namespace platform
+}  // namespace reminder::terminal
