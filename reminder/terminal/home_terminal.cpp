@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/child_process.hpp"
 #include "platform/private_file.hpp"
 #include "platform/process.hpp"
 #include "platform/unique_fd.hpp"
@@ -43,57 +44,11 @@ sigset_t borrowing_signals() {
   return set;
 }
 
-[[noreturn]] void exec_command(const std::vector<std::string>& argv, int output) {
-  platform::redirect_to_null(0, O_RDONLY);
-  if (output >= 0) {
-    dup2(output, 1);
-  } else {
-    platform::redirect_to_null(1, O_WRONLY);
-  }
-  platform::redirect_to_null(2, O_WRONLY);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  (void)signal(SIGPIPE, SIG_DFL);  // nothing to do about a failure between fork and exec
-  execvp(args[0], args.data());
-  _exit(127);
-}
-
-void read_all(const platform::UniqueFd& from, std::string& into) {
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(from.get(), buf, sizeof buf)) != 0) {
-    if (n > 0) into.append(buf, static_cast<std::size_t>(n));
-    else if (errno != EINTR) break;
-  }
-}
-
 // Runs a command with no input and its output collected (or dropped); its exit code, -1 when it
-// could not run or did not end normally.
+// could not run or was left running because the copy is to end (a pop-up closes by itself once
+// the copy is gone).
 int run_command(const std::vector<std::string>& argv, std::string* output) {
-  int ends[2] = {-1, -1};
-  if (output != nullptr && pipe2(ends, O_CLOEXEC) != 0) return -1;
-  const platform::UniqueFd read_end(ends[0]);
-  platform::UniqueFd write_end(ends[1]);
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) exec_command(argv, write_end.get());
-  if (output != nullptr) {
-    write_end.reset();
-    read_all(read_end, *output);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-    if (Residence::end_requested()) {
-      // Leave it: a pop-up closes by itself once the copy is gone.
-      return -1;
-    }
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return platform::run_for_output(argv, output, &Residence::end_requested).value_or(-1);
 }
 
 std::string shell_quoted(const std::string& s) {
@@ -233,12 +188,11 @@ class ShellGuard {
     if (pipe2(ends, O_CLOEXEC) != 0) return;
     platform::UniqueFd read_end(ends[0]);
     platform::UniqueFd write_end(ends[1]);
-    pid_ = fork();
-    if (pid_ == 0) {
+    guard_ = platform::start_helper([&] {
       write_end.reset();
       watch(read_end.get(), tty, shell, parent);
-    }
-    if (pid_ > 0) to_guard_ = std::move(write_end);
+    });
+    if (guard_.started()) to_guard_ = std::move(write_end);
   }
   ShellGuard(const ShellGuard&) = delete;
   ShellGuard& operator=(const ShellGuard&) = delete;
@@ -257,7 +211,7 @@ class ShellGuard {
     if (!to_guard_.valid()) return;
     send(&kGuardDone, 1);
     to_guard_.reset();
-    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
+    guard_.wait();
   }
 
  private:
@@ -308,7 +262,7 @@ class ShellGuard {
     close_range(high + 1, ~0U, 0);
   }
 
-  pid_t pid_ = -1;
+  platform::Child guard_;
   platform::UniqueFd to_guard_;
 };
 

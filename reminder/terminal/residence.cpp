@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/child_process.hpp"
 #include "platform/process.hpp"
 #include "platform/text_sink.hpp"
 
@@ -182,9 +183,9 @@ int Residence::install(int mode, const std::function<void()>& check) {
   if (flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? kAlreadyLoaded : kNoLockFile;
   platform::standard_output().flush();
   (void)std::fflush(nullptr);  // only so that no buffered text is written twice
-  const pid_t pid = fork();
-  if (pid < 0) return kCannotFork;
-  if (pid == 0) run_resident(std::move(lock), check);
+  const platform::Child copy = platform::start_helper([&] { run_resident(std::move(lock), check); });
+  if (!copy.started()) return kCannotFork;
+  const pid_t pid = copy.pid();
   // The lock stays with the copy, which shares it.
   // Without its id the copy still holds the lock; remove then reports that it cannot end it.
   const std::string text = std::to_string(pid) + "\n";
