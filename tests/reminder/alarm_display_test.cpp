@@ -24,6 +24,7 @@
 #include "reminder/popup.hpp"
 #include "reminder/resident.hpp"
 #include "reminder/terminal/home_terminal.hpp"
+#include "reminder/terminal/tmux_popup.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {
