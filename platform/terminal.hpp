@@ -31,8 +31,8 @@ struct InputEvent {
   static InputEvent of_mouse(MouseReport m) { return {Kind::mouse, 0, m}; }
 };
 
-// What lies beneath one cell of a pop-up: the terminal bytes that draw it, at a cell of the
-// pop-up.
+// What lies beneath one cell of a pop-up: the terminal bytes that draw it from the default
+// colours on, at a cell of the pop-up.
 struct CellBeneath {
   CellPos at;
   std::string bytes;

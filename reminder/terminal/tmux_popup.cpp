@@ -212,7 +212,7 @@ std::vector<std::string> TmuxPopups::cells_beneath(const Client& client, const s
   std::vector<std::string> beneath;
   for (const CellPos& cell : cells) {
     const int row = cell.row - client.status_rows_on_top;
-    std::string bytes = "\x1b[0m ";
+    std::string bytes = " ";
     for (const Pane& p : panes) {
       if (row < p.top || row >= p.top + p.height || cell.col < p.left || cell.col >= p.left + p.width) continue;
       const std::string line_no = std::to_string(row - p.top);

@@ -63,7 +63,7 @@ int status_rows_on_top(std::string_view status, std::string_view position) {
 }
 
 std::string captured_cell(std::string_view line, int col) {
-  std::string colours = "\x1b[0m";
+  std::string colours;
   int at = 0;
   while (!line.empty()) {
     if (line.front() == kEsc) {

@@ -36,9 +36,10 @@ CellPos pc_screen_origin(const TmuxView& view);
 // status-position.
 int status_rows_on_top(std::string_view status, std::string_view position);
 
-// The terminal bytes that draw column col of one line of `capture-pane -e` with its colours:
-// a reset, every colour change before the cell, and its character (a blank past the line's
-// end). Nothing but colour changes and printable characters comes through.
+// The terminal bytes that draw column col of one line of `capture-pane -e` with its colours,
+// from the default colours on: every colour change before the cell, as tmux gave it, and its
+// character (a blank past the line's end). Nothing but colour changes and printable
+// characters comes through.
 std::string captured_cell(std::string_view line, int col);
 
 // text as one argument of a tmux command file, double-quoted, with nothing in it expanded

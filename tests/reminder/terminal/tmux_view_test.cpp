@@ -72,15 +72,15 @@ TEST(TmuxView, ACapturedCellKeepsEveryColourChangeBeforeItAndItsCharacter) {
     std::string cell;
   };
   const Case cases[] = {
-      {"plain", "abc", 1, "\x1b[0mb"},
-      {"colours add up", "a\x1b[31mb\x1b[1mcd", 3, "\x1b[0m\x1b[31m\x1b[1md"},
-      {"a change after the cell is left out", "ab\x1b[44mc", 1, "\x1b[0mb"},
-      {"two-byte and three-byte characters count as one cell", "\xc3\xa4\xe2\x94\x82x", 2, "\x1b[0mx"},
-      {"a box character", "a\x1b[32m\xe2\x94\x82", 1, "\x1b[0m\x1b[32m\xe2\x94\x82"},
-      {"past the end of the line a blank", "\x1b[7mab", 5, "\x1b[0m\x1b[7m "},
-      {"a hyperlink is skipped", "\x1b]8;;http://x\x1b\\ab", 1, "\x1b[0mb"},
-      {"control bytes and other sequences are dropped", "\x07\x1b[2Ja\x1b[?25lb", 1, "\x1b[0mb"},
-      {"a broken sequence at the end", "ab\x1b[3", 2, "\x1b[0m "},
+      {"plain", "abc", 1, "b"},
+      {"colours add up", "a\x1b[31mb\x1b[1mcd", 3, "\x1b[31m\x1b[1md"},
+      {"a change after the cell is left out", "ab\x1b[44mc", 1, "b"},
+      {"two-byte and three-byte characters count as one cell", "\xc3\xa4\xe2\x94\x82x", 2, "x"},
+      {"a box character", "a\x1b[32m\xe2\x94\x82", 1, "\x1b[32m\xe2\x94\x82"},
+      {"past the end of the line a blank", "\x1b[7mab", 5, "\x1b[7m "},
+      {"a hyperlink is skipped", "\x1b]8;;http://x\x1b\\ab", 1, "b"},
+      {"control bytes and other sequences are dropped", "\x07\x1b[2Ja\x1b[?25lb", 1, "b"},
+      {"a broken sequence at the end", "ab\x1b[3", 2, " "},
   };
   for (const Case& c : cases) EXPECT_EQ(reminder::terminal::captured_cell(c.line, c.col), c.cell) << c.what;
 }
