@@ -6,6 +6,7 @@
 #include "calculator/pad.hpp"
 #include "platform/cp437.hpp"
 #include "platform/cp437_literal.hpp"
+#include "platform/tty/ansi.hpp"
 
 namespace calculator {
 
@@ -70,11 +71,8 @@ constexpr std::string_view kGoodbye =
     "Zifro Junior 1.0 beendet. Danke fürs Rechnen!\n"_cp437
     "Freie Fassung für Textterminals; Weitergabe erwünscht.\n"_cp437;
 
-// Light grey on blue, as ANSI colours for the box on standard output.
+// Light grey on blue, also as ANSI colours for the box on standard output.
 constexpr std::uint8_t kBoxAttr = 0x17;
-constexpr std::string_view kBoxColour = "\x1b[0;37;44m";
-constexpr std::string_view kPlainColour = "\x1b[0m";
-constexpr std::string_view kClearTerminal = "\x1b[H\x1b[2J";
 
 constexpr char kBoxSide = '\xB3';  // │
 constexpr char kBoxRule = '\xCD';  // ═
@@ -106,13 +104,13 @@ bool asks_for_designation(const std::vector<std::string>& args) {
 }
 
 void show_box(platform::TextSink& out, bool colour) {
-  if (colour) out << kClearTerminal;
+  if (colour) out << platform::tty::kClearTerminal;
   out << '\n';
   const auto lines = information_box();
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (colour) out << kBoxColour;
+    if (colour) out << platform::tty::plain_sgr(kBoxAttr);
     say(out, lines[i]);
-    if (colour) out << kPlainColour;
+    if (colour) out << platform::tty::kResetColours;
     if (i + 1 < lines.size()) out << '\n';
   }
   out << "\n\n";

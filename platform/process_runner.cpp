@@ -1,9 +1,6 @@
 #include "platform/process_runner.hpp"
 
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,16 +8,13 @@
 #include <csignal>
 #include <numeric>
 
-#include "platform/unique_fd.hpp"
+#include "platform/child_process.hpp"
 
 extern char** environ;
 
 namespace platform {
 
 namespace {
-
-// Where a program without a slash is looked for when the environment names no search path.
-constexpr std::string_view kDefaultSearchPath = "/usr/local/bin:/usr/bin:/bin";
 
 std::string_view name_of(std::string_view entry) { return entry.substr(0, entry.find('=')); }
 
@@ -51,82 +45,6 @@ class SignalsWhileWaiting {
   struct sigaction saved_[std::size(kKeyboardSignals)]{};
   struct sigaction saved_stop_ {};
 };
-
-std::vector<char*> pointers_to(const std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  pointers.reserve(strings.size() + 1);
-  for (const auto& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-// In the child, between fork and exec: async-signal-safe calls only.
-void reset_signals() {
-  struct sigaction by_default {};
-  by_default.sa_handler = SIG_DFL;
-  sigemptyset(&by_default.sa_mask);
-  for (int sig = 1; sig < NSIG; ++sig) {
-    if (sig != SIGKILL && sig != SIGSTOP) sigaction(sig, &by_default, nullptr);
-  }
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-}
-
-// Every descriptor from 3 up closes as the program starts; the report pipe with them.
-void close_others_at_exec(int highest) {
-  if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
-  for (int fd = 3; fd <= highest; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
-}
-
-void write_error(int fd, int error) { [[maybe_unused]] const ssize_t n = write(fd, &error, sizeof error); }
-
-[[noreturn]] void become_program(const char* path, char* const argv[], char* const envp[], int console, int report,
-                                 int highest_fd, int handed_fd) {
-  reset_signals();
-  if (report <= STDERR_FILENO) report = fcntl(report, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-  if (console >= 0) {
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-      if (console == fd) {
-        fcntl(fd, F_SETFD, 0);
-      } else if (dup2(console, fd) < 0) {
-        write_error(report, errno);
-        _exit(127);
-      }
-    }
-  }
-  close_others_at_exec(highest_fd);
-  if (handed_fd > STDERR_FILENO) fcntl(handed_fd, F_SETFD, 0);
-  execve(path, argv, envp);
-  write_error(report, errno);
-  _exit(127);
-}
-
-// The exec's error number, told back through the pipe; 0 when exec closed it unwritten.
-int exec_error(int read_end) {
-  int error = 0;
-  for (;;) {
-    const ssize_t n = read(read_end, &error, sizeof error);
-    if (n == static_cast<ssize_t>(sizeof error)) return error;
-    if (n < 0 && errno == EINTR) continue;
-    return 0;
-  }
-}
-
-int wait_for(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return 0;
-  }
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return WEXITSTATUS(status);
-}
-
-int highest_descriptor() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 65535;
-  return static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1 << 20)) - 1;
-}
 
 RunOutcome not_started(int error) { return {false, 0, error}; }
 
@@ -197,27 +115,16 @@ std::optional<std::string> find_program(std::string_view name, std::string_view 
 
 RunOutcome ForkExecRunner::start_and_wait(const std::vector<std::string>& argv, const Environment& environment,
                                           int handed_fd) {
-  if (argv.empty()) return not_started(EINVAL);
-  const auto path = find_program(argv[0], environment.get("PATH").value_or(std::string(kDefaultSearchPath)));
-  if (!path) return not_started(ENOENT);
-  // Everything the child uses is made before the fork: between fork and exec nothing allocates.
-  std::vector<char*> args = pointers_to(argv);
-  std::vector<char*> envp = pointers_to(environment.entries());
-  const int highest_fd = highest_descriptor();
-  int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) return not_started(errno);
-  UniqueFd read_end(ends[0]);
-  UniqueFd write_end(ends[1]);
+  ChildSpec spec;
+  spec.argv = argv;
+  spec.environment = &environment;
+  if (console_ >= 0) spec.input = spec.output = spec.error = ChildFile::of(console_);
+  spec.handed_fd = handed_fd;
+  spec.default_signals = true;
   const SignalsWhileWaiting signals;
-  const pid_t pid = fork();
-  if (pid < 0) return not_started(errno);
-  if (pid == 0)
-    become_program(path->c_str(), args.data(), envp.data(), console_, write_end.get(), highest_fd, handed_fd);
-  write_end.reset();
-  const int error = exec_error(read_end.get());
-  const int status = wait_for(pid);
-  if (error != 0) return not_started(error);
-  return {true, status, 0};
+  Child child = start_child(spec);
+  if (!child.started()) return not_started(child.error());
+  return {true, child.wait().value_or(0), 0};
 }
 
 RunOutcome RecordingRunner::start_and_wait(const std::vector<std::string>& argv, const Environment& environment,

@@ -42,6 +42,13 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// A cell, counted from 0 at the top left of a screen or a client.
+struct CellPos {
+  int row = 0;
+  int col = 0;
+  bool operator==(const CellPos&) const = default;
+};
+
 class Screen {
  public:
   Screen();

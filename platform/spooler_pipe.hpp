@@ -10,14 +10,13 @@
 // long as for a locked file and then ended, with all it started: the job counts as failed.
 
 #include <signal.h>
-#include <sys/types.h>
 
 #include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/unique_fd.hpp"
+#include "platform/child_process.hpp"
 
 namespace platform {
 
@@ -34,7 +33,7 @@ class SpoolerPipe {
   SpoolerPipe(const SpoolerPipe&) = delete;
   SpoolerPipe& operator=(const SpoolerPipe&) = delete;
 
-  bool started() const { return pid_ > 0; }
+  bool started() const { return child_.started(); }
 
   // Writes all bytes to the spooler's standard input; false once any write failed or the
   // spooler took nothing for the whole patience.
@@ -53,8 +52,7 @@ class SpoolerPipe {
   std::chrono::milliseconds patience_;
   struct sigaction saved_pipe_action_ {};
   bool restore_pipe_action_ = false;
-  pid_t pid_ = -1;
-  UniqueFd input_;
+  Child child_;
   bool failed_ = false;
   bool stalled_ = false;  // given up on: ended without waiting any longer
 };

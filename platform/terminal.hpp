@@ -2,6 +2,7 @@
 // What the programs need of a terminal: show the screen, deliver keys and mouse reports.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/keys.hpp"
@@ -28,6 +29,13 @@ struct InputEvent {
 
   static InputEvent of_key(keys::Key k) { return {Kind::key, k, {}}; }
   static InputEvent of_mouse(MouseReport m) { return {Kind::mouse, 0, m}; }
+};
+
+// What lies beneath one cell of a pop-up: the terminal bytes that draw it from the default
+// colours on, at a cell of the pop-up.
+struct CellBeneath {
+  CellPos at;
+  std::string bytes;
 };
 
 class Terminal {

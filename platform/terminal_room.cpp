@@ -80,10 +80,6 @@ std::optional<TerminalSize> room_to_ask_for(TerminalSize now) {
   return TerminalSize{std::max(now.rows, kScreenRowsWanted), std::max(now.cols, kScreenColsWanted)};
 }
 
-std::string size_request(TerminalSize size) {
-  return "\x1b[8;" + std::to_string(size.rows) + ";" + std::to_string(size.cols) + "t";
-}
-
 std::wstring_view too_small_notice(TerminalHost host, bool asked) {
   if (host == TerminalHost::tmux) return kTmuxNotice;
   return asked ? kAskedNotice : kPlainNotice;

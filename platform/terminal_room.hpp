@@ -29,9 +29,6 @@ bool may_ask_for_room(TerminalHost host, const char* resize_setting);
 // when the screen fits already or the size is unknown.
 std::optional<TerminalSize> room_to_ask_for(TerminalSize now);
 
-// The bytes that ask the terminal for a size in characters.
-std::string size_request(TerminalSize size);
-
 // What the terminal shows while it is too small: paragraphs apart by line ends, the first the
 // request to enlarge it, the rest how (asked: the program has asked the terminal to grow).
 std::wstring_view too_small_notice(TerminalHost host, bool asked);

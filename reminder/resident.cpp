@@ -60,12 +60,12 @@ std::string status_message(const AlarmWindow& window, int hour, int minute) {
   return text;
 }
 
-platform::HomeTerminal::Popup try_popup(const AlarmDisplayContext& context, const AlarmWindow& window, int hour,
+terminal::HomeTerminal::Popup try_popup(const AlarmDisplayContext& context, const AlarmWindow& window, int hour,
                                         int minute) {
   // The file goes with the launch, whether the pop-up was shown or not.
   std::optional<PopupLaunch> launch;
   const auto command =
-      [&](const platform::HomeTerminal::PopupPlace& place) -> std::optional<platform::HomeTerminal::PopupCommand> {
+      [&](const terminal::HomeTerminal::PopupPlace& place) -> std::optional<terminal::HomeTerminal::PopupCommand> {
     // A window shown again on another client, later, tells the time it is shown there.
     const platform::DateTime shown = context.clock.now();
     launch =
@@ -73,9 +73,9 @@ platform::HomeTerminal::Popup try_popup(const AlarmDisplayContext& context, cons
                      PopupCall{window, shown.hour, shown.minute, context.copy_pid, place.own_window, place.beneath},
                      new_popup_token());
     if (!launch) return std::nullopt;
-    return platform::HomeTerminal::PopupCommand{launch->argv, launch->env};
+    return terminal::HomeTerminal::PopupCommand{launch->argv, launch->env};
   };
-  const platform::HomeTerminal::PopupRequest request{kPopupArea,
+  const terminal::HomeTerminal::PopupRequest request{kPopupArea,
                                                      {std::begin(kSeeThrough), std::end(kSeeThrough)},
                                                      kPopupMinWidth,
                                                      status_message(window, hour, minute)};
@@ -86,19 +86,19 @@ platform::HomeTerminal::Popup try_popup(const AlarmDisplayContext& context, cons
 bool try_terminal(const AlarmDisplayContext& context, const AlarmWindow& window, int hour, int minute,
                   const std::function<void()>& elsewhere) {
   switch (context.home.owner()) {
-    case platform::HomeTerminal::Owner::gone: elsewhere(); return true;
-    case platform::HomeTerminal::Owner::shell: {
+    case terminal::HomeTerminal::Owner::gone: elsewhere(); return true;
+    case terminal::HomeTerminal::Owner::shell: {
       bool shown = false;
       switch (context.home.take_over([&] { shown = alarm_on_terminal(context, window, hour, minute); })) {
-        case platform::HomeTerminal::Borrow::lent:
+        case terminal::HomeTerminal::Borrow::lent:
           if (!shown) elsewhere();
           return true;
-        case platform::HomeTerminal::Borrow::busy:
+        case terminal::HomeTerminal::Borrow::busy:
           // A shell that will not lend its terminal may do so all day: the alarm is not kept silent.
           elsewhere();
           return false;
-        case platform::HomeTerminal::Borrow::resumed:
-        case platform::HomeTerminal::Borrow::wrapped:
+        case terminal::HomeTerminal::Borrow::resumed:
+        case terminal::HomeTerminal::Borrow::wrapped:
           // Whatever lets the shell run on will do so every time, and a wrapper would pass every
           // stop on: the shell is stopped once at most.
           elsewhere();
@@ -106,7 +106,7 @@ bool try_terminal(const AlarmDisplayContext& context, const AlarmWindow& window,
       }
       return false;
     }
-    case platform::HomeTerminal::Owner::other_program: elsewhere(); return false;
+    case terminal::HomeTerminal::Owner::other_program: elsewhere(); return false;
   }
   return false;
 }
@@ -116,19 +116,19 @@ bool try_terminal(const AlarmDisplayContext& context, const AlarmWindow& window,
 bool try_tmux(const AlarmDisplayContext& context, const AlarmWindow& window, int hour, int minute, bool in_minute,
               const std::function<void()>& elsewhere, const std::function<void()>& notice) {
   switch (try_popup(context, window, hour, minute)) {
-    case platform::HomeTerminal::Popup::shown: return true;
-    case platform::HomeTerminal::Popup::lost:
+    case terminal::HomeTerminal::Popup::shown: return true;
+    case terminal::HomeTerminal::Popup::lost:
       // Its tones have sounded in the pop-up; the window was not seen.
       notice();
       return true;
-    case platform::HomeTerminal::Popup::announced:
-    case platform::HomeTerminal::Popup::no_server:
-    case platform::HomeTerminal::Popup::failed:
+    case terminal::HomeTerminal::Popup::announced:
+    case terminal::HomeTerminal::Popup::no_server:
+    case terminal::HomeTerminal::Popup::failed:
       // A message on the status line makes no sound. A pop-up that does not run (the program
       // file was removed meanwhile, say) is not tried again and again.
       elsewhere();
       return true;
-    case platform::HomeTerminal::Popup::not_shown:
+    case terminal::HomeTerminal::Popup::not_shown:
       // No client wide enough for the whole alarm minute: the tones, and the pop-up as soon
       // as one attaches.
       if (!in_minute) elsewhere();
@@ -189,12 +189,12 @@ int run_popup(const PopupCall& call, const Devices& devices) {
   const int copy = call.copy_pid;
   const bool seen = run_alarm(
       screen, *terminal, *speaker, call.window, call.hour, call.minute,
-      [copy] { return !platform::Residence::process_alive(copy); }, call.own_window ? Origin{} : kPopupOrigin);
+      [copy] { return !terminal::Residence::process_alive(copy); }, call.own_window ? Origin{} : kPopupOrigin);
   return seen ? 0 : kPopupClosedUnseen;
 }
 
 int ResidentPackage::install(const ResidentImage& image) {
-  platform::PosixHomeTerminal home;
+  terminal::PosixHomeTerminal home;
   platform::SystemClock clock;
   // The process id and the private directory are the copy's, known once it runs.
   const char* notify = std::getenv("KMX_NOTIFY");
@@ -204,7 +204,7 @@ int ResidentPackage::install(const ResidentImage& image) {
                                     devices_,
                                     platform::program_path(),
                                     0,
-                                    &platform::Residence::end_requested,
+                                    &terminal::Residence::end_requested,
                                     std::filesystem::path(),
                                     notice_mode_of(notify ? notify : ""),
                                     platform::sound_mode_of(sound ? sound : "") != platform::SoundMode::off};
@@ -212,12 +212,12 @@ int ResidentPackage::install(const ResidentImage& image) {
       clock, image.alarm,
       [&](int hour, int minute) {
         AlarmDisplayContext in_copy = context;
-        in_copy.copy_pid = platform::Residence::current_pid();
-        in_copy.private_dir = platform::Residence::runtime_dir(false).value_or(std::filesystem::path());
+        in_copy.copy_pid = terminal::Residence::current_pid();
+        in_copy.private_dir = terminal::Residence::runtime_dir(false).value_or(std::filesystem::path());
         show_alarm(in_copy, image.window, hour, minute);
       },
       [this] { return residence_.remove(); });
-  return residence_.install(platform::Residence::kPeriodic, [&] { check(); });
+  return residence_.install(terminal::Residence::kPeriodic, [&] { check(); });
 }
 
 }  // namespace reminder

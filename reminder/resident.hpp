@@ -24,14 +24,14 @@
 #include <string>
 
 #include "platform/clock.hpp"
-#include "platform/home_terminal.hpp"
-#include "platform/residence.hpp"
 #include "platform/speaker.hpp"
 #include "platform/terminal.hpp"
-#include "platform/tmux_view.hpp"
 #include "reminder/alarm.hpp"
 #include "reminder/notice.hpp"
 #include "reminder/popup.hpp"
+#include "reminder/terminal/home_terminal.hpp"
+#include "reminder/terminal/residence.hpp"
+#include "reminder/terminal/tmux_view.hpp"
 #include "reminder/transient.hpp"
 
 namespace reminder {
@@ -60,7 +60,7 @@ struct Devices {
 };
 
 struct AlarmDisplayContext {
-  platform::HomeTerminal& home;
+  terminal::HomeTerminal& home;
   platform::Clock& clock;
   const Devices& devices;
   std::filesystem::path program;  // started again for the pop-up
@@ -75,7 +75,7 @@ struct AlarmDisplayContext {
 inline constexpr platform::Rect kPopupArea = kAlarmArea;
 inline constexpr Origin kPopupOrigin{kAlarmArea.top, kAlarmArea.left};
 // The pop-up's cells that neither the window nor its shadow covers show what lies beneath.
-inline constexpr platform::CellPos kSeeThrough[] = {{4, 77}, {4, 78}, {11, 2}, {11, 3}};
+inline constexpr terminal::CellPos kSeeThrough[] = {{4, 77}, {4, 78}, {11, 2}, {11, 3}};
 // A client narrower than the PC screen cannot show the window where it belongs.
 inline constexpr int kPopupMinWidth = platform::kScreenCols;
 
@@ -95,7 +95,7 @@ class ResidentPackage final : public Package {
 
  private:
   Devices devices_;
-  platform::Residence residence_;
+  terminal::Residence residence_;
 };
 
 }  // namespace reminder

@@ -2,16 +2,14 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include <libnotify/notify.h>
 
+#include "platform/child_process.hpp"
 #include "platform/process.hpp"
 
 namespace platform {
@@ -99,17 +97,14 @@ void send_desktop_notice(const std::string& summary, const std::string& body) {
   const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (bus == nullptr || *bus == '\0') return;
   // Twice apart: the caller waits only for the first, which ends at once, and keeps no child.
-  const pid_t first = fork();
-  if (first < 0) return;
-  if (first == 0) {
-    if (fork() == 0) {
+  Child first = start_helper([&] {
+    start_helper([&] {
       close_range(3, ~0U, 0);  // the caller's lock file stays the caller's alone
       redirect_to_null(2, O_WRONLY);
       show(summary, body);
-    }
-    _exit(0);
-  }
-  while (waitpid(first, nullptr, 0) < 0 && errno == EINTR) {}
+    });
+  });
+  if (first.started()) first.wait();
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/dos_file.hpp"
 #include "platform/terminal_room.hpp"
+#include "platform/tty/ansi.hpp"
 #include "platform/tty/restore.hpp"
 
 namespace platform::tty {

@@ -15,6 +15,7 @@
 #include "platform/cp437.hpp"
 #include "platform/dos_file.hpp"
 #include "platform/text_style.hpp"
+#include "platform/tty/ansi.hpp"
 #include "platform/tty/draw_strings.hpp"
 #include "platform/unique_fd.hpp"
 
@@ -27,26 +28,16 @@ constexpr keys::Key kNulKey = 0x0300;
 // A terminal that is gone ends the pop-up at its next read.
 void write_all(int fd, std::string_view bytes) { (void)platform::write_all(fd, bytes.data(), bytes.size()); }
 
-// Select Graphic Rendition for a PC attribute where the terminal has no description: the eight
-// colours, bright foregrounds as 90..97, which every colour terminal of today takes.
-std::string sgr(std::uint8_t attr) {
-  const int fg = terminal_colour(attr & 15);
-  const int bg = terminal_colour((attr >> 4) & 7);
-  std::string s = "\x1b[0;" + std::to_string(fg < 8 ? 30 + fg : 90 + fg - 8) + ";" + std::to_string(40 + bg);
-  if (attr & 0x80) s += ";5";
-  return s + "m";
-}
-
 using AttributeBytes = std::array<std::string, 256>;
 
 // What each attribute sends: as the terminal's description has it (bright colours bold only
-// where it has 8 colours), or plain sequences.
+// where it has 8 colours), or plain sequences where the terminal has no description.
 AttributeBytes attribute_bytes_of(int fd) {
   AttributeBytes bytes;
   const bool described = tty::load_description(fd);
   for (int attr = 0; attr < 256; ++attr) {
     const auto pc = static_cast<std::uint8_t>(attr);
-    bytes[pc] = described ? tty::attribute_bytes(pc) : sgr(pc);
+    bytes[pc] = described ? tty::attribute_bytes(pc) : tty::plain_sgr(pc);
   }
   return bytes;
 }
@@ -84,7 +75,8 @@ class PopupTerminal final : public Terminal {
     }
     for (const CellBeneath& cell : beneath_) {
       if (cell.at.row < rows && cell.at.col < cols) {
-        out += "\x1b[" + std::to_string(cell.at.row + 1) + ";" + std::to_string(cell.at.col + 1) + "H" + cell.bytes;
+        out += "\x1b[" + std::to_string(cell.at.row + 1) + ";" + std::to_string(cell.at.col + 1) + "H" +
+               std::string(tty::kResetColours) + cell.bytes;
       }
     }
     out += "\x1b[0m";

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/terminal.hpp"
-#include "platform/tmux_view.hpp"
 
 namespace platform {
 

@@ -2,7 +2,8 @@
 #   platform      includes platform only
 #   kit           includes kit and platform
 #   calendar      includes calendar, kit and platform
-#   reminder      includes reminder and platform
+#   reminder      includes reminder (reminder/terminal among it) and platform
+#   reminder/terminal includes reminder/terminal and platform
 #   calculator    includes calculator and platform
 #   ical          includes ical, platform and the calendar's data files and dates
 #                 (calendar/store, records, dates), never the kit or the screens
@@ -20,22 +21,33 @@ endif()
 set(allowed_platform platform)
 set(allowed_kit kit platform)
 set(allowed_calendar calendar kit platform)
-set(allowed_reminder reminder platform)
+set(allowed_reminder reminder reminder/terminal platform)
+set(allowed_reminder/terminal reminder/terminal platform)
 set(allowed_calculator calculator platform)
 set(allowed_ical ical calendar platform)
-set(modules platform kit calendar reminder calculator ical)
+set(modules platform kit calendar reminder reminder/terminal calculator ical)
 set(ical_calendar_headers "^calendar/(store|records|dates)\\.hpp$")
 set(device_headers "^(n?curses[^/]*\\.h|ncursesw?/.*|term\\.h|termcap\\.h|alsa/.*)$")
 set(desktop_headers "^(libnotify/.*|glib.*|gio/.*)$")
 
-# The first folder of a path inside the source tree; empty for a path outside it.
+# The library a path inside the source tree belongs to (reminder/terminal, else its first
+# folder); empty for a path outside the tree.
+function(library_of_relative relative out)
+  if(relative MATCHES "^reminder/terminal/")
+    set(${out} reminder/terminal PARENT_SCOPE)
+  else()
+    string(REGEX REPLACE "/.*" "" top "${relative}")
+    set(${out} ${top} PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(top_folder path out)
   file(RELATIVE_PATH relative ${SOURCE_DIR} ${path})
   if(relative MATCHES "^\\.\\./")
     set(${out} "" PARENT_SCOPE)
   else()
-    string(REGEX REPLACE "/.*" "" top "${relative}")
-    set(${out} ${top} PARENT_SCOPE)
+    library_of_relative("${relative}" library)
+    set(${out} ${library} PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -56,7 +68,7 @@ list(FILTER sources EXCLUDE REGEX "^(build[^/]*|\\.[^/]*)/")
 
 set(faults)
 foreach(source ${sources})
-  string(REGEX REPLACE "/.*" "" module "${source}")
+  library_of_relative("${source}" module)
   file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "^[ \t]*#[ \t]*include")
   foreach(line ${lines})
     if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>")

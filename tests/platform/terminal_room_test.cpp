@@ -3,6 +3,7 @@
 // and a narrow one of 60 x 15.
 
 #include "platform/terminal_room.hpp"
+#include "platform/tty/ansi.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +51,8 @@ TEST(TerminalRoom, AskedSizeIsAtLeastThePcScreenAndNeverSmallerThanNow) {
       {{0, 0}, std::nullopt},           {{0, 80}, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::room_to_ask_for(c.now), c.asked) << c.now.rows << "x" << c.now.cols;
-  EXPECT_EQ(platform::size_request({25, 80}), "\x1b[8;25;80t");
-  EXPECT_EQ(platform::size_request({24, 132}), "\x1b[8;24;132t");
+  EXPECT_EQ(platform::tty::size_request({25, 80}), "\x1b[8;25;80t");
+  EXPECT_EQ(platform::tty::size_request({24, 132}), "\x1b[8;24;132t");
 }
 
 TEST(TerminalRoom, EveryNoticeFitsSmallTerminalsAndBeginsWithTheRequestToEnlarge) {

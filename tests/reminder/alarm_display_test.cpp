@@ -19,19 +19,20 @@
 #include <vector>
 
 #include "platform/headless_terminal.hpp"
-#include "platform/home_terminal.hpp"
 #include "platform/keys.hpp"
 #include "platform/text_format.hpp"
 #include "reminder/popup.hpp"
 #include "reminder/resident.hpp"
+#include "reminder/terminal/home_terminal.hpp"
+#include "reminder/terminal/tmux_popup.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::DateTime;
-using platform::HomeTerminal;
-using Owner = platform::HomeTerminal::Owner;
+using reminder::terminal::HomeTerminal;
+using Owner = reminder::terminal::HomeTerminal::Owner;
 
 DateTime at(int hour, int minute, int second = 0, int day = 15) { return DateTime{1995, 3, day, hour, minute, second}; }
 
@@ -624,8 +625,8 @@ TEST(PopupCall, TheAppointmentStaysOffTmuxsCommandLine) {
   auto launch = reminder::popup_launch(dir.path(), "/opt/kmx/KMXMEMO.EXE", call, reminder::new_popup_token());
   ASSERT_TRUE(launch);
   std::string command_line;
-  for (const auto& arg : platform::tmux_popup_command("/tmp/tmux-0/default", "/dev/pts/3", reminder::kPopupArea,
-                                                      launch->argv, launch->env)) {
+  for (const auto& arg : reminder::terminal::tmux_popup_command("/tmp/tmux-0/default", "/dev/pts/3",
+                                                                reminder::kPopupArea, launch->argv, launch->env)) {
     command_line += arg + " ";
   }
   EXPECT_NE(command_line.find("display-popup"), std::string::npos);

@@ -1,4 +1,4 @@
-#include "platform/residence.hpp"
+#include "reminder/terminal/residence.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,10 +14,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/child_process.hpp"
 #include "platform/process.hpp"
 #include "platform/text_sink.hpp"
 
-namespace platform {
+namespace reminder::terminal {
 
 namespace {
 
@@ -43,7 +44,7 @@ std::optional<int> read_pid(int fd) {
   char buf[32] = {};
   const ssize_t n = pread(fd, buf, sizeof buf - 1, 0);
   if (n <= 0) return std::nullopt;
-  return parse_pid(std::string_view(buf, static_cast<std::size_t>(n)));
+  return platform::parse_pid(std::string_view(buf, static_cast<std::size_t>(n)));
 }
 
 enum class Holder { yes, no, foreign };
@@ -139,7 +140,7 @@ bool Residence::end_requested() {
 }
 
 bool Residence::process_alive(int pid) {
-  const char state = process_state(pid);
+  const char state = platform::process_state(pid);
   return state != 0 && state != 'Z' && state != 'X';
 }
 
@@ -171,20 +172,20 @@ int Residence::install(int mode, const std::function<void()>& check) {
   const auto dir = runtime_dir(true);
   if (!dir) return kNoRuntimeDir;
   const std::filesystem::path path = lock_file(*dir);
-  UniqueFd lock;
+  platform::UniqueFd lock;
   {
-    const UniqueFd opened(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    const platform::UniqueFd opened(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!opened.valid()) return kNoLockFile;
     // Above the standard files, which the copy points to /dev/null.
     lock.reset(fcntl(opened.get(), F_DUPFD_CLOEXEC, 3));
   }
   if (!lock.valid()) return kNoLockFile;
   if (flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? kAlreadyLoaded : kNoLockFile;
-  standard_output().flush();
+  platform::standard_output().flush();
   (void)std::fflush(nullptr);  // only so that no buffered text is written twice
-  const pid_t pid = fork();
-  if (pid < 0) return kCannotFork;
-  if (pid == 0) run_resident(std::move(lock), check);
+  const platform::Child copy = platform::start_helper([&] { run_resident(std::move(lock), check); });
+  if (!copy.started()) return kCannotFork;
+  const pid_t pid = copy.pid();
   // The lock stays with the copy, which shares it.
   // Without its id the copy still holds the lock; remove then reports that it cannot end it.
   const std::string text = std::to_string(pid) + "\n";
@@ -193,12 +194,12 @@ int Residence::install(int mode, const std::function<void()>& check) {
   _exit(0);
 }
 
-void Residence::run_resident(UniqueFd lock, const std::function<void()>& check) {
+void Residence::run_resident(platform::UniqueFd lock, const std::function<void()>& check) {
   setpgid(0, 0);
   set_resident_signals();
-  redirect_to_null(0, O_RDONLY);
-  redirect_to_null(1, O_WRONLY);
-  redirect_to_null(2, O_WRONLY);
+  platform::redirect_to_null(0, O_RDONLY);
+  platform::redirect_to_null(1, O_WRONLY);
+  platform::redirect_to_null(2, O_WRONLY);
   close_other_files(lock.get());
   // The copy keeps no directory busy; nothing it does depends on the current one.
   [[maybe_unused]] const int moved = chdir("/");
@@ -223,7 +224,7 @@ int Residence::remove() {
   const auto dir = runtime_dir(false);
   if (!dir) return kNotLoaded;
   const std::filesystem::path path = lock_file(*dir);
-  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  const platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   if (!fd.valid()) return errno == ENOENT ? kNotLoaded : kCannotRemove;
   struct stat file {};
   if (fstat(fd.get(), &file) != 0 || try_lock(fd.get())) return kNotLoaded;
@@ -242,4 +243,4 @@ int Residence::remove() {
   return kCannotRemove;
 }
 
-}  // namespace platform
+}  // namespace reminder::terminal

@@ -4,14 +4,15 @@
 // its prompt.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/screen.hpp"
-#include "platform/tmux_view.hpp"
+#include "reminder/terminal/tmux_view.hpp"
 
-namespace platform {
+namespace reminder::terminal {
 
 // The terminal a resident copy was started from, reached again from the background.
 class HomeTerminal {
@@ -36,7 +37,7 @@ class HomeTerminal {
     std::vector<std::string> env;  // NAME=VALUE
   };
   struct PopupRequest {
-    Rect area;  // on the PC screen
+    platform::Rect area;  // on the PC screen
     // Cells of the PC screen, inside area, that the run leaves as they are beneath.
     std::vector<CellPos> see_through;
     int min_width = 0;
@@ -85,48 +86,24 @@ class HomeTerminal {
   virtual void ring_bell() = 0;
 };
 
-// The tmux command that shows argv in a pop-up over area, given in client cells, on the named
-// client.
-std::vector<std::string> tmux_popup_command(const std::string& socket, const std::string& client, const Rect& area,
-                                            const std::vector<std::string>& argv, const std::vector<std::string>& env);
+class TmuxPopups;
 
-// The home terminal of this process: the controlling terminal and $TMUX as they are now. A
-// tmux pane whose environment has lost $TMUX is found through the server that runs the
-// session's leader: the pane whose terminal is the controlling terminal.
+// The home terminal of this process: the controlling terminal and tmux (see TmuxPopups) as they
+// are now.
 class PosixHomeTerminal final : public HomeTerminal {
  public:
   PosixHomeTerminal();
-  bool in_tmux() const override { return !tmux_socket_.empty() || tmux_server_ > 0; }
+  ~PosixHomeTerminal() override;
+  PosixHomeTerminal(const PosixHomeTerminal&) = delete;
+  PosixHomeTerminal& operator=(const PosixHomeTerminal&) = delete;
+  bool in_tmux() const override;
   Popup popup(const PopupRequest& request, const PopupCommandFor& command) override;
   Owner owner() override;
   Borrow take_over(const std::function<void()>& use) override;
   void ring_bell() override;
 
  private:
-  struct Client;
-  // The most recently active client (of the session with that id, if one is given), if it is
-  // wide enough; nullopt for none, and server_gone set when tmux does not answer.
-  std::optional<Client> active_client(int min_width, bool& server_gone, const std::string& session = {});
-  // Whether the client is still attached to the server.
-  bool attached(const Client& client);
-  TmuxView view_of(const Client& client);
-  std::vector<std::string> cells_beneath(const Client& client, const std::vector<CellPos>& cells);
-  bool has_popups();
-  // The pop-up on the client, and on the other clients of its session while they go away.
-  Popup in_popup_on_session(const Client& first, const PopupRequest& request, const PopupCommandFor& command);
-  Popup in_popup(const Client& client, const PopupRequest& request, const PopupCommandFor& command);
-  Popup in_own_window(const Client& client, const PopupCommandFor& command);
-  // Waits until the window (by id) has gone; closes it when its command has ended.
-  void wait_for_window_end(const std::string& window);
-  Popup on_status_line(const Client& client, const std::string& message);
-  int tmux(std::vector<std::string> args, std::string* output = nullptr);
-  void find_pane_of_terminal();
-
-  std::string tmux_socket_;
-  std::string home_pane_;
-  // Without $TMUX: the tmux server whose pane runs the session, when it does.
-  int tmux_server_ = 0;
-  std::optional<bool> has_popups_;
+  std::unique_ptr<TmuxPopups> tmux_;
 };
 
-}  // namespace platform
+}  // namespace reminder::terminal

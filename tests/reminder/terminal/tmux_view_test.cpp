@@ -1,14 +1,14 @@
 // Where the PC screen stands on a tmux client, single cells read from pane captures, and texts
 // handed to tmux's command parser.
 
-#include "platform/tmux_view.hpp"
+#include "reminder/terminal/tmux_view.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using platform::CellPos;
-using platform::TmuxView;
+using reminder::terminal::CellPos;
+using reminder::terminal::TmuxView;
 
 TmuxView client_80x25_pane(int top, int left, int width, int height) {
   return TmuxView{.client_width = 80,
@@ -54,14 +54,14 @@ TEST(TmuxView, ThePcScreenStandsOnThePaneWhenItHoldsAWholeScreenElseOnTheClient)
       {"pane in another window or zoomed away", hidden, {0, 0}},
       {"pane reaching past the client", cut_off, {0, 0}},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::pc_screen_origin(c.view), c.origin) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(reminder::terminal::pc_screen_origin(c.view), c.origin) << c.what;
 }
 
 TEST(TmuxView, StatusRowsOnTop) {
-  EXPECT_EQ(platform::status_rows_on_top("on", "top"), 1);
-  EXPECT_EQ(platform::status_rows_on_top("3", "top"), 3);
-  EXPECT_EQ(platform::status_rows_on_top("off", "top"), 0);
-  EXPECT_EQ(platform::status_rows_on_top("2", "bottom"), 0);
+  EXPECT_EQ(reminder::terminal::status_rows_on_top("on", "top"), 1);
+  EXPECT_EQ(reminder::terminal::status_rows_on_top("3", "top"), 3);
+  EXPECT_EQ(reminder::terminal::status_rows_on_top("off", "top"), 0);
+  EXPECT_EQ(reminder::terminal::status_rows_on_top("2", "bottom"), 0);
 }
 
 TEST(TmuxView, ACapturedCellKeepsEveryColourChangeBeforeItAndItsCharacter) {
@@ -72,24 +72,25 @@ TEST(TmuxView, ACapturedCellKeepsEveryColourChangeBeforeItAndItsCharacter) {
     std::string cell;
   };
   const Case cases[] = {
-      {"plain", "abc", 1, "\x1b[0mb"},
-      {"colours add up", "a\x1b[31mb\x1b[1mcd", 3, "\x1b[0m\x1b[31m\x1b[1md"},
-      {"a change after the cell is left out", "ab\x1b[44mc", 1, "\x1b[0mb"},
-      {"two-byte and three-byte characters count as one cell", "\xc3\xa4\xe2\x94\x82x", 2, "\x1b[0mx"},
-      {"a box character", "a\x1b[32m\xe2\x94\x82", 1, "\x1b[0m\x1b[32m\xe2\x94\x82"},
-      {"past the end of the line a blank", "\x1b[7mab", 5, "\x1b[0m\x1b[7m "},
-      {"a hyperlink is skipped", "\x1b]8;;http://x\x1b\\ab", 1, "\x1b[0mb"},
-      {"control bytes and other sequences are dropped", "\x07\x1b[2Ja\x1b[?25lb", 1, "\x1b[0mb"},
-      {"a broken sequence at the end", "ab\x1b[3", 2, "\x1b[0m "},
+      {"plain", "abc", 1, "b"},
+      {"colours add up", "a\x1b[31mb\x1b[1mcd", 3, "\x1b[31m\x1b[1md"},
+      {"a change after the cell is left out", "ab\x1b[44mc", 1, "b"},
+      {"two-byte and three-byte characters count as one cell", "\xc3\xa4\xe2\x94\x82x", 2, "x"},
+      {"a box character", "a\x1b[32m\xe2\x94\x82", 1, "\x1b[32m\xe2\x94\x82"},
+      {"past the end of the line a blank", "\x1b[7mab", 5, "\x1b[7m "},
+      {"a hyperlink is skipped", "\x1b]8;;http://x\x1b\\ab", 1, "b"},
+      {"control bytes and other sequences are dropped", "\x07\x1b[2Ja\x1b[?25lb", 1, "b"},
+      {"a broken sequence at the end", "ab\x1b[3", 2, " "},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::captured_cell(c.line, c.col), c.cell) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(reminder::terminal::captured_cell(c.line, c.col), c.cell) << c.what;
 }
 
 TEST(TmuxView, ALiteralForTmuxExpandsNothing) {
-  EXPECT_EQ(platform::tmux_literal("Es ist jetzt 10:15 Uhr!"), "\"Es ist jetzt 10:15 Uhr!\"");
-  EXPECT_EQ(platform::tmux_literal("#{pane_id} $HOME \"x\" \\ ;"), "\"##{pane_id} \\$HOME \\\"x\\\" \\\\ ;\"");
-  EXPECT_EQ(platform::tmux_literal("a\nb\x1b"
-                                   "c"),
+  EXPECT_EQ(reminder::terminal::tmux_literal("Es ist jetzt 10:15 Uhr!"), "\"Es ist jetzt 10:15 Uhr!\"");
+  EXPECT_EQ(reminder::terminal::tmux_literal("#{pane_id} $HOME \"x\" \\ ;"),
+            "\"##{pane_id} \\$HOME \\\"x\\\" \\\\ ;\"");
+  EXPECT_EQ(reminder::terminal::tmux_literal("a\nb\x1b"
+                                             "c"),
             "\"abc\"");
 }
 
@@ -110,11 +111,11 @@ TEST(TmuxView, AListingFallsIntoItsLinesAndFieldsWithNoPieceAfterTheLastSeparato
       {"tab-separated fields", "1\t\t3", '\t', {"1", "", "3"}},
       {"an empty last field is lost", "1\t2\t", '\t', {"1", "2"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::listing_pieces(c.text, c.separator), c.pieces) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(reminder::terminal::listing_pieces(c.text, c.separator), c.pieces) << c.what;
 }
 
 TEST(TmuxView, AWindowIsLookedUpByItsIdInAListingAndAbsentMeansGone) {
-  using platform::ListedWindow;
+  using reminder::terminal::ListedWindow;
   struct Case {
     const char* what;
     std::string_view listing;
@@ -129,11 +130,11 @@ TEST(TmuxView, AWindowIsLookedUpByItsIdInAListingAndAbsentMeansGone) {
       {"garbage", "no server running on /tmp/x\n@7\n", "@7", ListedWindow::gone},
       {"no id to look for", "@0 0\n 0\n", "", ListedWindow::gone},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::listed_window(c.listing, c.id), c.state) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(reminder::terminal::listed_window(c.listing, c.id), c.state) << c.what;
 }
 
 TEST(TmuxView, AReportIsReadAsWordsAndNumbers) {
-  platform::ReportReader pane(" @3 0\t41  80 25 0 1\n");
+  reminder::terminal::ReportReader pane(" @3 0\t41  80 25 0 1\n");
   std::string window;
   int top = -1, left = -1, width = -1, height = -1, zoomed = -1, active = -1;
   EXPECT_TRUE(pane.word(window) && pane.number(top) && pane.number(left) && pane.number(width) && pane.number(height) &&
@@ -144,7 +145,7 @@ TEST(TmuxView, AReportIsReadAsWordsAndNumbers) {
   EXPECT_FALSE(pane.number(top));
 
   // A number ends where its digits end; the rest of its word is read next.
-  platform::ReportReader signs("+5 -7 12ab");
+  reminder::terminal::ReportReader signs("+5 -7 12ab");
   int plus = 0, minus = 0, twelve = 0;
   std::string rest;
   EXPECT_TRUE(signs.number(plus) && signs.number(minus) && signs.number(twelve) && signs.word(rest));
@@ -152,7 +153,7 @@ TEST(TmuxView, AReportIsReadAsWordsAndNumbers) {
   EXPECT_EQ(rest, "ab");
 
   for (const char* no_number : {"x1", "+", "-", "+-1", "99999999999", ""}) {
-    platform::ReportReader reader(no_number);
+    reminder::terminal::ReportReader reader(no_number);
     int value = 42;
     EXPECT_FALSE(reader.number(value)) << no_number;
     EXPECT_EQ(value, 42) << no_number;

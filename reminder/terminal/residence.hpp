@@ -15,7 +15,7 @@
 
 #include "platform/unique_fd.hpp"
 
-namespace platform {
+namespace reminder::terminal {
 
 class Residence {
  public:
@@ -68,12 +68,12 @@ class Residence {
   std::filesystem::path lock_file(const std::filesystem::path& dir) const { return dir / (id_ + ".lock"); }
 
  private:
-  [[noreturn]] void run_resident(UniqueFd lock, const std::function<void()>& check);
+  [[noreturn]] void run_resident(platform::UniqueFd lock, const std::function<void()>& check);
 
   std::string id_;
   bool resident_ = false;  // this process is the resident copy
   bool removed_ = false;
-  UniqueFd lock_;
+  platform::UniqueFd lock_;
 };
 
-}  // namespace platform
+}  // namespace reminder::terminal

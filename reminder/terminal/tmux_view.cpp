@@ -1,9 +1,9 @@
-#include "platform/tmux_view.hpp"
+#include "reminder/terminal/tmux_view.hpp"
 
 #include <algorithm>
 #include <charconv>
 
-namespace platform {
+namespace reminder::terminal {
 
 namespace {
 
@@ -63,7 +63,7 @@ int status_rows_on_top(std::string_view status, std::string_view position) {
 }
 
 std::string captured_cell(std::string_view line, int col) {
-  std::string colours = "\x1b[0m";
+  std::string colours;
   int at = 0;
   while (!line.empty()) {
     if (line.front() == kEsc) {
@@ -156,4 +156,4 @@ bool ReportReader::number(int& into) {
   return true;
 }
 
-}  // namespace platform
+}  // namespace reminder::terminal

@@ -8,7 +8,11 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+#include "platform/screen.hpp"
+
+namespace reminder::terminal {
+
+using platform::CellPos;
 
 // The client and the pane the resident copy was started in, as tmux reports them. Rows and
 // columns of the pane count within its window; the window starts below any status lines at
@@ -24,20 +28,6 @@ struct TmuxView {
   int pane_height = 0;
 };
 
-// A cell, counted from 0 at the top left of a screen or a client.
-struct CellPos {
-  int row = 0;
-  int col = 0;
-  bool operator==(const CellPos&) const = default;
-};
-
-// What lies beneath one cell of a pop-up: the terminal bytes that draw it, at a cell of the
-// pop-up.
-struct CellBeneath {
-  CellPos at;
-  std::string bytes;
-};
-
 // The client cell that shows the PC screen's top left corner: the pane's own top left when the
 // pane is shown and holds a whole PC screen within the client, otherwise the client's.
 CellPos pc_screen_origin(const TmuxView& view);
@@ -46,9 +36,10 @@ CellPos pc_screen_origin(const TmuxView& view);
 // status-position.
 int status_rows_on_top(std::string_view status, std::string_view position);
 
-// The terminal bytes that draw column col of one line of `capture-pane -e` with its colours:
-// a reset, every colour change before the cell, and its character (a blank past the line's
-// end). Nothing but colour changes and printable characters comes through.
+// The terminal bytes that draw column col of one line of `capture-pane -e` with its colours,
+// from the default colours on: every colour change before the cell, as tmux gave it, and its
+// character (a blank past the line's end). Nothing but colour changes and printable
+// characters comes through.
 std::string captured_cell(std::string_view line, int col);
 
 // text as one argument of a tmux command file, double-quoted, with nothing in it expanded
@@ -83,4 +74,4 @@ class ReportReader {
   std::string_view rest_;
 };
 
-}  // namespace platform
+}  // namespace reminder::terminal
