@@ -57,7 +57,14 @@ kmx_keys u
 kmx_wait_for "ASCII-Tabelle"
 kmx_keys f
 kmx_wait_for "Bitte Hintergrundfarbe"
-for _ in {1..12}; do kmx_keys Enter; done
+# Each question drops the keys typed ahead of it: every Return waits for its question.
+for question in "Bitte Hintergrundfarbe" "Allgemeine Textfarbe:" "Anzeige von Geburtstagen:" \
+  "Farbe für Mitteilungen:" "Bitte Farbe für DOS-Befehle:" "Bitte Hauptmenüfarbe aussuchen:" \
+  "Farbe für aktives Menüelement:" "Farbe für markierten Buchstaben:" "Nicht auswählbare Menüelemente:" \
+  "Farbe für Eingabemasken:" "Begrüßungsbildschirm:" "Bitte Farbe der Fehlermeldungen:"; do
+  kmx_wait_for "$question"
+  kmx_keys Enter
+done
 kmx_wait_for "Die ausgesuchten Werte konnten nicht in der Datei"
 # A path too long for its row shows its end, which holds the test's own directory.
 [[ $(kmx_screen) == *"${KMX_WORK##*/}/kalmerix/KALMERIX.FAR"* ]] || kmx_fail "the colour file's path is not shown"
