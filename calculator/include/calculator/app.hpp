@@ -2,8 +2,8 @@
 // The calculator's full-screen run: the check for a mouse, the screen, the loop of clicks and
 // keys.
 
-#include "platform/speaker.hpp"
-#include "platform/terminal.hpp"
+#include "platform/pc/speaker.hpp"
+#include "platform/terminal/terminal.hpp"
 
 namespace calculator {
 

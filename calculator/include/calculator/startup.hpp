@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/display.hpp"
-#include "platform/text_sink.hpp"
+#include "platform/pc/display.hpp"
+#include "platform/text/text_sink.hpp"
 
 namespace calculator {
 

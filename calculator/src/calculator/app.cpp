@@ -8,7 +8,7 @@
 #include "calculator/pad.hpp"
 #include "calculator/panels.hpp"
 #include "calculator/startup.hpp"
-#include "platform/display.hpp"
+#include "platform/pc/display.hpp"
 
 namespace calculator {
 

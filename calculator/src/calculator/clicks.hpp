@@ -8,10 +8,10 @@
 
 #include <deque>
 
-#include "platform/keys.hpp"
-#include "platform/mouse.hpp"
-#include "platform/screen.hpp"
-#include "platform/terminal.hpp"
+#include "platform/pc/keys.hpp"
+#include "platform/pc/mouse.hpp"
+#include "platform/pc/screen.hpp"
+#include "platform/terminal/terminal.hpp"
 
 namespace calculator {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/speaker.hpp"
+#include "platform/pc/speaker.hpp"
 
 namespace calculator {
 

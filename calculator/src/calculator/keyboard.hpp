@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/keys.hpp"
+#include "platform/pc/keys.hpp"
 
 namespace calculator {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "platform/cp437_literal.hpp"
+#include "platform/text/cp437_literal.hpp"
 
 namespace calculator {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "calculator/engine.hpp"
-#include "platform/display.hpp"
+#include "platform/pc/display.hpp"
 
 namespace calculator {
 

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "calculator/pad.hpp"
-#include "platform/cp437_literal.hpp"
+#include "platform/text/cp437_literal.hpp"
 
 namespace calculator {
 

@@ -4,7 +4,7 @@
 
 #include "calculator/clicks.hpp"
 #include "calculator/engine.hpp"
-#include "platform/display.hpp"
+#include "platform/pc/display.hpp"
 
 namespace calculator {
 

@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "calculator/pad.hpp"
-#include "platform/cp437.hpp"
-#include "platform/cp437_literal.hpp"
+#include "platform/text/cp437.hpp"
+#include "platform/text/cp437_literal.hpp"
 #include "platform/tty/ansi.hpp"
 
 namespace calculator {

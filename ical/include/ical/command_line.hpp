@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.hpp"
-#include "platform/text_sink.hpp"
+#include "platform/pc/clock.hpp"
+#include "platform/text/text_sink.hpp"
 
 namespace ical {
 

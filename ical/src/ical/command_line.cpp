@@ -6,11 +6,11 @@
 #include <optional>
 #include <string_view>
 
-#include "calendar/dates.hpp"
+#include "calendar/data/dates.hpp"
 #include "ical/export.hpp"
 #include "ical/import.hpp"
 #include "ical/zones.hpp"
-#include "platform/dos_file.hpp"
+#include "platform/files/dos_file.hpp"
 
 namespace ical {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "calendar/records.hpp"
+#include "calendar/data/records.hpp"
 #include "ical/text.hpp"
 
 namespace ical {

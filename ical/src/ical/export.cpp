@@ -8,15 +8,15 @@
 #include <optional>
 #include <string_view>
 
-#include "calendar/dates.hpp"
-#include "calendar/records.hpp"
+#include "calendar/data/dates.hpp"
+#include "calendar/data/records.hpp"
 #include "ical/ical_handles.hpp"
 #include "ical/text.hpp"
 #include "ical/uid.hpp"
-#include "platform/ascii.hpp"
-#include "platform/cp437.hpp"
-#include "platform/dos_file.hpp"
-#include "platform/dos_text.hpp"
+#include "platform/files/dos_file.hpp"
+#include "platform/files/dos_text.hpp"
+#include "platform/text/ascii.hpp"
+#include "platform/text/cp437.hpp"
 
 namespace ical {
 namespace {

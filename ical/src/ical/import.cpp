@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ical/ics_reader.hpp"
-#include "platform/file_lock.hpp"
-#include "platform/text_format.hpp"
+#include "platform/files/file_lock.hpp"
+#include "platform/text/text_format.hpp"
 
 namespace ical {
 namespace {

@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
-#include "calendar/store.hpp"
+#include "calendar/data/store.hpp"
 #include "ical/event_lines.hpp"
-#include "platform/text_sink.hpp"
+#include "platform/text/text_sink.hpp"
 
 namespace ical {
 

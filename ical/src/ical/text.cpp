@@ -1,6 +1,6 @@
 #include "ical/text.hpp"
 
-#include "platform/cp437.hpp"
+#include "platform/text/cp437.hpp"
 
 namespace ical {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/clock.hpp"
+#include "platform/pc/clock.hpp"
 
 namespace kit {
 

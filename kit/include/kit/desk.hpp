@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "kit/error.hpp"
-#include "platform/clock.hpp"
-#include "platform/keys.hpp"
-#include "platform/screen.hpp"
-#include "platform/speaker.hpp"
+#include "platform/pc/clock.hpp"
+#include "platform/pc/keys.hpp"
+#include "platform/pc/screen.hpp"
+#include "platform/pc/speaker.hpp"
 
 namespace platform {
 class Terminal;

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "kit/desk.hpp"
-#include "platform/box_style.hpp"
+#include "platform/pc/box_style.hpp"
 
 namespace kit {
 

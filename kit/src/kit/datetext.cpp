@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/text_format.hpp"
+#include "platform/text/text_format.hpp"
 
 namespace kit {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kit/desk.hpp"
-#include "platform/terminal.hpp"
+#include "platform/terminal/terminal.hpp"
 
 namespace kit {
 

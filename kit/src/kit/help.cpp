@@ -8,7 +8,7 @@
 #include "kit/keywait.hpp"
 #include "kit/print.hpp"
 #include "kit/window.hpp"
-#include "platform/cp437_literal.hpp"
+#include "platform/text/cp437_literal.hpp"
 
 namespace kit {
 

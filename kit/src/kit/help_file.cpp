@@ -1,7 +1,7 @@
 #include "kit/help_file.hpp"
 
-#include "platform/ascii.hpp"
-#include "platform/regular_file.hpp"
+#include "platform/files/regular_file.hpp"
+#include "platform/text/ascii.hpp"
 
 namespace kit {
 

@@ -8,7 +8,7 @@
 #include "kit/help.hpp"
 #include "kit/keywait.hpp"
 #include "kit/window.hpp"
-#include "platform/ascii.hpp"
+#include "platform/text/ascii.hpp"
 
 namespace kit {
 

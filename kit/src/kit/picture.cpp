@@ -1,6 +1,6 @@
 #include "kit/picture.hpp"
 
-#include "platform/ascii.hpp"
+#include "platform/text/ascii.hpp"
 
 namespace kit {
 

@@ -4,7 +4,7 @@
 
 #include "kit/desk_state.hpp"
 #include "kit/text_rows.hpp"
-#include "platform/text_format.hpp"
+#include "platform/text/text_format.hpp"
 
 namespace kit {
 

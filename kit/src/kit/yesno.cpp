@@ -5,7 +5,7 @@
 #include "kit/desk_state.hpp"
 #include "kit/keywait.hpp"
 #include "kit/print.hpp"
-#include "platform/ascii.hpp"
+#include "platform/text/ascii.hpp"
 
 namespace kit {
 

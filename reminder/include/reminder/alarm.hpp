@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/screen.hpp"
-#include "platform/speaker.hpp"
-#include "platform/terminal.hpp"
+#include "platform/pc/screen.hpp"
+#include "platform/pc/speaker.hpp"
+#include "platform/terminal/terminal.hpp"
 
 namespace reminder {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/clock.hpp"
+#include "platform/pc/clock.hpp"
 
 namespace reminder {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/private_file.hpp"
+#include "platform/files/private_file.hpp"
 #include "reminder/alarm.hpp"
 
 namespace reminder {

@@ -23,9 +23,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/clock.hpp"
-#include "platform/speaker.hpp"
-#include "platform/terminal.hpp"
+#include "platform/pc/clock.hpp"
+#include "platform/pc/speaker.hpp"
+#include "platform/terminal/terminal.hpp"
 #include "reminder/alarm.hpp"
 #include "reminder/notice.hpp"
 #include "reminder/popup.hpp"

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.hpp"
-#include "platform/text_sink.hpp"
+#include "platform/pc/clock.hpp"
+#include "platform/text/text_sink.hpp"
 #include "reminder/alarm.hpp"
 #include "reminder/check.hpp"
 

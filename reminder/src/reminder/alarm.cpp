@@ -1,6 +1,6 @@
 #include "reminder/alarm.hpp"
 
-#include "platform/display.hpp"
+#include "platform/pc/display.hpp"
 
 namespace reminder {
 

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "platform/cp437.hpp"
-#include "platform/program_path.hpp"
-#include "platform/text_format.hpp"
-#include "platform/tone.hpp"
+#include "platform/files/program_path.hpp"
+#include "platform/pc/tone.hpp"
+#include "platform/text/cp437.hpp"
+#include "platform/text/text_format.hpp"
 #include "reminder/check.hpp"
 
 namespace reminder {

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "platform/ascii.hpp"
-#include "platform/number_text.hpp"
+#include "platform/text/ascii.hpp"
+#include "platform/text/number_text.hpp"
 
 namespace reminder {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/clock.hpp"
-#include "platform/dos_text.hpp"
+#include "platform/files/dos_text.hpp"
+#include "platform/pc/clock.hpp"
 
 namespace reminder {
 

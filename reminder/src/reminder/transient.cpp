@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/cp437.hpp"
-#include "platform/dos_text.hpp"
-#include "platform/regular_file.hpp"
-#include "platform/terminal_text.hpp"
-#include "platform/text_format.hpp"
+#include "platform/files/dos_text.hpp"
+#include "platform/files/regular_file.hpp"
+#include "platform/text/cp437.hpp"
+#include "platform/text/terminal_text.hpp"
+#include "platform/text/text_format.hpp"
 #include "reminder/search.hpp"
 
 namespace reminder {

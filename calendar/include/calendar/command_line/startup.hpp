@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar/settings.hpp"
-#include "calendar/text_out.hpp"
-#include "calendar/typed_lines.hpp"
-#include "platform/clock.hpp"
+#include "calendar/command_line/text_out.hpp"
+#include "calendar/command_line/typed_lines.hpp"
+#include "calendar/files/settings.hpp"
+#include "platform/pc/clock.hpp"
 
 namespace calendar {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_sink.hpp"
+#include "platform/text/text_sink.hpp"
 
 namespace calendar {
 

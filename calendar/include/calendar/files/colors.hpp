@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_guard.hpp"
-#include "platform/speaker.hpp"
+#include "platform/files/file_guard.hpp"
+#include "platform/pc/speaker.hpp"
 
 namespace calendar {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/colors.hpp"
+#include "calendar/files/colors.hpp"
 
 namespace calendar {
 
@@ -29,7 +29,7 @@ inline constexpr int kDefaultPageLength = 58;
 inline constexpr int kMinPageLength = 10;
 
 struct Settings {
-  std::string printer{kDefaultPrinter};  // as calendar/printer_name.hpp holds it: UTF-8
+  std::string printer{kDefaultPrinter};  // as calendar/printing/printer_name.hpp holds it: UTF-8
   int page_length = kDefaultPageLength;
   ColorSet colors = default_colors();
   bool mouse = false;

@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "calendar/text_out.hpp"
+#include "calendar/command_line/text_out.hpp"
 #include "kit/desk.hpp"
 #include "kit/form.hpp"
 #include "kit/screen_copy.hpp"
-#include "platform/screen.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace calendar {
 

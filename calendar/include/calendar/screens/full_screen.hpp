@@ -3,9 +3,9 @@
 // user quits. It ends the program by throwing ProgramExit (see dialogs.hpp), exit code 0 after
 // the quit question or Esc on the menu bar.
 
-#include "calendar/startup.hpp"
+#include "calendar/command_line/startup.hpp"
 #include "kit/desk.hpp"
-#include "platform/process_runner.hpp"
+#include "platform/processes/process_runner.hpp"
 
 namespace calendar {
 

@@ -1,13 +1,13 @@
-#include "calendar/batch_listing.hpp"
+#include "calendar/command_line/batch_listing.hpp"
 
 #include <algorithm>
 
-#include "calendar/birthday_table.hpp"
-#include "calendar/coming_appointments.hpp"
-#include "calendar/input_file.hpp"
-#include "calendar/records.hpp"
-#include "platform/dos_text.hpp"
-#include "platform/terminal_text.hpp"
+#include "calendar/data/records.hpp"
+#include "calendar/files/birthday_table.hpp"
+#include "calendar/files/coming_appointments.hpp"
+#include "calendar/files/input_file.hpp"
+#include "platform/files/dos_text.hpp"
+#include "platform/text/terminal_text.hpp"
 
 namespace calendar {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/dates.hpp"
-#include "calendar/text_out.hpp"
+#include "calendar/command_line/text_out.hpp"
+#include "calendar/data/dates.hpp"
 
 namespace calendar {
 

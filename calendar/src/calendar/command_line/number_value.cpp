@@ -1,9 +1,9 @@
-#include "calendar/number_value.hpp"
+#include "calendar/command_line/number_value.hpp"
 
 #include <algorithm>
 #include <climits>
 
-#include "platform/number_text.hpp"
+#include "platform/text/number_text.hpp"
 
 namespace calendar {
 

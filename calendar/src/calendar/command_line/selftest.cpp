@@ -1,11 +1,11 @@
-#include "calendar/selftest.hpp"
+#include "calendar/command_line/selftest.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 
-#include "calendar/crc32.hpp"
-#include "platform/regular_file.hpp"
+#include "calendar/command_line/crc32.hpp"
+#include "platform/files/regular_file.hpp"
 
 namespace calendar {
 namespace {

@@ -1,21 +1,21 @@
-#include "calendar/startup.hpp"
+#include "calendar/command_line/startup.hpp"
 
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
 
-#include "calendar/batch_listing.hpp"
-#include "calendar/input_file.hpp"
-#include "calendar/month_grid.hpp"
-#include "calendar/number_value.hpp"
-#include "calendar/printer_name.hpp"
-#include "calendar/selftest.hpp"
-#include "calendar/store.hpp"
+#include "calendar/command_line/batch_listing.hpp"
+#include "calendar/command_line/number_value.hpp"
+#include "calendar/command_line/selftest.hpp"
+#include "calendar/data/store.hpp"
+#include "calendar/files/input_file.hpp"
+#include "calendar/printing/printer_name.hpp"
+#include "calendar/screens/month_grid.hpp"
 #include "kit/datetext.hpp"
-#include "platform/ascii.hpp"
-#include "platform/cp437_literal.hpp"
-#include "platform/text_format.hpp"
+#include "platform/text/ascii.hpp"
+#include "platform/text/cp437_literal.hpp"
+#include "platform/text/text_format.hpp"
 
 namespace calendar {
 

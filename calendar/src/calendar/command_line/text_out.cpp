@@ -1,6 +1,6 @@
-#include "calendar/text_out.hpp"
+#include "calendar/command_line/text_out.hpp"
 
-#include "platform/cp437.hpp"
+#include "platform/text/cp437.hpp"
 
 namespace calendar {
 

@@ -1,4 +1,4 @@
-#include "calendar/typed_lines.hpp"
+#include "calendar/command_line/typed_lines.hpp"
 
 #include <unistd.h>
 

@@ -1,13 +1,13 @@
-#include "calendar/backups.hpp"
+#include "calendar/files/backups.hpp"
 
 #include <sys/stat.h>
 
-#include "calendar/dialogs.hpp"
-#include "calendar/guarded_files.hpp"
-#include "calendar/store.hpp"
+#include "calendar/data/store.hpp"
+#include "calendar/files/guarded_files.hpp"
+#include "calendar/screens/dialogs.hpp"
 #include "kit/kit.hpp"
-#include "platform/cp437.hpp"
-#include "platform/cp437_literal.hpp"
+#include "platform/text/cp437.hpp"
+#include "platform/text/cp437_literal.hpp"
 
 namespace calendar {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "calendar/colors.hpp"
-#include "calendar/settings.hpp"
+#include "calendar/files/colors.hpp"
+#include "calendar/files/settings.hpp"
 #include "kit/desk.hpp"
 
 namespace calendar {

@@ -1,10 +1,10 @@
-#include "calendar/birthday_table.hpp"
+#include "calendar/files/birthday_table.hpp"
 
 #include <string_view>
 
-#include "calendar/input_file.hpp"
-#include "calendar/records.hpp"
-#include "platform/dos_text.hpp"
+#include "calendar/data/records.hpp"
+#include "calendar/files/input_file.hpp"
+#include "platform/files/dos_text.hpp"
 
 namespace calendar {
 

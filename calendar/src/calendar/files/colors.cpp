@@ -1,4 +1,4 @@
-#include "calendar/colors.hpp"
+#include "calendar/files/colors.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
-#include "calendar/input_file.hpp"
-#include "calendar/number_value.hpp"
-#include "platform/ascii.hpp"
-#include "platform/text_format.hpp"
+#include "calendar/command_line/number_value.hpp"
+#include "calendar/files/input_file.hpp"
+#include "platform/text/ascii.hpp"
+#include "platform/text/text_format.hpp"
 
 namespace calendar {
 namespace {

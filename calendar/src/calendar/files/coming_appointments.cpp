@@ -1,7 +1,7 @@
-#include "calendar/coming_appointments.hpp"
+#include "calendar/files/coming_appointments.hpp"
 
-#include "calendar/dates.hpp"
-#include "calendar/records.hpp"
+#include "calendar/data/dates.hpp"
+#include "calendar/data/records.hpp"
 
 namespace calendar {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/dos_text.hpp"
+#include "platform/files/dos_text.hpp"
 
 namespace calendar {
 

@@ -1,14 +1,14 @@
-#include "calendar/delete_lines.hpp"
+#include "calendar/files/delete_lines.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
 
-#include "calendar/dates.hpp"
-#include "calendar/records.hpp"
-#include "platform/ascii.hpp"
-#include "platform/dos_text.hpp"
+#include "calendar/data/dates.hpp"
+#include "calendar/data/records.hpp"
+#include "platform/files/dos_text.hpp"
+#include "platform/text/ascii.hpp"
 
 namespace calendar {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar/store.hpp"
+#include "calendar/data/store.hpp"
 
 namespace calendar {
 

@@ -1,4 +1,4 @@
-#include "calendar/guarded_files.hpp"
+#include "calendar/files/guarded_files.hpp"
 
 #include <vector>
 

@@ -5,8 +5,8 @@
 // (a symlink, a hard link, another spelling) is refused with its function's own failure
 // message and nothing is written.
 
-#include "calendar/settings.hpp"
-#include "platform/file_guard.hpp"
+#include "calendar/files/settings.hpp"
+#include "platform/files/file_guard.hpp"
 
 namespace calendar {
 

@@ -1,6 +1,6 @@
-#include "calendar/input_file.hpp"
+#include "calendar/files/input_file.hpp"
 
-#include "platform/regular_file.hpp"
+#include "platform/files/regular_file.hpp"
 
 namespace calendar {
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/dos_file.hpp"
+#include "platform/files/dos_file.hpp"
 
 namespace calendar {
 

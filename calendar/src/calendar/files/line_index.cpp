@@ -1,4 +1,4 @@
-#include "calendar/line_index.hpp"
+#include "calendar/files/line_index.hpp"
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -11,10 +11,10 @@
 #include <cstring>
 #include <new>
 
-#include "calendar/input_file.hpp"
-#include "platform/ascii.hpp"
-#include "platform/dos_text.hpp"
-#include "platform/line_scan.hpp"
+#include "calendar/files/input_file.hpp"
+#include "platform/files/dos_text.hpp"
+#include "platform/text/ascii.hpp"
+#include "platform/text/line_scan.hpp"
 
 namespace calendar {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/line_scan.hpp"
+#include "platform/text/line_scan.hpp"
 
 namespace calendar {
 

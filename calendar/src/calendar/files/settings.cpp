@@ -1,13 +1,13 @@
-#include "calendar/settings.hpp"
+#include "calendar/files/settings.hpp"
 
 #include <algorithm>
 #include <climits>
 
-#include "calendar/input_file.hpp"
-#include "calendar/number_value.hpp"
-#include "calendar/printer_name.hpp"
-#include "platform/cp437.hpp"
-#include "platform/dos_text.hpp"
+#include "calendar/command_line/number_value.hpp"
+#include "calendar/files/input_file.hpp"
+#include "calendar/printing/printer_name.hpp"
+#include "platform/files/dos_text.hpp"
+#include "platform/text/cp437.hpp"
 
 namespace calendar {
 namespace {

@@ -1,14 +1,14 @@
-#include "calendar/paged_printout.hpp"
+#include "calendar/printing/paged_printout.hpp"
 
 #include <compare>
 
-#include "calendar/dates.hpp"
-#include "calendar/input_file.hpp"
-#include "calendar/listed_records.hpp"
-#include "calendar/records.hpp"
-#include "platform/cp437_literal.hpp"
-#include "platform/dos_text.hpp"
-#include "platform/text_format.hpp"
+#include "calendar/data/dates.hpp"
+#include "calendar/data/records.hpp"
+#include "calendar/files/input_file.hpp"
+#include "calendar/screens/listed_records.hpp"
+#include "platform/files/dos_text.hpp"
+#include "platform/text/cp437_literal.hpp"
+#include "platform/text/text_format.hpp"
 
 namespace calendar {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/birthday_table.hpp"
-#include "calendar/print_output.hpp"
-#include "platform/clock.hpp"
+#include "calendar/files/birthday_table.hpp"
+#include "calendar/printing/print_output.hpp"
+#include "platform/pc/clock.hpp"
 
 namespace calendar {
 

@@ -1,12 +1,12 @@
-#include "calendar/print_dialog.hpp"
+#include "calendar/printing/print_dialog.hpp"
 
-#include "calendar/dialogs.hpp"
-#include "calendar/listed_records.hpp"
-#include "calendar/paged_printout.hpp"
-#include "calendar/printer_name.hpp"
+#include "calendar/printing/paged_printout.hpp"
+#include "calendar/printing/printer_name.hpp"
+#include "calendar/screens/dialogs.hpp"
+#include "calendar/screens/listed_records.hpp"
 #include "kit/kit.hpp"
-#include "platform/cp437.hpp"
-#include "platform/cp437_literal.hpp"
+#include "platform/text/cp437.hpp"
+#include "platform/text/cp437_literal.hpp"
 
 namespace calendar {
 

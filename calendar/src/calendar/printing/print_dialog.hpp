@@ -2,9 +2,9 @@
 // "Drucken": the dialog that says where the list goes, asks whether to print, prints every
 // appointment and birthday (paged_printout.hpp) and reports the outcome in its window.
 
-#include "calendar/colors.hpp"
-#include "calendar/print_output.hpp"
-#include "calendar/settings.hpp"
+#include "calendar/files/colors.hpp"
+#include "calendar/files/settings.hpp"
+#include "calendar/printing/print_output.hpp"
 #include "kit/desk.hpp"
 
 namespace calendar {

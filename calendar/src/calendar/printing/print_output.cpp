@@ -1,4 +1,4 @@
-#include "calendar/print_output.hpp"
+#include "calendar/printing/print_output.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,12 +7,12 @@
 #include <array>
 #include <optional>
 
-#include "calendar/guarded_files.hpp"
-#include "calendar/store.hpp"
-#include "platform/ascii.hpp"
-#include "platform/cp437.hpp"
-#include "platform/dos_file.hpp"
-#include "platform/spooler_pipe.hpp"
+#include "calendar/data/store.hpp"
+#include "calendar/files/guarded_files.hpp"
+#include "platform/files/dos_file.hpp"
+#include "platform/processes/spooler_pipe.hpp"
+#include "platform/text/ascii.hpp"
+#include "platform/text/cp437.hpp"
 
 namespace calendar {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/printer_name.hpp"
-#include "calendar/settings.hpp"
+#include "calendar/files/settings.hpp"
+#include "calendar/printing/printer_name.hpp"
 
 namespace calendar {
 

@@ -1,9 +1,9 @@
-#include "calendar/printer_name.hpp"
+#include "calendar/printing/printer_name.hpp"
 
 #include <array>
 
-#include "platform/ascii.hpp"
-#include "platform/cp437.hpp"
+#include "platform/text/ascii.hpp"
+#include "platform/text/cp437.hpp"
 
 namespace calendar {
 namespace {

@@ -1,11 +1,11 @@
-#include "calendar/printer_setup.hpp"
+#include "calendar/printing/printer_setup.hpp"
 
-#include "calendar/dialogs.hpp"
-#include "calendar/listed_records.hpp"
-#include "calendar/number_value.hpp"
-#include "calendar/printer_name.hpp"
+#include "calendar/command_line/number_value.hpp"
+#include "calendar/printing/printer_name.hpp"
+#include "calendar/screens/dialogs.hpp"
+#include "calendar/screens/listed_records.hpp"
 #include "kit/kit.hpp"
-#include "platform/cp437_literal.hpp"
+#include "platform/text/cp437_literal.hpp"
 
 namespace calendar {
 

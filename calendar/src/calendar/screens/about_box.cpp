@@ -1,11 +1,11 @@
-#include "calendar/about_box.hpp"
+#include "calendar/screens/about_box.hpp"
 
 #include <string>
 
-#include "calendar/dialogs.hpp"
-#include "calendar/startup.hpp"
+#include "calendar/command_line/startup.hpp"
+#include "calendar/screens/dialogs.hpp"
 #include "kit/kit.hpp"
-#include "platform/cp437_literal.hpp"
+#include "platform/text/cp437_literal.hpp"
 
 namespace calendar {
 

@@ -1,7 +1,7 @@
 #pragma once
 // "Über KALMERIX": the program title and how the program was made.
 
-#include "calendar/colors.hpp"
+#include "calendar/files/colors.hpp"
 #include "kit/desk.hpp"
 
 namespace calendar {

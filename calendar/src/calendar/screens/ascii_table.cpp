@@ -1,11 +1,11 @@
-#include "calendar/ascii_table.hpp"
+#include "calendar/screens/ascii_table.hpp"
 
 #include <cstdio>
 
-#include "calendar/dialogs.hpp"
+#include "calendar/screens/dialogs.hpp"
 #include "kit/kit.hpp"
-#include "platform/cp437_literal.hpp"
-#include "platform/text_format.hpp"
+#include "platform/text/cp437_literal.hpp"
+#include "platform/text/text_format.hpp"
 
 namespace calendar {
 

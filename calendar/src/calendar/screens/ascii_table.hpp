@@ -1,7 +1,7 @@
 #pragma once
 // The table of the character codes 1 to 254 with the characters the screen shows for them.
 
-#include "calendar/colors.hpp"
+#include "calendar/files/colors.hpp"
 #include "kit/desk.hpp"
 
 namespace calendar {

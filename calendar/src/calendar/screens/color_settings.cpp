@@ -1,16 +1,16 @@
-#include "calendar/color_settings.hpp"
+#include "calendar/screens/color_settings.hpp"
 
 #include <array>
 #include <span>
 #include <string>
 
-#include "calendar/dialogs.hpp"
-#include "calendar/guarded_files.hpp"
-#include "calendar/number_value.hpp"
+#include "calendar/command_line/number_value.hpp"
+#include "calendar/files/guarded_files.hpp"
+#include "calendar/screens/dialogs.hpp"
 #include "kit/kit.hpp"
-#include "platform/cp437.hpp"
-#include "platform/cp437_literal.hpp"
-#include "platform/text_format.hpp"
+#include "platform/text/cp437.hpp"
+#include "platform/text/cp437_literal.hpp"
+#include "platform/text/text_format.hpp"
 
 namespace calendar {
 

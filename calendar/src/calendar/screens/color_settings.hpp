@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "calendar/colors.hpp"
-#include "calendar/settings.hpp"
+#include "calendar/files/colors.hpp"
+#include "calendar/files/settings.hpp"
 #include "kit/desk.hpp"
 
 namespace calendar {

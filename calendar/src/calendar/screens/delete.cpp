@@ -1,19 +1,19 @@
-#include "calendar/delete.hpp"
+#include "calendar/screens/delete.hpp"
 
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
-#include "calendar/dates.hpp"
-#include "calendar/delete_lines.hpp"
-#include "calendar/dialogs.hpp"
-#include "calendar/entry.hpp"
-#include "calendar/input_file.hpp"
-#include "calendar/records.hpp"
+#include "calendar/data/dates.hpp"
+#include "calendar/data/records.hpp"
+#include "calendar/files/delete_lines.hpp"
+#include "calendar/files/input_file.hpp"
+#include "calendar/screens/dialogs.hpp"
+#include "calendar/screens/entry.hpp"
 #include "kit/kit.hpp"
-#include "platform/cp437.hpp"
-#include "platform/cp437_literal.hpp"
-#include "platform/text_format.hpp"
+#include "platform/text/cp437.hpp"
+#include "platform/text/cp437_literal.hpp"
+#include "platform/text/text_format.hpp"
 
 namespace calendar {
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "calendar/colors.hpp"
-#include "calendar/store.hpp"
+#include "calendar/data/store.hpp"
+#include "calendar/files/colors.hpp"
 #include "kit/desk.hpp"
 
 namespace calendar {

@@ -1,4 +1,4 @@
-#include "calendar/dialogs.hpp"
+#include "calendar/screens/dialogs.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,13 +7,13 @@
 #include <span>
 #include <string>
 
-#include "calendar/store.hpp"
+#include "calendar/data/store.hpp"
 #include "kit/datetext.hpp"
 #include "kit/error.hpp"
 #include "kit/keywait.hpp"
 #include "kit/screen_copy.hpp"
 #include "kit/window.hpp"
-#include "platform/text_format.hpp"
+#include "platform/text/text_format.hpp"
 
 namespace calendar {
 

@@ -1,14 +1,14 @@
-#include "calendar/dos_shell.hpp"
+#include "calendar/screens/dos_shell.hpp"
 
 #include <filesystem>
 #include <functional>
 #include <system_error>
 
-#include "calendar/dialogs.hpp"
+#include "calendar/screens/dialogs.hpp"
 #include "kit/kit.hpp"
-#include "platform/ascii.hpp"
-#include "platform/cp437.hpp"
-#include "platform/cp437_literal.hpp"
+#include "platform/text/ascii.hpp"
+#include "platform/text/cp437.hpp"
+#include "platform/text/cp437_literal.hpp"
 
 namespace calendar {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar/main_screen.hpp"
-#include "platform/private_file.hpp"
-#include "platform/process_runner.hpp"
+#include "calendar/screens/main_screen.hpp"
+#include "platform/files/private_file.hpp"
+#include "platform/processes/process_runner.hpp"
 
 namespace calendar {
 

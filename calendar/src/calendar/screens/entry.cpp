@@ -1,4 +1,4 @@
-#include "calendar/entry.hpp"
+#include "calendar/screens/entry.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "calendar/dates.hpp"
-#include "calendar/dialogs.hpp"
+#include "calendar/data/dates.hpp"
+#include "calendar/screens/dialogs.hpp"
 #include "kit/kit.hpp"
-#include "platform/ascii.hpp"
-#include "platform/cp437.hpp"
-#include "platform/cp437_literal.hpp"
+#include "platform/text/ascii.hpp"
+#include "platform/text/cp437.hpp"
+#include "platform/text/cp437_literal.hpp"
 
 namespace calendar {
 

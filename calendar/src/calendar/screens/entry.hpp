@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/colors.hpp"
-#include "calendar/store.hpp"
+#include "calendar/data/store.hpp"
+#include "calendar/files/colors.hpp"
 #include "kit/desk.hpp"
 
 namespace calendar {

@@ -1,10 +1,10 @@
-#include "calendar/listed_records.hpp"
+#include "calendar/screens/listed_records.hpp"
 
-#include "calendar/dates.hpp"
-#include "calendar/records.hpp"
+#include "calendar/data/dates.hpp"
+#include "calendar/data/records.hpp"
 #include "kit/print.hpp"
 #include "kit/window.hpp"
-#include "platform/ascii.hpp"
+#include "platform/text/ascii.hpp"
 
 namespace calendar {
 namespace {

@@ -1,12 +1,12 @@
-#include "calendar/main_screen.hpp"
+#include "calendar/screens/main_screen.hpp"
 
 #include <algorithm>
 #include <utility>
 
-#include "calendar/month_window.hpp"
-#include "calendar/printer_name.hpp"
+#include "calendar/printing/printer_name.hpp"
+#include "calendar/screens/month_window.hpp"
 #include "kit/kit.hpp"
-#include "platform/cp437_literal.hpp"
+#include "platform/text/cp437_literal.hpp"
 
 namespace calendar {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/colors.hpp"
-#include "calendar/dialogs.hpp"
-#include "calendar/startup.hpp"
+#include "calendar/command_line/startup.hpp"
+#include "calendar/files/colors.hpp"
+#include "calendar/screens/dialogs.hpp"
 #include "kit/desk.hpp"
 #include "kit/screen_copy.hpp"
-#include "platform/cp437_literal.hpp"
-#include "platform/tick_timer.hpp"
+#include "platform/pc/tick_timer.hpp"
+#include "platform/text/cp437_literal.hpp"
 
 namespace calendar {
 

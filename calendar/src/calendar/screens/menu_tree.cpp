@@ -1,9 +1,9 @@
-#include "calendar/menu_tree.hpp"
+#include "calendar/screens/menu_tree.hpp"
 
 #include <array>
 
 #include "kit/window.hpp"
-#include "platform/cp437_literal.hpp"
+#include "platform/text/cp437_literal.hpp"
 
 namespace calendar {
 

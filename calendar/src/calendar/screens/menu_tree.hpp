@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "calendar/colors.hpp"
+#include "calendar/files/colors.hpp"
 #include "kit/menu.hpp"
 
 namespace calendar {

@@ -1,10 +1,10 @@
-#include "calendar/month_grid.hpp"
+#include "calendar/screens/month_grid.hpp"
 
 #include <cstdio>
 
-#include "calendar/dates.hpp"
-#include "platform/cp437_literal.hpp"
-#include "platform/text_format.hpp"
+#include "calendar/data/dates.hpp"
+#include "platform/text/cp437_literal.hpp"
+#include "platform/text/text_format.hpp"
 
 namespace calendar {
 

@@ -1,14 +1,14 @@
-#include "calendar/month_window.hpp"
+#include "calendar/screens/month_window.hpp"
 
 #include <cstdio>
 #include <string>
 
-#include "calendar/dialogs.hpp"
-#include "calendar/month_grid.hpp"
+#include "calendar/screens/dialogs.hpp"
+#include "calendar/screens/month_grid.hpp"
 #include "kit/kit.hpp"
-#include "platform/ascii.hpp"
-#include "platform/cp437_literal.hpp"
-#include "platform/text_format.hpp"
+#include "platform/text/ascii.hpp"
+#include "platform/text/cp437_literal.hpp"
+#include "platform/text/text_format.hpp"
 
 namespace calendar {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "calendar/colors.hpp"
-#include "calendar/dates.hpp"
+#include "calendar/data/dates.hpp"
+#include "calendar/files/colors.hpp"
 #include "kit/desk.hpp"
 
 namespace calendar {

@@ -1,11 +1,11 @@
-#include "calendar/page_break.hpp"
+#include "calendar/screens/page_break.hpp"
 
 #include <string_view>
 
 #include "kit/keywait.hpp"
 #include "kit/print.hpp"
 #include "kit/window.hpp"
-#include "platform/cp437_literal.hpp"
+#include "platform/text/cp437_literal.hpp"
 
 namespace calendar {
 

@@ -1,16 +1,16 @@
-#include "calendar/reading_lists.hpp"
+#include "calendar/screens/reading_lists.hpp"
 
 #include <string>
 
-#include "calendar/birthday_table.hpp"
-#include "calendar/dates.hpp"
-#include "calendar/input_file.hpp"
-#include "calendar/listed_records.hpp"
-#include "calendar/page_break.hpp"
-#include "calendar/records.hpp"
+#include "calendar/data/dates.hpp"
+#include "calendar/data/records.hpp"
+#include "calendar/files/birthday_table.hpp"
+#include "calendar/files/input_file.hpp"
+#include "calendar/screens/listed_records.hpp"
+#include "calendar/screens/page_break.hpp"
 #include "kit/print.hpp"
-#include "platform/cp437.hpp"
-#include "platform/dos_text.hpp"
+#include "platform/files/dos_text.hpp"
+#include "platform/text/cp437.hpp"
 
 namespace calendar {
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "calendar/page_break.hpp"
+#include "calendar/screens/page_break.hpp"
 #include "kit/desk.hpp"
 
 namespace calendar {

@@ -1,18 +1,18 @@
-#include "calendar/search.hpp"
+#include "calendar/screens/search.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "calendar/dialogs.hpp"
-#include "calendar/input_file.hpp"
-#include "calendar/listed_records.hpp"
-#include "calendar/page_break.hpp"
-#include "calendar/records.hpp"
+#include "calendar/data/records.hpp"
+#include "calendar/files/input_file.hpp"
+#include "calendar/screens/dialogs.hpp"
+#include "calendar/screens/listed_records.hpp"
+#include "calendar/screens/page_break.hpp"
 #include "kit/kit.hpp"
-#include "platform/ascii.hpp"
-#include "platform/cp437.hpp"
-#include "platform/cp437_literal.hpp"
-#include "platform/dos_text.hpp"
+#include "platform/files/dos_text.hpp"
+#include "platform/text/ascii.hpp"
+#include "platform/text/cp437.hpp"
+#include "platform/text/cp437_literal.hpp"
 
 namespace calendar {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/colors.hpp"
+#include "calendar/files/colors.hpp"
 #include "kit/desk.hpp"
 
 namespace calendar {

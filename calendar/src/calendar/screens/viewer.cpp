@@ -1,17 +1,17 @@
-#include "calendar/viewer.hpp"
+#include "calendar/screens/viewer.hpp"
 
 #include <algorithm>
 #include <string>
 
-#include "calendar/dialogs.hpp"
-#include "calendar/line_index.hpp"
-#include "calendar/listed_records.hpp"
-#include "calendar/records.hpp"
-#include "calendar/viewer_pages.hpp"
+#include "calendar/data/records.hpp"
+#include "calendar/files/line_index.hpp"
+#include "calendar/screens/dialogs.hpp"
+#include "calendar/screens/listed_records.hpp"
+#include "calendar/screens/viewer_pages.hpp"
 #include "kit/kit.hpp"
-#include "platform/cp437.hpp"
-#include "platform/cp437_literal.hpp"
-#include "platform/text_format.hpp"
+#include "platform/text/cp437.hpp"
+#include "platform/text/cp437_literal.hpp"
+#include "platform/text/text_format.hpp"
 
 namespace calendar {
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "calendar/colors.hpp"
+#include "calendar/files/colors.hpp"
 #include "kit/desk.hpp"
 
 namespace calendar {

@@ -1,4 +1,4 @@
-#include "calendar/viewer_pages.hpp"
+#include "calendar/screens/viewer_pages.hpp"
 
 #include <algorithm>
 #include <utility>

@@ -1,13 +1,13 @@
-#include "calendar/views.hpp"
+#include "calendar/screens/views.hpp"
 
 #include <functional>
 #include <string_view>
 
-#include "calendar/dates.hpp"
-#include "calendar/dialogs.hpp"
-#include "calendar/reading_lists.hpp"
+#include "calendar/data/dates.hpp"
+#include "calendar/screens/dialogs.hpp"
+#include "calendar/screens/reading_lists.hpp"
 #include "kit/kit.hpp"
-#include "platform/cp437_literal.hpp"
+#include "platform/text/cp437_literal.hpp"
 
 namespace calendar {
 

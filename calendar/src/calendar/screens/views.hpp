@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "calendar/colors.hpp"
+#include "calendar/files/colors.hpp"
 #include "kit/desk.hpp"
 
 namespace calendar {

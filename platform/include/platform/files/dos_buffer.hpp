@@ -19,8 +19,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/line_scan.hpp"
-#include "platform/line_sieve.hpp"
+#include "platform/text/line_scan.hpp"
+#include "platform/text/line_sieve.hpp"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos_buffer.hpp"
+#include "platform/files/dos_buffer.hpp"
 
 namespace platform {
 

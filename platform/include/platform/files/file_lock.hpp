@@ -10,7 +10,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "platform/dos_file.hpp"
+#include "platform/files/dos_file.hpp"
 
 namespace platform {
 

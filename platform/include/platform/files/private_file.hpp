@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/unique_fd.hpp"
+#include "platform/files/unique_fd.hpp"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos_file.hpp"
+#include "platform/files/dos_file.hpp"
 
 namespace platform {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/box_style.hpp"
-#include "platform/screen.hpp"
+#include "platform/pc/box_style.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "platform/key_decoder.hpp"
-#include "platform/terminal.hpp"
+#include "platform/terminal/key_decoder.hpp"
+#include "platform/terminal/terminal.hpp"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/clock.hpp"
+#include "platform/pc/clock.hpp"
 
 namespace platform {
 

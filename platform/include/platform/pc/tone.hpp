@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.hpp"
-#include "platform/speaker.hpp"
+#include "platform/pc/clock.hpp"
+#include "platform/pc/speaker.hpp"
 
 namespace platform {
 

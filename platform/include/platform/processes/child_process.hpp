@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/process_runner.hpp"
-#include "platform/unique_fd.hpp"
+#include "platform/files/unique_fd.hpp"
+#include "platform/processes/process_runner.hpp"
 
 namespace platform {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/child_process.hpp"
+#include "platform/processes/child_process.hpp"
 
 namespace platform {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.hpp"
-#include "platform/terminal.hpp"
-#include "platform/too_small.hpp"
+#include "platform/pc/clock.hpp"
+#include "platform/terminal/terminal.hpp"
+#include "platform/terminal/too_small.hpp"
 
 namespace platform {
 

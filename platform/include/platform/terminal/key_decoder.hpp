@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/keys.hpp"
+#include "platform/pc/keys.hpp"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/keys.hpp"
-#include "platform/screen.hpp"
+#include "platform/pc/keys.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace platform {
 

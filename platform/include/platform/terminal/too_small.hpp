@@ -4,7 +4,7 @@
 // dialog, or the program on the menu bar. The bell answers them, at most once a second, so that
 // a held key or a paste does not ring on. Resizes and hang-ups still act.
 
-#include "platform/terminal.hpp"
+#include "platform/terminal/terminal.hpp"
 
 namespace platform {
 

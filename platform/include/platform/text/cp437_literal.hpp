@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/cp437_table.hpp"
+#include "platform/text/cp437_table.hpp"
 
 namespace platform {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/line_sieve.hpp"
+#include "platform/text/line_sieve.hpp"
 
 namespace platform {
 

@@ -23,7 +23,7 @@ class TextSink {
     write(std::string_view(&ch, 1));
     return *this;
   }
-  // A number is formatted first (platform/text_format.hpp); it is never taken for a character.
+  // A number is formatted first (platform/text/text_format.hpp); it is never taken for a character.
   TextSink& operator<<(int) = delete;
 };
 

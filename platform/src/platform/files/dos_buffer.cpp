@@ -1,4 +1,4 @@
-#include "platform/dos_buffer.hpp"
+#include "platform/files/dos_buffer.hpp"
 
 #include <unistd.h>
 

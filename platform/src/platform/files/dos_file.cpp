@@ -1,4 +1,4 @@
-#include "platform/dos_file.hpp"
+#include "platform/files/dos_file.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

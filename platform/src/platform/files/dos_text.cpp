@@ -1,4 +1,4 @@
-#include "platform/dos_text.hpp"
+#include "platform/files/dos_text.hpp"
 
 #include <algorithm>
 

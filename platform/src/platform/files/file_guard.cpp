@@ -1,4 +1,4 @@
-#include "platform/file_guard.hpp"
+#include "platform/files/file_guard.hpp"
 
 #include <sys/stat.h>
 

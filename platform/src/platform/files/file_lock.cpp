@@ -1,4 +1,4 @@
-#include "platform/file_lock.hpp"
+#include "platform/files/file_lock.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>

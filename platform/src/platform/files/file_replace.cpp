@@ -1,4 +1,4 @@
-#include "platform/file_replace.hpp"
+#include "platform/files/file_replace.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/dos_file.hpp"
+#include "platform/files/dos_file.hpp"
 
 namespace platform {
 namespace {

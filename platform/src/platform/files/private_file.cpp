@@ -1,4 +1,4 @@
-#include "platform/private_file.hpp"
+#include "platform/files/private_file.hpp"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -7,8 +7,8 @@
 
 #include <cerrno>
 
-#include "platform/dos_file.hpp"
-#include "platform/unique_fd.hpp"
+#include "platform/files/dos_file.hpp"
+#include "platform/files/unique_fd.hpp"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/program_path.hpp"
+#include "platform/files/program_path.hpp"
 
 #include <system_error>
 

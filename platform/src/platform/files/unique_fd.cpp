@@ -1,4 +1,4 @@
-#include "platform/unique_fd.hpp"
+#include "platform/files/unique_fd.hpp"
 
 #include <unistd.h>
 

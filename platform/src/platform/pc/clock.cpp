@@ -1,4 +1,4 @@
-#include "platform/clock.hpp"
+#include "platform/pc/clock.hpp"
 
 #include <chrono>
 #include <ctime>

@@ -1,10 +1,10 @@
-#include "platform/display.hpp"
+#include "platform/pc/display.hpp"
 
 #include <algorithm>
 #include <cstdarg>
 #include <string>
 
-#include "platform/text_format.hpp"
+#include "platform/text/text_format.hpp"
 
 namespace platform {
 

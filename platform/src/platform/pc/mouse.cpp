@@ -1,4 +1,4 @@
-#include "platform/mouse.hpp"
+#include "platform/pc/mouse.hpp"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "platform/screen.hpp"
+#include "platform/pc/screen.hpp"
 
 #include <algorithm>
 
-#include "platform/cp437.hpp"
+#include "platform/text/cp437.hpp"
 
 namespace platform {
 

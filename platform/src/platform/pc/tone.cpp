@@ -1,4 +1,4 @@
-#include "platform/tone.hpp"
+#include "platform/pc/tone.hpp"
 
 #include <cctype>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/child_process.hpp"
+#include "platform/processes/child_process.hpp"
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -1,4 +1,4 @@
-#include "platform/ending_signals.hpp"
+#include "platform/processes/ending_signals.hpp"
 
 #include <limits.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "platform/process.hpp"
+#include "platform/processes/process.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "platform/regular_file.hpp"
-#include "platform/unique_fd.hpp"
+#include "platform/files/regular_file.hpp"
+#include "platform/files/unique_fd.hpp"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/process_runner.hpp"
+#include "platform/processes/process_runner.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <csignal>
 #include <numeric>
 
-#include "platform/child_process.hpp"
+#include "platform/processes/child_process.hpp"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "platform/spooler_pipe.hpp"
+#include "platform/processes/spooler_pipe.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

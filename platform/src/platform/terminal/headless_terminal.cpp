@@ -1,8 +1,8 @@
-#include "platform/headless_terminal.hpp"
+#include "platform/terminal/headless_terminal.hpp"
 
 #include <algorithm>
 
-#include "platform/cp437.hpp"
+#include "platform/text/cp437.hpp"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
-#include "platform/key_decoder.hpp"
+#include "platform/terminal/key_decoder.hpp"
 
 #include <array>
 #include <vector>
 
-#include "platform/ascii.hpp"
-#include "platform/cp437.hpp"
+#include "platform/text/ascii.hpp"
+#include "platform/text/cp437.hpp"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/raw_key.hpp"
+#include "platform/terminal/raw_key.hpp"
 
 #include <cerrno>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "platform/terminal_room.hpp"
+#include "platform/terminal/terminal_room.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/text_style.hpp"
+#include "platform/terminal/text_style.hpp"
 
 namespace platform {
 

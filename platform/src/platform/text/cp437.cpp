@@ -1,6 +1,6 @@
-#include "platform/cp437.hpp"
+#include "platform/text/cp437.hpp"
 
-#include "platform/cp437_table.hpp"
+#include "platform/text/cp437_table.hpp"
 
 namespace platform {
 namespace {

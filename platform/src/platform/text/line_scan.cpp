@@ -1,11 +1,11 @@
-#include "platform/line_scan.hpp"
+#include "platform/text/line_scan.hpp"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 
-#include "platform/ascii.hpp"
+#include "platform/text/ascii.hpp"
 
 #if defined(__SSE2__)
 #define KMX_SSE2_SCAN 1

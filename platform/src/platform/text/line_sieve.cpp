@@ -1,4 +1,4 @@
-#include "platform/line_sieve.hpp"
+#include "platform/text/line_sieve.hpp"
 
 namespace platform {
 

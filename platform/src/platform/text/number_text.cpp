@@ -1,9 +1,9 @@
-#include "platform/number_text.hpp"
+#include "platform/text/number_text.hpp"
 
 #include <cstddef>
 #include <limits>
 
-#include "platform/ascii.hpp"
+#include "platform/text/ascii.hpp"
 
 namespace platform {
 

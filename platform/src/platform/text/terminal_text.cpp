@@ -1,4 +1,4 @@
-#include "platform/terminal_text.hpp"
+#include "platform/text/terminal_text.hpp"
 
 namespace platform {
 namespace {

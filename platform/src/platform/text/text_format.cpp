@@ -1,4 +1,4 @@
-#include "platform/text_format.hpp"
+#include "platform/text/text_format.hpp"
 
 #include <cstdio>
 

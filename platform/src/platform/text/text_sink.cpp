@@ -1,8 +1,8 @@
-#include "platform/text_sink.hpp"
+#include "platform/text/text_sink.hpp"
 
 #include <unistd.h>
 
-#include "platform/dos_file.hpp"
+#include "platform/files/dos_file.hpp"
 
 namespace platform {
 

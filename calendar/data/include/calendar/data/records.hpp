@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ascii.hpp"
+#include "platform/text/ascii.hpp"
 
 namespace calendar {
 

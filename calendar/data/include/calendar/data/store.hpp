@@ -31,8 +31,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_guard.hpp"
-#include "platform/file_lock.hpp"
+#include "platform/files/file_guard.hpp"
+#include "platform/files/file_lock.hpp"
 
 namespace calendar {
 

@@ -1,5 +1,5 @@
-#include "calendar/dates.hpp"
-#include "platform/text_format.hpp"
+#include "calendar/data/dates.hpp"
+#include "platform/text/text_format.hpp"
 
 #include <array>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "calendar/records.hpp"
+#include "calendar/data/records.hpp"
 
 namespace calendar {
 namespace {

@@ -1,4 +1,4 @@
-#include "calendar/store.hpp"
+#include "calendar/data/store.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,12 +12,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/dos_file.hpp"
-#include "platform/dos_text.hpp"
-#include "platform/ending_signals.hpp"
-#include "platform/file_lock.hpp"
-#include "platform/file_replace.hpp"
-#include "platform/regular_file.hpp"
+#include "platform/files/dos_file.hpp"
+#include "platform/files/dos_text.hpp"
+#include "platform/files/file_lock.hpp"
+#include "platform/files/file_replace.hpp"
+#include "platform/files/regular_file.hpp"
+#include "platform/processes/ending_signals.hpp"
 
 namespace calendar {
 namespace {

@@ -9,8 +9,8 @@
 
 #include <libnotify/notify.h>
 
-#include "platform/child_process.hpp"
-#include "platform/process.hpp"
+#include "platform/processes/child_process.hpp"
+#include "platform/processes/process.hpp"
 
 namespace platform {
 namespace {

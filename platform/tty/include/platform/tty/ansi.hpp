@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal_room.hpp"
-#include "platform/text_style.hpp"
+#include "platform/terminal/terminal_room.hpp"
+#include "platform/terminal/text_style.hpp"
 
 namespace platform::tty {
 

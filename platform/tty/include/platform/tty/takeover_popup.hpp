@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/terminal.hpp"
+#include "platform/terminal/terminal.hpp"
 
 namespace platform {
 

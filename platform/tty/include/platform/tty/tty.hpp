@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "platform/speaker.hpp"
-#include "platform/terminal.hpp"
+#include "platform/pc/speaker.hpp"
+#include "platform/terminal/terminal.hpp"
 
 namespace platform {
 

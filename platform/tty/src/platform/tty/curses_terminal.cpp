@@ -25,13 +25,13 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/cp437.hpp"
-#include "platform/dos_file.hpp"
-#include "platform/key_decoder.hpp"
-#include "platform/mouse.hpp"
-#include "platform/terminal_room.hpp"
-#include "platform/text_style.hpp"
-#include "platform/too_small.hpp"
+#include "platform/files/dos_file.hpp"
+#include "platform/pc/mouse.hpp"
+#include "platform/terminal/key_decoder.hpp"
+#include "platform/terminal/terminal_room.hpp"
+#include "platform/terminal/text_style.hpp"
+#include "platform/terminal/too_small.hpp"
+#include "platform/text/cp437.hpp"
 #include "platform/tty/draw_strings.hpp"
 #include "platform/tty/restore.hpp"
 #include "platform/tty/room_request.hpp"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/text_style.hpp"
+#include "platform/terminal/text_style.hpp"
 
 namespace platform::tty {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/ending_signals.hpp"
+#include "platform/processes/ending_signals.hpp"
 
 namespace platform::tty {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <sys/ioctl.h>
 
-#include "platform/dos_file.hpp"
-#include "platform/terminal_room.hpp"
+#include "platform/files/dos_file.hpp"
+#include "platform/terminal/terminal_room.hpp"
 #include "platform/tty/ansi.hpp"
 #include "platform/tty/restore.hpp"
 

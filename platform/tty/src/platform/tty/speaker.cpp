@@ -14,9 +14,9 @@
 
 #include <alsa/asoundlib.h>
 
-#include "platform/tone.hpp"
+#include "platform/files/unique_fd.hpp"
+#include "platform/pc/tone.hpp"
 #include "platform/tty/tty.hpp"
-#include "platform/unique_fd.hpp"
 
 namespace platform {
 namespace {

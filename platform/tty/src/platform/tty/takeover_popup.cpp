@@ -12,12 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.hpp"
-#include "platform/dos_file.hpp"
-#include "platform/text_style.hpp"
+#include "platform/files/dos_file.hpp"
+#include "platform/files/unique_fd.hpp"
+#include "platform/terminal/text_style.hpp"
+#include "platform/text/cp437.hpp"
 #include "platform/tty/ansi.hpp"
 #include "platform/tty/draw_strings.hpp"
-#include "platform/unique_fd.hpp"
 
 namespace platform {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.hpp"
+#include "platform/pc/screen.hpp"
 #include "reminder/terminal/tmux_view.hpp"
 
 namespace reminder::terminal {

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/unique_fd.hpp"
+#include "platform/files/unique_fd.hpp"
 
 namespace reminder::terminal {
 

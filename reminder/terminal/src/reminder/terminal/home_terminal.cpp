@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "platform/unique_fd.hpp"
+#include "platform/files/unique_fd.hpp"
 #include "reminder/terminal/shell_borrow.hpp"
 #include "reminder/terminal/tmux_popup.hpp"
 

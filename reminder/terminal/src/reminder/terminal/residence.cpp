@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/child_process.hpp"
-#include "platform/process.hpp"
-#include "platform/text_sink.hpp"
+#include "platform/processes/child_process.hpp"
+#include "platform/processes/process.hpp"
+#include "platform/text/text_sink.hpp"
 
 namespace reminder::terminal {
 

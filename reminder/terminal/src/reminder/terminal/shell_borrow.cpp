@@ -11,10 +11,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/child_process.hpp"
-#include "platform/process.hpp"
+#include "platform/files/unique_fd.hpp"
+#include "platform/processes/child_process.hpp"
+#include "platform/processes/process.hpp"
 #include "platform/tty/shell_screen.hpp"
-#include "platform/unique_fd.hpp"
 #include "reminder/terminal/residence.hpp"
 #include "reminder/terminal/tmux_popup.hpp"
 

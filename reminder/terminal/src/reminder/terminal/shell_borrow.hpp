@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/unique_fd.hpp"
+#include "platform/files/unique_fd.hpp"
 #include "reminder/terminal/home_terminal.hpp"
 
 namespace reminder::terminal {

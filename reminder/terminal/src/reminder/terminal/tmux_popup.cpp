@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/child_process.hpp"
-#include "platform/private_file.hpp"
-#include "platform/process.hpp"
+#include "platform/files/private_file.hpp"
+#include "platform/processes/child_process.hpp"
+#include "platform/processes/process.hpp"
 #include "reminder/terminal/residence.hpp"
 
 namespace reminder::terminal {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.hpp"
+#include "platform/pc/screen.hpp"
 #include "reminder/terminal/home_terminal.hpp"
 #include "reminder/terminal/tmux_view.hpp"
 
