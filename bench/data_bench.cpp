@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "bench/bench_support.hpp"
-#include "calendar/records.hpp"
-#include "calendar/store.hpp"
-#include "platform/dos_file.hpp"
-#include "platform/dos_text.hpp"
-#include "platform/text_format.hpp"
+#include "calendar/data/records.hpp"
+#include "calendar/data/store.hpp"
+#include "platform/files/dos_file.hpp"
+#include "platform/files/dos_text.hpp"
+#include "platform/text/text_format.hpp"
 
 namespace {
 

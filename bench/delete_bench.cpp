@@ -14,11 +14,11 @@
 #include <string>
 
 #include "bench/bench_support.hpp"
-#include "calendar/delete_lines.hpp"
-#include "calendar/records.hpp"
-#include "calendar/store.hpp"
-#include "platform/dos_text.hpp"
-#include "platform/unique_fd.hpp"
+#include "calendar/data/records.hpp"
+#include "calendar/data/store.hpp"
+#include "calendar/files/delete_lines.hpp"
+#include "platform/files/dos_text.hpp"
+#include "platform/files/unique_fd.hpp"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "bench/bench_support.hpp"
-#include "calendar/paged_printout.hpp"
-#include "calendar/records.hpp"
-#include "platform/dos_file.hpp"
+#include "calendar/data/records.hpp"
+#include "calendar/printing/paged_printout.hpp"
+#include "platform/files/dos_file.hpp"
 
 namespace {
 

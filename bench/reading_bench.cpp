@@ -14,13 +14,13 @@
 #include <string>
 
 #include "bench/bench_support.hpp"
-#include "calendar/colors.hpp"
-#include "calendar/records.hpp"
-#include "calendar/search.hpp"
-#include "calendar/viewer.hpp"
+#include "calendar/data/records.hpp"
+#include "calendar/files/colors.hpp"
+#include "calendar/screens/search.hpp"
+#include "calendar/screens/viewer.hpp"
 #include "kit/desk.hpp"
-#include "platform/dos_file.hpp"
-#include "platform/headless_terminal.hpp"
+#include "platform/files/dos_file.hpp"
+#include "platform/terminal/headless_terminal.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "calculator/app.hpp"
 #include "calculator/startup.hpp"
-#include "platform/raw_key.hpp"
-#include "platform/text_sink.hpp"
+#include "platform/terminal/raw_key.hpp"
+#include "platform/text/text_sink.hpp"
 #include "platform/tty/tty.hpp"
 
 int main(int argc, char** argv) {

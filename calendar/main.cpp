@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "calendar/dialogs.hpp"
-#include "calendar/full_screen.hpp"
-#include "calendar/startup.hpp"
-#include "calendar/text_out.hpp"
-#include "calendar/typed_lines.hpp"
+#include "calendar/command_line/startup.hpp"
+#include "calendar/command_line/text_out.hpp"
+#include "calendar/command_line/typed_lines.hpp"
+#include "calendar/screens/dialogs.hpp"
+#include "calendar/screens/full_screen.hpp"
 #include "kit/desk.hpp"
-#include "platform/clock.hpp"
-#include "platform/dos_version.hpp"
-#include "platform/process_runner.hpp"
-#include "platform/program_path.hpp"
+#include "platform/files/program_path.hpp"
+#include "platform/files/unique_fd.hpp"
+#include "platform/pc/clock.hpp"
+#include "platform/pc/dos_version.hpp"
+#include "platform/processes/process_runner.hpp"
 #include "platform/tty/tty.hpp"
-#include "platform/unique_fd.hpp"
 
 namespace {
 

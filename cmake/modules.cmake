@@ -1,21 +1,33 @@
-# One folder is one library: every .cpp of the folder except main.cpp and those that EXCLUDE
-# names (file names, which a library of their own in the same folder holds).
+# One folder is one library: its include/ holds the headers other libraries and the programs may
+# include (PUBLIC), its src/ the sources and the headers only the library itself sees (PRIVATE).
+# Both hold their files under the library's own name (include/kit/desk.hpp, src/kit/desk.cpp), so
+# that every include line reads "kit/desk.hpp" whichever side the header is on. A library includes
+# no other library's headers than those of the libraries it links, and of those only the public
+# ones: a wrong include is a compile error. DIR names the library's folder when it is not the
+# current one (a library of its own inside the folder).
 function(kmx_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  foreach(excluded ${ARG_EXCLUDE})
-    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
-  endforeach()
-  if(sources)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_DIR)
+    set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
   endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/src/*.cpp)
+  add_library(${name} STATIC ${sources})
+  if(EXISTS ${dir}/include)
+    target_include_directories(${name} PUBLIC ${dir}/include)
+  endif()
+  target_include_directories(${name} PRIVATE ${dir}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES KMX_PRIVATE_INCLUDE ${dir}/src)
+endfunction()
+
+# Tests, benchmarks and fuzz targets look inside the libraries they exercise: target sees the
+# private headers of each library named.
+function(kmx_see_inside target)
+  foreach(library ${ARGN})
+    get_target_property(private_include ${library} KMX_PRIVATE_INCLUDE)
+    target_include_directories(${target} PRIVATE ${private_include})
+  endforeach()
 endfunction()
 
 # The C++ run-time library and the compiler's support library are linked into the programs where

@@ -2,9 +2,9 @@
 
 #include "ical/command_line.hpp"
 #include "ical/zones.hpp"
-#include "platform/clock.hpp"
-#include "platform/program_path.hpp"
-#include "platform/text_sink.hpp"
+#include "platform/files/program_path.hpp"
+#include "platform/pc/clock.hpp"
+#include "platform/text/text_sink.hpp"
 
 int main(int argc, char** argv) {
   const ical::Environment env{platform::program_path(), platform::SystemClock().now(), ical::system_zone_name()};

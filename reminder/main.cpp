@@ -1,9 +1,9 @@
 #include <cstdlib>
 
-#include "platform/clock.hpp"
 #include "platform/desktop/desktop_notice.hpp"
-#include "platform/program_path.hpp"
-#include "platform/text_sink.hpp"
+#include "platform/files/program_path.hpp"
+#include "platform/pc/clock.hpp"
+#include "platform/text/text_sink.hpp"
 #include "platform/tty/alternate_screen.hpp"
 #include "platform/tty/takeover_popup.hpp"
 #include "platform/tty/tty.hpp"

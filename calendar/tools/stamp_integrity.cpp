@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/crc32.hpp"
+#include "calendar/command_line/crc32.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

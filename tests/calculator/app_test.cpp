@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_terminal.hpp"
+#include "platform/terminal/headless_terminal.hpp"
 #include "tests/support/screen_expect.hpp"
 
 namespace {

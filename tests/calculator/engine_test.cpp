@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.hpp"
+#include "platform/text/cp437.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp437.hpp"
+#include "platform/text/cp437.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {

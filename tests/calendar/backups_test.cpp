@@ -2,12 +2,12 @@
 // the confirmation on the status line, the question before a file is emptied, what the files
 // hold afterwards, and the pointer and hot keys once the dialog is over.
 
-#include "calendar/backups.hpp"
+#include "calendar/files/backups.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include "calendar/store.hpp"
+#include "calendar/data/store.hpp"
 #include "kit/desk_state.hpp"
 #include "kit/kit.hpp"
 #include "tests/calendar/calendar_files.hpp"

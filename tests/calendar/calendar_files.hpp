@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.hpp"
+#include "platform/text/cp437.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace calendar_test {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "calendar/startup.hpp"
+#include "calendar/command_line/startup.hpp"
 #include "tests/calendar/calendar_files.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_format.hpp"
+#include "platform/text/text_format.hpp"
 #include "tests/calendar/full_screen_fixture.hpp"
 
 namespace {

@@ -1,14 +1,14 @@
 // The colour settings in the headless full-screen calendar: the chart window, the twelve
 // questions answered by key scripts, the colour file they leave, and where new colours show.
 
-#include "calendar/color_settings.hpp"
+#include "calendar/screens/color_settings.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "calendar/colors.hpp"
-#include "platform/text_format.hpp"
+#include "calendar/files/colors.hpp"
+#include "platform/text/text_format.hpp"
 #include "tests/calendar/full_screen_fixture.hpp"
 
 namespace {

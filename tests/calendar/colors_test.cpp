@@ -1,6 +1,6 @@
 // Color sets, the color file and the black-and-white mapping.
 
-#include "calendar/colors.hpp"
+#include "calendar/files/colors.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -11,7 +11,7 @@
 #include <csignal>
 #include <functional>
 
-#include "calendar/settings.hpp"
+#include "calendar/files/settings.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 // The appointment stream for "from a date on" readers must see exactly the appointments that the
 // DOS reading rule, applied one character at a time, gives, whatever the file holds.
 
-#include "calendar/coming_appointments.hpp"
+#include "calendar/files/coming_appointments.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,9 +10,9 @@
 
 #include <random>
 
-#include "calendar/dates.hpp"
-#include "calendar/records.hpp"
-#include "platform/text_format.hpp"
+#include "calendar/data/dates.hpp"
+#include "calendar/data/records.hpp"
+#include "platform/text/text_format.hpp"
 #include "tests/support/dos_reference.hpp"
 #include "tests/support/run_program.hpp"
 

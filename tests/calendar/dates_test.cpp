@@ -1,6 +1,6 @@
 // Date arithmetic, as tables of dates whose answers are known.
 
-#include "calendar/dates.hpp"
+#include "calendar/data/dates.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // windows, forms and questions cell by cell, then one table of cases over the three deletions
 // with the data files compared byte for byte afterwards, the failures among them.
 
-#include "calendar/delete.hpp"
+#include "calendar/screens/delete.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 
 #include <functional>
 
-#include "calendar/store.hpp"
-#include "platform/file_replace.hpp"
-#include "platform/unique_fd.hpp"
+#include "calendar/data/store.hpp"
+#include "platform/files/file_replace.hpp"
+#include "platform/files/unique_fd.hpp"
 #include "tests/calendar/calendar_files.hpp"
 #include "tests/calendar/full_screen_fixture.hpp"
 

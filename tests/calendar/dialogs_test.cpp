@@ -1,4 +1,4 @@
-#include "calendar/dialogs.hpp"
+#include "calendar/screens/dialogs.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "calendar/store.hpp"
+#include "calendar/data/store.hpp"
 #include "kit/desk_state.hpp"
 #include "kit/form.hpp"
 #include "kit/print.hpp"
 #include "kit/window.hpp"
-#include "platform/headless_terminal.hpp"
+#include "platform/terminal/headless_terminal.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/screen_expect.hpp"
 

@@ -1,7 +1,7 @@
 // The DOS command and the DOS shell, headless: the command window, what would run with which
 // environment, how the terminal is handed over, and the screen that comes back.
 
-#include "calendar/dos_shell.hpp"
+#include "calendar/screens/dos_shell.hpp"
 
 #include <gtest/gtest.h>
 

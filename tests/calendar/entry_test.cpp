@@ -1,7 +1,7 @@
 // Entering appointments and birthdays: the forms, the confirmation, the checks with the error
 // box, and what the data files hold afterwards, byte for byte.
 
-#include "calendar/entry.hpp"
+#include "calendar/screens/entry.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar/dialogs.hpp"
-#include "calendar/full_screen.hpp"
+#include "calendar/screens/dialogs.hpp"
+#include "calendar/screens/full_screen.hpp"
 #include "kit/desk.hpp"
-#include "platform/cp437.hpp"
-#include "platform/headless_terminal.hpp"
-#include "platform/keys.hpp"
-#include "platform/process_runner.hpp"
+#include "platform/pc/keys.hpp"
+#include "platform/processes/process_runner.hpp"
+#include "platform/terminal/headless_terminal.hpp"
+#include "platform/text/cp437.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/screen_expect.hpp"
 

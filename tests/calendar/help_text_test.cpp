@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kit/help_file.hpp"
-#include "platform/cp437.hpp"
+#include "platform/text/cp437.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text_format.hpp"
+#include "platform/text/text_format.hpp"
 #include "tests/calendar/calendar_files.hpp"
 
 namespace calendar_test {

@@ -1,7 +1,7 @@
 // The main screen of the full-screen calendar: what it shows after the start, the welcome box,
 // the quit question, the version box, the clock and the ways out.
 
-#include "calendar/main_screen.hpp"
+#include "calendar/screens/main_screen.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The menu tree: every pull-down as it opens, with its hot letters, separators and selection
 // bar; how Esc, the quit hot key and mouse clicks move through it.
 
-#include "calendar/menu_tree.hpp"
+#include "calendar/screens/menu_tree.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "calendar/month_grid.hpp"
+#include "calendar/screens/month_grid.hpp"
 #include "tests/calendar/calendar_files.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 // The "Monatskalender" dialog and the window grid: weeks from Monday, the calendar week after
 // each Sunday, today marked, a bad month refused with the bell.
 
-#include "calendar/month_window.hpp"
+#include "calendar/screens/month_window.hpp"
 
 #include <gtest/gtest.h>
 

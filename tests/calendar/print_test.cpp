@@ -2,7 +2,7 @@
 // `lp` first on PATH), the failures that must not pass for success, and the print dialog in the
 // headless full-screen calendar.
 
-#include "calendar/paged_printout.hpp"
+#include "calendar/printing/paged_printout.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -11,8 +11,8 @@
 
 #include <cstdlib>
 
-#include "calendar/startup.hpp"
-#include "platform/text_format.hpp"
+#include "calendar/command_line/startup.hpp"
+#include "platform/text/text_format.hpp"
 #include "tests/calendar/calendar_files.hpp"
 #include "tests/calendar/full_screen_fixture.hpp"
 

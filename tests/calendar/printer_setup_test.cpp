@@ -1,7 +1,7 @@
 // The printer settings for the run, in the headless full-screen calendar: what each answer
 // leaves in the settings and on the status line, and the dialog's window.
 
-#include "calendar/printer_setup.hpp"
+#include "calendar/printing/printer_setup.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "calendar/records.hpp"
-#include "platform/text_format.hpp"
+#include "calendar/data/records.hpp"
+#include "platform/text/text_format.hpp"
 #include "tests/calendar/full_screen_fixture.hpp"
 #include "tests/support/golden_file.hpp"
 

@@ -1,6 +1,6 @@
 // Telling records from the other lines of the data files, and building record lines.
 
-#include "calendar/records.hpp"
+#include "calendar/data/records.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // "Suchbegriff": which lines a term finds, the form that keeps the last term, the page break
 // after 18 hits, and the messages for no hit and for a missing file.
 
-#include "calendar/search.hpp"
+#include "calendar/screens/search.hpp"
 
 #include <gtest/gtest.h>
 
-#include "calendar/records.hpp"
+#include "calendar/data/records.hpp"
 #include "kit/text_rows.hpp"
-#include "platform/text_format.hpp"
+#include "platform/text/text_format.hpp"
 
 #include "tests/calendar/full_screen_fixture.hpp"
 #include "tests/calendar/long_entries.hpp"

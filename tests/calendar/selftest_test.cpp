@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "calendar/selftest.hpp"
-#include "calendar/startup.hpp"
-#include "calendar/typed_lines.hpp"
-#include "platform/dos_file.hpp"
-#include "platform/text_format.hpp"
+#include "calendar/command_line/selftest.hpp"
+#include "calendar/command_line/startup.hpp"
+#include "calendar/command_line/typed_lines.hpp"
+#include "platform/files/dos_file.hpp"
+#include "platform/text/text_format.hpp"
 #include "tests/calendar/calendar_files.hpp"
 
 namespace {

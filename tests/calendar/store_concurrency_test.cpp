@@ -1,7 +1,7 @@
 // Calendars working at the same time on one data file, all through the one $TEMP.KMX of their
 // directory, lose none of each other's changes.
 
-#include "calendar/store.hpp"
+#include "calendar/data/store.hpp"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.hpp"
+#include "platform/files/dos_file.hpp"
 #include "tests/calendar/store_support.hpp"
 #include "tests/support/run_program.hpp"
 

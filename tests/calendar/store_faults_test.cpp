@@ -3,7 +3,7 @@
 // size limits at many offsets, read-only directories (also turning read-only at every step of a
 // rewrite), a full disk, and SIGKILL at every system call of a rewrite.
 
-#include "calendar/store.hpp"
+#include "calendar/data/store.hpp"
 
 #include <fcntl.h>
 #include <grp.h>

@@ -3,7 +3,7 @@
 // program with a copy of the data in $TEMP.KMX, and a second calendar in the same directory
 // writing the other data file through the same $TEMP.KMX.
 
-#include "calendar/store.hpp"
+#include "calendar/data/store.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.hpp"
+#include "platform/files/dos_file.hpp"
 #include "tests/calendar/store_support.hpp"
 #include "tests/support/run_program.hpp"
 

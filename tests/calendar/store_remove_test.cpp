@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "calendar/store.hpp"
+#include "calendar/data/store.hpp"
 #include "tests/calendar/store_support.hpp"
 #include "tests/support/run_program.hpp"
 

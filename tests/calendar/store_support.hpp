@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "calendar/records.hpp"
+#include "calendar/data/records.hpp"
 
 namespace store_test {
 

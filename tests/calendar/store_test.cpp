@@ -1,7 +1,7 @@
 // Writing the data files: sorted insert, filtered rewrite, file copy and the creation of missing
 // data files, on the files users have, through $TEMP.KMX.
 
-#include "calendar/store.hpp"
+#include "calendar/data/store.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

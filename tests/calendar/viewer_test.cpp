@@ -1,17 +1,17 @@
 // "Alle Termine": the pages of the file, the counter and key hints on the bottom border, the
 // keys that move between pages, and what a file without appointments or a missing file shows.
 
-#include "calendar/viewer.hpp"
+#include "calendar/screens/viewer.hpp"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "calendar/line_index.hpp"
-#include "calendar/records.hpp"
+#include "calendar/data/records.hpp"
+#include "calendar/files/line_index.hpp"
 #include "kit/text_rows.hpp"
-#include "platform/ascii.hpp"
-#include "platform/text_format.hpp"
+#include "platform/text/ascii.hpp"
+#include "platform/text/text_format.hpp"
 #include "tests/calendar/full_screen_fixture.hpp"
 #include "tests/calendar/long_entries.hpp"
 #include "tests/support/dos_reference.hpp"

@@ -2,13 +2,13 @@
 // files: whole screens with their attributes, the page breaks, the numbered messages and what
 // hand-edited lines get.
 
-#include "calendar/views.hpp"
+#include "calendar/screens/views.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "platform/text_format.hpp"
+#include "platform/text/text_format.hpp"
 #include "tests/calendar/calendar_files.hpp"
 #include "tests/calendar/full_screen_fixture.hpp"
 #include "tests/calendar/long_entries.hpp"

@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "calendar/colors.hpp"
-#include "calendar/store.hpp"
+#include "calendar/data/store.hpp"
+#include "calendar/files/colors.hpp"
 #include "tests/calendar/calendar_files.hpp"
 #include "tests/calendar/full_screen_fixture.hpp"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "calendar/colors.hpp"
+#include "calendar/files/colors.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "calendar/printer_name.hpp"
-#include "calendar/settings.hpp"
-#include "platform/dos_text.hpp"
+#include "calendar/files/settings.hpp"
+#include "calendar/printing/printer_name.hpp"
+#include "platform/files/dos_text.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
 namespace {

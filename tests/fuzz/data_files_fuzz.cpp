@@ -13,13 +13,13 @@
 #include <sstream>
 #include <string>
 
-#include "calendar/batch_listing.hpp"
-#include "calendar/birthday_table.hpp"
-#include "calendar/records.hpp"
-#include "calendar/store.hpp"
-#include "calendar/text_out.hpp"
-#include "platform/dos_file.hpp"
-#include "platform/dos_text.hpp"
+#include "calendar/command_line/batch_listing.hpp"
+#include "calendar/command_line/text_out.hpp"
+#include "calendar/data/records.hpp"
+#include "calendar/data/store.hpp"
+#include "calendar/files/birthday_table.hpp"
+#include "platform/files/dos_file.hpp"
+#include "platform/files/dos_text.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
 namespace {

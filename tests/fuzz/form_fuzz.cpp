@@ -16,7 +16,7 @@
 #include "kit/help.hpp"
 #include "kit/picture.hpp"
 #include "kit/window.hpp"
-#include "platform/headless_terminal.hpp"
+#include "platform/terminal/headless_terminal.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/dos_file.hpp"
+#include "platform/files/dos_file.hpp"
 
 namespace fuzzsupport {
 

@@ -8,7 +8,7 @@
 
 #include "kit/help.hpp"
 #include "kit/help_file.hpp"
-#include "platform/headless_terminal.hpp"
+#include "platform/terminal/headless_terminal.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
 namespace {

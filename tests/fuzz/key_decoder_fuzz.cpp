@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/key_decoder.hpp"
+#include "platform/terminal/key_decoder.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
 namespace {

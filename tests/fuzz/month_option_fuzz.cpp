@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "calendar/month_grid.hpp"
-#include "calendar/number_value.hpp"
-#include "calendar/startup.hpp"
-#include "calendar/text_out.hpp"
-#include "calendar/typed_lines.hpp"
+#include "calendar/command_line/number_value.hpp"
+#include "calendar/command_line/startup.hpp"
+#include "calendar/command_line/text_out.hpp"
+#include "calendar/command_line/typed_lines.hpp"
+#include "calendar/screens/month_grid.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.hpp"
+#include "platform/pc/screen.hpp"
 #include "reminder/alarm.hpp"
 #include "reminder/transient.hpp"
 #include "tests/fuzz/fuzz_support.hpp"

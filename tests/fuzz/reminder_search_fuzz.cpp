@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos_text.hpp"
+#include "platform/files/dos_text.hpp"
 #include "reminder/search.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 

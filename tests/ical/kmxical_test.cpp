@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "calendar/store.hpp"
-#include "platform/unique_fd.hpp"
+#include "calendar/data/store.hpp"
+#include "platform/files/unique_fd.hpp"
 #include "tests/support/run_program.hpp"
 
 #include <fcntl.h>

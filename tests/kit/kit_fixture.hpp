@@ -9,7 +9,7 @@
 #include "kit/desk.hpp"
 #include "kit/desk_state.hpp"
 #include "kit/error.hpp"
-#include "platform/headless_terminal.hpp"
+#include "platform/terminal/headless_terminal.hpp"
 
 namespace kit {
 

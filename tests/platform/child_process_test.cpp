@@ -1,4 +1,4 @@
-#include "platform/child_process.hpp"
+#include "platform/processes/child_process.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <csignal>
 #include <string>
 
-#include "platform/process.hpp"
-#include "platform/unique_fd.hpp"
+#include "platform/files/unique_fd.hpp"
+#include "platform/processes/process.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/display.hpp"
+#include "platform/pc/display.hpp"
 
 #include <gtest/gtest.h>
 

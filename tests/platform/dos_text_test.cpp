@@ -1,7 +1,7 @@
 // Reading DOS text files in pieces: CR dropped, Ctrl-Z ends the file, at most 78 characters a
 // piece, and the writer's CR LF line ends.
 
-#include "platform/dos_text.hpp"
+#include "platform/files/dos_text.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.hpp"
+#include "platform/files/dos_file.hpp"
 #include "tests/support/dos_reference.hpp"
 #include "tests/support/run_program.hpp"
 

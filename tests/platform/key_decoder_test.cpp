@@ -1,6 +1,6 @@
 // Terminal bytes as the terminals send them, and the PC key codes the programs must see.
 
-#include "platform/key_decoder.hpp"
+#include "platform/terminal/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 

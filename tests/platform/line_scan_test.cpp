@@ -1,7 +1,7 @@
 // Every path of the line scan finds the very bits the plain path finds, on words crowded with
 // the bytes the scan looks for; and the plain path finds what the bytes say.
 
-#include "platform/line_scan.hpp"
+#include "platform/text/line_scan.hpp"
 
 #include <gtest/gtest.h>
 

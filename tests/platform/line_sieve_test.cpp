@@ -2,7 +2,7 @@
 // keep test accepts, whichever way the scan passes over words and wherever an odd line stands
 // among the many lines the sieve passes over.
 
-#include "platform/line_sieve.hpp"
+#include "platform/text/line_sieve.hpp"
 
 #include <fcntl.h>
 
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ascii.hpp"
-#include "platform/dos_text.hpp"
-#include "platform/unique_fd.hpp"
+#include "platform/files/dos_text.hpp"
+#include "platform/files/unique_fd.hpp"
+#include "platform/text/ascii.hpp"
 #include "tests/support/dos_reference.hpp"
 #include "tests/support/run_program.hpp"
 

@@ -1,10 +1,10 @@
 // The mouse driver state the programs read, fed by scripted terminal reports.
 
-#include "platform/mouse.hpp"
+#include "platform/pc/mouse.hpp"
 
 #include <gtest/gtest.h>
 
-#include "platform/headless_terminal.hpp"
+#include "platform/terminal/headless_terminal.hpp"
 
 namespace {
 

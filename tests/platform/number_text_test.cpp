@@ -1,6 +1,6 @@
 // The number at the start of a text, under both rules for what may stand before it.
 
-#include "platform/number_text.hpp"
+#include "platform/text/number_text.hpp"
 
 #include <gtest/gtest.h>
 

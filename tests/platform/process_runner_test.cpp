@@ -1,4 +1,4 @@
-#include "platform/process_runner.hpp"
+#include "platform/processes/process_runner.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/private_file.hpp"
-#include "platform/unique_fd.hpp"
+#include "platform/files/private_file.hpp"
+#include "platform/files/unique_fd.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {

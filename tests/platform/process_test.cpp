@@ -1,6 +1,6 @@
 // What the kernel tells about a process, read for a child that waits and for one that is gone.
 
-#include "platform/process.hpp"
+#include "platform/processes/process.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/unique_fd.hpp"
+#include "platform/files/unique_fd.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {

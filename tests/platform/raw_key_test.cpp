@@ -2,7 +2,7 @@
 // of the input, instead of trying again for ever; a terminal gets its echo back even when a
 // signal ends the program during the wait.
 
-#include "platform/raw_key.hpp"
+#include "platform/terminal/raw_key.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

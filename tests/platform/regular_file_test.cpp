@@ -1,6 +1,6 @@
 // Only regular files open for reading, and nothing in a file's place makes the open wait.
 
-#include "platform/regular_file.hpp"
+#include "platform/files/regular_file.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

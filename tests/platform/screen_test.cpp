@@ -1,9 +1,9 @@
-#include "platform/screen.hpp"
+#include "platform/pc/screen.hpp"
 
 #include <gtest/gtest.h>
 
-#include "platform/cp437.hpp"
-#include "platform/headless_terminal.hpp"
+#include "platform/terminal/headless_terminal.hpp"
+#include "platform/text/cp437.hpp"
 #include "tests/support/screen_expect.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 // after the text. Each is given up after the patience, with the commands it started, and the
 // job fails; a short patience stands in for the program's own.
 
-#include "platform/spooler_pipe.hpp"
+#include "platform/processes/spooler_pipe.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/process.hpp"
+#include "platform/processes/process.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {

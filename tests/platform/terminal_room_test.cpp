@@ -2,7 +2,7 @@
 // does not come: every notice fits an 80-column terminal of 23 rows (tmux's status line taken)
 // and a narrow one of 60 x 15.
 
-#include "platform/terminal_room.hpp"
+#include "platform/terminal/terminal_room.hpp"
 #include "platform/tty/ansi.hpp"
 
 #include <gtest/gtest.h>

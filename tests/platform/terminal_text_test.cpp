@@ -1,7 +1,7 @@
 // What of a file's text may reach a terminal: colours, and no other escape sequence or bell; in
 // a line's text no control byte that moves the cursor or switches the character set either.
 
-#include "platform/terminal_text.hpp"
+#include "platform/text/terminal_text.hpp"
 
 #include <gtest/gtest.h>
 

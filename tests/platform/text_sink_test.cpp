@@ -1,13 +1,13 @@
 // Standard output as the command-line ends write it: held until it is flushed, written once.
 
-#include "platform/text_sink.hpp"
+#include "platform/text/text_sink.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/unique_fd.hpp"
+#include "platform/files/unique_fd.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {

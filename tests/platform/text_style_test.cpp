@@ -1,6 +1,6 @@
 // PC attributes on 16-colour, 8-colour and monochrome terminals.
 
-#include "platform/text_style.hpp"
+#include "platform/terminal/text_style.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Refreshing every so many ticks, before, across and after midnight.
 
-#include "platform/tick_timer.hpp"
+#include "platform/pc/tick_timer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tones: the square wave's frequency, and the bell standing in for a sequence of tones.
 
-#include "platform/tone.hpp"
+#include "platform/pc/tone.hpp"
 
 #include <gtest/gtest.h>
 

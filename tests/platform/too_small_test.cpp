@@ -1,6 +1,6 @@
 // Input while the terminal is too small: dropped, with a bell at most once a second.
 
-#include "platform/too_small.hpp"
+#include "platform/terminal/too_small.hpp"
 
 #include <gtest/gtest.h>
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_terminal.hpp"
-#include "platform/keys.hpp"
-#include "platform/text_format.hpp"
+#include "platform/pc/keys.hpp"
+#include "platform/terminal/headless_terminal.hpp"
+#include "platform/text/text_format.hpp"
 #include "reminder/popup.hpp"
 #include "reminder/resident.hpp"
 #include "reminder/terminal/home_terminal.hpp"

@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/cp437.hpp"
-#include "platform/headless_terminal.hpp"
-#include "platform/keys.hpp"
+#include "platform/pc/keys.hpp"
+#include "platform/terminal/headless_terminal.hpp"
+#include "platform/text/cp437.hpp"
 #include "reminder/alarm.hpp"
 #include "reminder/check.hpp"
 #include "tests/support/screen_expect.hpp"

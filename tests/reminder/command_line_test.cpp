@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/process.hpp"
-#include "platform/unique_fd.hpp"
+#include "platform/files/unique_fd.hpp"
+#include "platform/processes/process.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {

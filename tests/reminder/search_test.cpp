@@ -10,8 +10,8 @@
 
 #include <random>
 
-#include "platform/dos_file.hpp"
-#include "platform/text_format.hpp"
+#include "platform/files/dos_file.hpp"
+#include "platform/text/text_format.hpp"
 #include "tests/support/dos_reference.hpp"
 #include "tests/support/run_program.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/line_scan.hpp"
+#include "platform/text/line_scan.hpp"
 
 namespace testsupport {
 

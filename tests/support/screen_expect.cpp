@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/cp437.hpp"
-#include "platform/text_format.hpp"
+#include "platform/text/cp437.hpp"
+#include "platform/text/text_format.hpp"
 
 namespace testsupport {
 namespace {

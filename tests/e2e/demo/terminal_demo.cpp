@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.hpp"
-#include "platform/headless_terminal.hpp"
-#include "platform/keys.hpp"
-#include "platform/screen.hpp"
-#include "platform/text_format.hpp"
+#include "platform/pc/keys.hpp"
+#include "platform/pc/screen.hpp"
+#include "platform/terminal/headless_terminal.hpp"
+#include "platform/text/cp437.hpp"
+#include "platform/text/text_format.hpp"
 #include "platform/tty/draw_strings.hpp"
 #include "platform/tty/tty.hpp"
 

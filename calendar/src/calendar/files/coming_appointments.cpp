@@ -1,0 +1,39 @@
+#include "calendar/files/coming_appointments.hpp"
+
+#include "calendar/data/dates.hpp"
+#include "calendar/data/records.hpp"
+
+namespace calendar {
+
+namespace {
+
+// The years wholly before the date's: the date key orders by year first.
+platform::YearSet years_before(std::int64_t from_rank) {
+  platform::YearSet years;
+  for (int year = 0; year < 100; ++year) {
+    const char year_only[] = {
+        static_cast<char>('0' + year / 10), static_cast<char>('0' + year % 10), '1', '2', '3', '1'};
+    if (date_key_rank(year_only) < from_rank) years.insert(year);
+  }
+  return years;
+}
+
+}  // namespace
+
+// An appointment line has more than ten characters, so its date key is whole. The cheap test
+// passes over the lines too short (ten bytes or fewer with CR LF), without a digit at position
+// 5, or of a year before the date's. Lines of the date's own year go to the full test.
+ComingAppointments::ComingAppointments(int fd, std::string_view from_key, std::size_t buffer_size,
+                                       platform::ScanPath path)
+    : from_rank_(date_key_rank(from_key)),
+      sieve_(11, 4, years_before(from_rank_)),
+      reader_(fd, platform::DosTextReader::kMaxPiece, buffer_size, path) {}
+
+bool ComingAppointments::next(std::string_view& piece) {
+  const auto keep = [this](std::string_view p) {
+    return is_appointment_line(p) && date_key_rank(p.data()) >= from_rank_;
+  };
+  return reader_.next_where(piece, keep, sieve_);
+}
+
+}  // namespace calendar

@@ -1,0 +1,36 @@
+#pragma once
+// Streams the appointment file for the readers that want the appointments from a date on. The
+// file is cut into the same pieces as every DOS text reader cuts it (CR dropped, Ctrl-Z ends the
+// file, at most 78 characters a piece); the pieces that are no appointment from the date on are
+// passed over inside the read buffer, looking at nothing but their length, their fifth
+// character and their year. This keeps a listing of a file of a million old lines close to
+// the speed of reading the file.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/files/dos_text.hpp"
+
+namespace calendar {
+
+class ComingAppointments {
+ public:
+  // Reads from an open file descriptor, which it does not close; from_key is a date key yymmdd.
+  ComingAppointments(int fd, std::string_view from_key, std::size_t buffer_size = platform::DosTextReader::kBufferSize,
+                     platform::ScanPath path = platform::best_scan_path());
+
+  // The next appointment piece dated from the date on, in file order; it stays valid until the
+  // next call. False at the end of the file.
+  bool next(std::string_view& piece);
+
+  // Whether reading stopped at a read error rather than at the end of the file.
+  bool failed() const { return reader_.failed(); }
+
+ private:
+  std::int64_t from_rank_;
+  platform::LineSieve sieve_;
+  platform::DosTextReader reader_;
+};
+
+}  // namespace calendar

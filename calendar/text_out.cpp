@@ -1,9 +1,0 @@
-#include "calendar/text_out.hpp"
-
-#include "platform/cp437.hpp"
-
-namespace calendar {
-
-void FdTextOut::write(std::string_view cp437) { sink_.write(platform::cp437_to_utf8(cp437)); }
-
-}  // namespace calendar

@@ -1,0 +1,154 @@
+#pragma once
+// The read window every DOS text reader shares: bytes of an open file read in large blocks, a
+// Ctrl-Z ending the data for good, and the lines the line scan (line_scan.hpp) finds. It takes
+// 64 bytes at a time and marks, one bit per byte, where a line can stop being plain: every
+// '\n', and every CR not directly followed by '\n'. The lines of a word are then found by
+// their bits, and the plain ones (no CR but one right before the '\n', short enough for one
+// piece) are handed out in place; every other piece is cut character by character. Readers
+// with a LineSieve pass over whole words of lines without looking at one. A block is searched
+// for the Ctrl-Z only where lines are looked at one by one; the words passed over whole are
+// tested for it with the same compares that find their lines, so that most bytes are read once.
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/text/line_scan.hpp"
+#include "platform/text/line_sieve.hpp"
+
+namespace platform {
+
+class DosInputBuffer {
+ public:
+  // Reads from an open file descriptor, which it does not close.
+  DosInputBuffer(int fd, std::size_t size, ScanPath path = best_scan_path());
+
+  // Moves the unread rest to the front and reads behind it. False when nothing more came: the
+  // end of the file, a Ctrl-Z found before, or a read error (failed() tells).
+  bool fill();
+
+  // Fills until at least want bytes are unread or nothing more comes.
+  void fill_to(std::size_t want) {
+    while (available() < want && fill()) {}
+  }
+
+  // Unread bytes; those not yet searched for a Ctrl-Z count in full.
+  std::size_t available() const { return end_ - pos_; }
+  // True once no more bytes will come behind the unread ones.
+  bool ended() const { return ended_; }
+  bool failed() const { return failed_; }
+
+  // Passes over nothing: every plain piece goes to keep.
+  struct NoSieve {
+    bool passes_over(const char*, std::size_t) const { return false; }
+  };
+
+  // The next piece for which keep(piece) holds, among those whose line makes one piece by
+  // itself (up to and including its '\n', at most max_piece characters once the CR before the
+  // '\n' is dropped, no other CR): a view into the window, valid until the next call. The others
+  // of those are passed over. False when the next piece needs slow_piece, or at the end. The CR
+  // of a CR LF is overwritten by the newline, which is allowed because those bytes are consumed.
+  //
+  // A LineSieve tells cheaply that keep would reject a line; a line it passes over is never
+  // given to keep. Words of 64 bytes whose lines it all passes over go by with a few wide
+  // compares and no look at a single line, and runs of lines of one length with a few block
+  // compares a line.
+  template <typename Keep, typename Sieve = NoSieve>
+  bool plain_piece(std::string_view& piece, std::size_t max_piece, Keep&& keep, const Sieve& sieve = {}) {
+    constexpr bool sieved = !std::is_same_v<Sieve, NoSieve>;
+    for (;;) {
+      fill_to(max_piece + 1);
+      if (pos_ == end_) return false;
+      if constexpr (sieved) pos_ = scan_.pass_over_sieved(data_.data(), end_, pos_, max_piece, sieve);
+      // The lines looked at one by one lie within these bytes, or the data ends before.
+      check_ahead(max_piece + 2 * kWord + 1);
+      if (pos_ == end_) return false;
+      // Locals, since the compiler must assume the CR store below may change any member.
+      char* const data = data_.data();
+      const LineScan scan = scan_;
+      const std::size_t end = checked_;
+      std::size_t pos = pos_;
+      std::size_t word = pos / kWord;
+      std::uint64_t stops = stops_in(scan, data, end, word) & (~std::uint64_t{0} << (pos % kWord));
+      bool moved = false;
+      for (;;) {
+        if (stops == 0 && moved && sieved) break;
+        while (stops == 0 && (word + 1) * kWord <= pos + max_piece && (word + 1) * kWord < end) {
+          stops = stops_in(scan, data, end, ++word);
+        }
+        if (stops == 0) break;
+        const std::size_t stop = word * kWord + static_cast<std::size_t>(std::countr_zero(stops));
+        stops &= stops - 1;
+        const bool cr_lf = stop > pos && data[stop - 1] == '\r';
+        const std::size_t length = stop + 1 - pos - cr_lf;
+        if (data[stop] != '\n' || length > max_piece) {
+          pos_ = pos;
+          return false;
+        }
+        const bool passed = sieve.passes_over(data + pos, stop + 1 - pos);
+        if (cr_lf) data[stop - 1] = '\n';
+        piece = std::string_view(data + pos, length);
+        pos = stop + 1;
+        moved = true;
+        if (!passed && keep(piece)) {
+          pos_ = pos;
+          return true;
+        }
+      }
+      pos_ = pos;
+      if (moved) continue;
+      // No line end in reach: a piece without one, or the data ran out before it.
+      if (ended_ || available() > max_piece || !fill()) return false;
+    }
+  }
+
+  // Cuts the next piece byte by byte into scratch: CRs dropped, up to and including '\n' or
+  // max_piece characters. False when no character was left.
+  bool slow_piece(std::string& scratch, std::size_t max_piece);
+
+ private:
+  static constexpr std::size_t kWord = LineScan::kWord;
+  static constexpr std::size_t kCheckBlock = 4096;
+
+  // Searches the unchecked bytes up to upto for a Ctrl-Z.
+  void check_to(std::size_t upto);
+  // Makes sure the next want bytes, as far as they were read, hold no Ctrl-Z: a Ctrl-Z found
+  // among them ends the data there. Searches at least a block at a time.
+  void check_ahead(std::size_t want) {
+    if (checked_ < std::min(end_, pos_ + want)) check_to(std::min(end_, std::max(pos_ + want, checked_ + kCheckBlock)));
+  }
+
+  // One bit per byte of the word: every '\n', and every CR not followed by '\n'. Bytes past the
+  // end of the data are never marked; a CR last in the data is, since what follows it is not known.
+  static std::uint64_t stops_in(const LineScan& scan, const char* data, std::size_t end, std::size_t word) {
+    const char* block = data + word * kWord;
+    LineScan::LineBytes found = scan.line_bytes(block);
+    const std::size_t valid = end - word * kWord;
+    if (valid < kWord) {
+      const std::uint64_t inside = (std::uint64_t{1} << valid) - 1;
+      found.lf &= inside;
+      found.cr &= inside;
+    }
+    const bool lf_behind = valid > kWord && block[kWord] == '\n';
+    const std::uint64_t lf_after = (found.lf >> 1) | (std::uint64_t{lf_behind} << (kWord - 1));
+    return found.lf | (found.cr & ~lf_after);
+  }
+
+  int fd_;
+  std::vector<char> data_;
+  std::size_t capacity_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  std::size_t checked_ = 0;  // the bytes before it hold no Ctrl-Z
+  bool ended_ = false;
+  bool failed_ = false;
+  LineScan scan_;
+};
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#pragma once
+// The one line scan of the program's text files: the bytes that end lines or make a line more
+// than plain, found many at a time with the widest compares the processor has. Each way of
+// comparing is a path; the plain path compares byte by byte, runs on every processor, and is
+// what every wider path must agree with bit for bit. The readers only ever see bits, one per
+// byte, and never a processor feature.
+//
+// The scan reads whole words behind the data it is given: a block scanned needs kReadBehind
+// readable bytes behind its data (their values do not matter).
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/text/line_sieve.hpp"
+
+namespace platform {
+
+// plain: one byte at a time; sse2: 16 bytes; avx2: 32 bytes, with the word pass of LineSieve
+// lines; avx512: 64 bytes, the same.
+enum class ScanPath { plain, sse2, avx2, avx512 };
+
+// Every path, the plain one first.
+std::span<const ScanPath> all_scan_paths();
+// Whether the processor running the program can take this path.
+bool supports(ScanPath path);
+// The widest path the processor has.
+ScanPath best_scan_path();
+const char* scan_path_name(ScanPath path);
+
+class LineScan {
+ public:
+  static constexpr std::size_t kWord = 64;
+  static constexpr std::size_t kReadBehind = kWord;
+
+  // A path the processor lacks falls back to the plain one.
+  explicit LineScan(ScanPath path = best_scan_path());
+
+  ScanPath path() const { return path_; }
+
+  // Bit i tells whether byte i of the 64 at word is a '\n', or a CR.
+  struct LineBytes {
+    std::uint64_t lf = 0;
+    std::uint64_t cr = 0;
+  };
+  LineBytes line_bytes(const char* word) const { return kernels_->line_bytes(word); }
+
+  // The '\n' bits of each of the count words at data, into lf: many lines for one call.
+  void line_ends(const char* data, std::size_t count, std::uint64_t* lf) const { kernels_->line_ends(data, count, lf); }
+
+  // Whether one of the n bytes at p is something other than a blank, a CR or a '\n'.
+  bool holds_text(const char* p, std::size_t n) const { return kernels_->holds_text(p, n); }
+
+  // Whether one of the n bytes at p (16 <= n) is a CR, a '\n' or a Ctrl-Z.
+  bool holds_stop_byte(const char* p, std::size_t n) const { return kernels_->holds_stop_byte(p, n); }
+
+  // What the sieve finds in one word, one bit per byte: the line feeds, and the trouble: every
+  // line feed whose next line the sieve would keep (its length aside), every CR not followed by
+  // a line feed, and every Ctrl-Z. The bytes of the next line are read right where they stand,
+  // behind the line feed, so that a word's bits need the first bytes of the next word too.
+  struct SievedWord {
+    std::uint64_t lf = 0;
+    std::uint64_t trouble = 0;
+    bool operator==(const SievedWord&) const = default;
+  };
+  SievedWord sieved_word(const char* word, const LineSieve& sieve) const { return kernels_->sieved_word(word, sieve); }
+
+  // From pos, a line start, passes over the lines of data (end bytes, two words readable behind
+  // them) that the sieve passes over, as long as none of them needs a look of its own: returns
+  // the start of the first line that may not be passed over, one in a word with trouble, or
+  // where a line grows longer than max_piece with its CR and LF. Stops two words before end.
+  // The narrow paths pass over runs of lines of one length only; the wide ones whole words.
+  std::size_t pass_over_sieved(const char* data, std::size_t end, std::size_t pos, std::size_t max_piece,
+                               const LineSieve& sieve) const {
+    return kernels_->pass_over_sieved(data, end, pos, max_piece, sieve);
+  }
+
+  // One path's way of doing each of the above.
+  struct Kernels {
+    LineBytes (*line_bytes)(const char* word);
+    void (*line_ends)(const char* data, std::size_t count, std::uint64_t* lf);
+    bool (*holds_text)(const char* p, std::size_t n);
+    bool (*holds_stop_byte)(const char* p, std::size_t n);
+    SievedWord (*sieved_word)(const char* word, const LineSieve& sieve);
+    std::size_t (*pass_over_sieved)(const char* data, std::size_t end, std::size_t pos, std::size_t max_piece,
+                                    const LineSieve& sieve);
+  };
+
+ private:
+  ScanPath path_;
+  const Kernels* kernels_;
+};
+
+}  // namespace platform
