@@ -65,7 +65,11 @@ class DosInputBuffer {
     for (;;) {
       fill_to(max_piece + 1);
       if (pos_ == end_) return false;
-      if constexpr (sieved) pos_ = scan_.pass_over_sieved(data_.data(), end_, pos_, max_piece, sieve);
+      // After a kept line the next is most likely kept too: the word pass waits for a line the
+      // sieve passes over, so that a file of lines that all need a look costs no word pass a line.
+      if constexpr (sieved) {
+        if (word_pass_due_) pos_ = scan_.pass_over_sieved(data_.data(), end_, pos_, max_piece, sieve);
+      }
       // The lines looked at one by one lie within these bytes, or the data ends before.
       check_ahead(max_piece + 2 * kWord + 1);
       if (pos_ == end_) return false;
@@ -77,8 +81,9 @@ class DosInputBuffer {
       std::size_t word = pos / kWord;
       std::uint64_t stops = stops_in(scan, data, end, word) & (~std::uint64_t{0} << (pos % kWord));
       bool moved = false;
+      bool sieve_passed = false;
       for (;;) {
-        if (stops == 0 && moved && sieved) break;
+        if (stops == 0 && sieve_passed) break;
         while (stops == 0 && (word + 1) * kWord <= pos + max_piece && (word + 1) * kWord < end) {
           stops = stops_in(scan, data, end, ++word);
         }
@@ -96,12 +101,15 @@ class DosInputBuffer {
         piece = std::string_view(data + pos, length);
         pos = stop + 1;
         moved = true;
+        sieve_passed = sieve_passed || passed;
         if (!passed && keep(piece)) {
           pos_ = pos;
+          word_pass_due_ = sieve_passed;
           return true;
         }
       }
       pos_ = pos;
+      word_pass_due_ = true;
       if (moved) continue;
       // No line end in reach: a piece without one, or the data ran out before it.
       if (ended_ || available() > max_piece || !fill()) return false;
@@ -148,6 +156,7 @@ class DosInputBuffer {
   std::size_t checked_ = 0;  // the bytes before it hold no Ctrl-Z
   bool ended_ = false;
   bool failed_ = false;
+  bool word_pass_due_ = true;  // whether plain_piece tries the sieve's word pass first
   LineScan scan_;
 };
 
