@@ -79,7 +79,9 @@ class DosInputBuffer {
       const std::size_t end = checked_;
       std::size_t pos = pos_;
       std::size_t word = pos / kWord;
-      std::uint64_t stops = stops_in(scan, data, end, word) & (~std::uint64_t{0} << (pos % kWord));
+      std::uint64_t stops =
+          (word == cached_word_ && end == cached_end_ ? cached_stops_ : stops_in(scan, data, end, word)) &
+          (~std::uint64_t{0} << (pos % kWord));
       bool moved = false;
       bool sieve_passed = false;
       for (;;) {
@@ -105,6 +107,7 @@ class DosInputBuffer {
         if (!passed && keep(piece)) {
           pos_ = pos;
           word_pass_due_ = sieve_passed;
+          remember_stops(word, end, stops);
           return true;
         }
       }
@@ -132,6 +135,15 @@ class DosInputBuffer {
     if (checked_ < std::min(end_, pos_ + want)) check_to(std::min(end_, std::max(pos_ + want, checked_ + kCheckBlock)));
   }
 
+  // The stops of a word not yet handed out, kept for the next call: most lines end in the word
+  // the one before them ended in. Forgotten whenever the window's bytes move or change.
+  void remember_stops(std::size_t word, std::size_t end, std::uint64_t stops) {
+    cached_word_ = word;
+    cached_end_ = end;
+    cached_stops_ = stops;
+  }
+  void forget_stops() { cached_word_ = ~std::size_t{0}; }
+
   // One bit per byte of the word: every '\n', and every CR not followed by '\n'. Bytes past the
   // end of the data are never marked; a CR last in the data is, since what follows it is not known.
   static std::uint64_t stops_in(const LineScan& scan, const char* data, std::size_t end, std::size_t word) {
@@ -156,6 +168,9 @@ class DosInputBuffer {
   std::size_t checked_ = 0;  // the bytes before it hold no Ctrl-Z
   bool ended_ = false;
   bool failed_ = false;
+  std::size_t cached_word_ = ~std::size_t{0};
+  std::size_t cached_end_ = 0;
+  std::uint64_t cached_stops_ = 0;
   bool word_pass_due_ = true;  // whether plain_piece tries the sieve's word pass first
   LineScan scan_;
 };
