@@ -15,6 +15,7 @@
 
 #include "calendar/batch_listing.hpp"
 #include "calendar/birthday_table.hpp"
+#include "calendar/delete_lines.hpp"
 #include "calendar/records.hpp"
 #include "calendar/store.hpp"
 #include "calendar/text_out.hpp"
@@ -72,6 +73,28 @@ std::string model_filter(const std::vector<std::string>& pieces) {
   bool dropped = false;
   for (const auto& piece : pieces) {
     if (!calendar::is_appointment_line(piece)) {
+      dropped = true;
+      continue;
+    }
+    if (dropped && !out.empty() && out.back() != '\n') out += '\n';
+    out += piece;
+    dropped = false;
+  }
+  if (dropped && !out.empty() && out.back() != '\n') out += '\n';
+  return dos_of(out);
+}
+
+// The deletion of the old lines: a line (its pieces up to the one with the line end) goes or
+// stays by its first piece.
+std::string model_delete_old(const std::vector<std::string>& pieces, const std::string& today_key) {
+  std::string out;
+  bool at_line_start = true;
+  bool keeping = true;
+  bool dropped = false;
+  for (const auto& piece : pieces) {
+    if (at_line_start) keeping = !calendar::is_old_line(piece, today_key);
+    at_line_start = ends_line(piece);
+    if (!keeping) {
       dropped = true;
       continue;
     }
@@ -178,6 +201,27 @@ TEST(StoreRandom, ReadersAndWritersOnRandomFiles) {
     write_file(data, bytes);
     ASSERT_EQ(calendar::rewrite_filtered(data, calendar::is_appointment_line, temp), StoreStatus::ok);
     ASSERT_EQ(read_file(data), model_filter(pieces)) << "file " << n;
+  }
+}
+
+TEST(StoreRandom, DeletingTheOldLinesOfRandomFiles) {
+  testsupport::ScratchDir dir;
+  const fs::path data = dir / "KALMERIX.TER";
+  RandomFiles random(19950315);
+  for (int n = 0; n < kFiles; ++n) {
+    const std::string bytes = random.file();
+    const auto pieces = reference_pieces(bytes);
+    // Mostly the date of a line of the file, so that lines of today's date stand beside the
+    // old ones.
+    std::string today = random.appointment().substr(0, 6);
+    const std::string& chosen = pieces.empty() ? today : pieces[random.engine()() % pieces.size()];
+    if (chosen.size() >= 6 &&
+        std::all_of(chosen.begin(), chosen.begin() + 6, [](char c) { return c >= '0' && c <= '9'; }))
+      today = chosen.substr(0, 6);
+    write_file(data, bytes);
+    const calendar::OldDeletion deletion = calendar::delete_old_lines(data, today, dir / calendar::kTempFileName);
+    ASSERT_EQ(deletion.status, StoreStatus::ok);
+    ASSERT_EQ(read_file(data), model_delete_old(pieces, today)) << "file " << n;
   }
 }
 
