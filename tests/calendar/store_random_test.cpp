@@ -1,5 +1,6 @@
 // Random data files, as hand editing, binary junk and broken copies leave them, through the
-// piece reader, the sorted insert, the filtered rewrite, the birthday loader and the /L listing:
+// piece reader, the sorted insert, the filtered rewrite, the deletion of old lines, the printout,
+// the birthday loader and the /L listing:
 // nothing crashes (run under the sanitizers), readers change no file, and the writers do what
 // the reading rule says, compared with a model built on a character-by-character reader.
 
@@ -11,11 +12,14 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calendar/batch_listing.hpp"
 #include "calendar/birthday_table.hpp"
 #include "calendar/delete_lines.hpp"
+#include "calendar/listed_records.hpp"
+#include "calendar/paged_printout.hpp"
 #include "calendar/records.hpp"
 #include "calendar/store.hpp"
 #include "calendar/text_out.hpp"
@@ -222,6 +226,35 @@ TEST(StoreRandom, DeletingTheOldLinesOfRandomFiles) {
     const calendar::OldDeletion deletion = calendar::delete_old_lines(data, today, dir / calendar::kTempFileName);
     ASSERT_EQ(deletion.status, StoreStatus::ok);
     ASSERT_EQ(read_file(data), model_delete_old(pieces, today)) << "file " << n;
+  }
+}
+
+// The bytes a printout takes from the data files, one string a call.
+class DataCalls final : public calendar::PrintOutput {
+ public:
+  void layout(std::string_view) override {}
+  void data(std::string_view bytes) override { calls.emplace_back(bytes); }
+  bool finish() override { return true; }
+  std::vector<std::string> calls;
+};
+
+TEST(StoreRandom, PrintingRandomFilesGivesEveryAppointmentItsEntry) {
+  testsupport::ScratchDir dir;
+  const fs::path data = dir / "KALMERIX.TER";
+  RandomFiles random(19950401);
+  for (int n = 0; n < kFiles; ++n) {
+    const std::string bytes = random.file();
+    write_file(data, bytes);
+    std::vector<std::string> entries;
+    for (const std::string& piece : reference_pieces(bytes)) {
+      if (!calendar::is_appointment_line(piece)) continue;
+      entries.push_back(calendar::appointment_entry_head(piece));
+      entries.push_back(calendar::appointment_entry_text(piece));
+    }
+    DataCalls out;
+    platform::UniqueFd fd(::open(data.c_str(), O_RDONLY));
+    calendar::write_printout(fd.get(), calendar::BirthdayTable{}, calendar::PrintLayout{}, out);
+    ASSERT_EQ(out.calls, entries) << "file " << n;
   }
 }
 
