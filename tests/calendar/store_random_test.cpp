@@ -1,8 +1,8 @@
 // Random data files, as hand editing, binary junk and broken copies leave them, through the
 // piece reader, the sorted insert, the filtered rewrite, the deletion of old lines, the printout,
-// the birthday loader and the /L listing:
-// nothing crashes (run under the sanitizers), readers change no file, and the writers do what
-// the reading rule says, compared with a model built on a character-by-character reader.
+// the birthday loader and the /L listing: nothing crashes (run under the sanitizers), readers
+// change no file, and the writers do what the reading rule says, compared with a model built on
+// a character-by-character reader.
 
 #include <fcntl.h>
 #include <unistd.h>
