@@ -9,16 +9,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/bench_support.hpp"
+#include "calendar/data/dates.hpp"
 #include "calendar/data/records.hpp"
 #include "calendar/data/store.hpp"
 #include "platform/files/dos_file.hpp"
 #include "platform/files/dos_text.hpp"
+#include "platform/pc/clock.hpp"
+#include "platform/text/line_scan.hpp"
 #include "platform/text/text_format.hpp"
 
 namespace {
@@ -28,9 +32,13 @@ using namespace bench;
 constexpr int kBirthdays = 500;
 constexpr int kListingExitCode = 105;
 
-// The two layouts of the appointment file.
-enum Layout : long { kFixed = 0, kVarying = 1 };
-const char* layout_name(long layout) { return layout == kVarying ? "varying" : "fixed"; }
+// The layouts of the appointment file; "this year" holds fixed lines that all pass the year
+// test and so all need a look of their own.
+enum Layout : long { kFixed = 0, kVarying = 1, kThisYear = 2 };
+const char* layout_name(long layout) {
+  return layout == kVarying ? "varying" : layout == kThisYear ? "this year" : "fixed";
+}
+std::string layout_dir_name(long layout) { return layout == kThisYear ? "thisyear" : layout_name(layout); }
 
 // The text of appointment n: as the entry form pads it to 66 characters, or cut to a length
 // of its own without trailing blanks, as a hand-edited file holds it.
@@ -43,23 +51,49 @@ std::string appointment_text(long n, long layout) {
   return text;
 }
 
+// Tomorrow, or today on the last day of the year, so that the date stays in this year.
+platform::DateTime day_in_this_year() {
+  platform::DateTime day = platform::SystemClock().now();
+  if (!(day.month == 12 && day.day == 31)) {
+    ++day.day;
+    if (day.day > calendar::month_length(day.month, day.year)) {
+      day.day = 1;
+      ++day.month;
+    }
+  }
+  return day;
+}
+
+// Every line of this year, dated tomorrow at 00:00 (or today at 00:00, which is no longer to
+// come): the reminder reads them all and finds none for today; the listing reads them all, as
+// the next birthdays (on the first of a month) lie later. Written as the entry form writes it.
+void write_this_year(platform::DosTextWriter& writer, long lines) {
+  const platform::DateTime day = day_in_this_year();
+  for (long n = 0; n < lines; ++n) {
+    writer.write(
+        calendar::make_appointment_line(day.year % 100, day.month, day.day, 0, 0, appointment_text(n, kFixed)));
+    writer.write("\n");
+  }
+}
+
 // A program directory of its own per size: KALMERIX.EXE with its appointment and birthday file.
 // Every appointment lies in the past (2000..2020, then 1990..1999 as the file orders them), so
 // the listing reads the whole file before it finds that nothing is due.
 fs::path program_dir(long lines, long layout) {
-  const fs::path dir = bench_dir() / (std::to_string(lines) + layout_name(layout));
+  const fs::path dir = bench_dir() / (std::to_string(lines) + layout_dir_name(layout));
   if (fs::exists(dir / "KALMERIX.TER")) return dir;
   fs::create_directories(dir);
   fs::copy_file(KMX_CALENDAR_PROGRAM, dir / "KALMERIX.EXE", fs::copy_options::overwrite_existing);
   fs::copy_file(KMX_REMINDER_PROGRAM, dir / "KMXMEMO.EXE", fs::copy_options::overwrite_existing);
   platform::UniqueFd ter(::open((dir / "KALMERIX.TER").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
   platform::DosTextWriter writer(ter.get());
+  if (layout == kThisYear) write_this_year(writer, lines);
   const int years[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
                        16, 17, 18, 19, 20, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99};
   const long per_year = lines / 31 + 1;
   long written = 0;
   for (const int year : years) {
-    for (long i = 0; i < per_year && written < lines; ++i, ++written) {
+    for (long i = 0; i < per_year && written < lines && layout != kThisYear; ++i, ++written) {
       const long minute_of_year = i * (365L * 24 * 60 / per_year);
       const long day = minute_of_year / (24 * 60);
       std::string line =
@@ -75,8 +109,8 @@ fs::path program_dir(long lines, long layout) {
   platform::UniqueFd geb(::open((dir / "KALMERIX.GEB").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
   platform::DosTextWriter birthdays(geb.get());
   for (int i = 0; i < kBirthdays; ++i) {
-    birthdays.write(
-        calendar::make_birthday_line(1 + i * 12 / kBirthdays, 1 + i % 28, "Geburtstag " + std::to_string(i)));
+    const int day = layout == kThisYear ? 1 : 1 + i % 28;
+    birthdays.write(calendar::make_birthday_line(1 + i * 12 / kBirthdays, day, "Geburtstag " + std::to_string(i)));
     birthdays.write("\n");
   }
   birthdays.flush();
@@ -103,9 +137,16 @@ void Cat(benchmark::State& state) {
   measure_runs(state, {"cat", (dir / "KALMERIX.TER").string()});
 }
 
+// The insert writes its file to the disk before it reports success: so does its floor.
 void Copy(benchmark::State& state) {
   const fs::path dir = program_dir(state.range(0), state.range(1));
-  measure_runs(state, {"cp", (dir / "KALMERIX.TER").string(), (dir / "copy").string()});
+  const std::string copy = (dir / "copy").string();
+  measure(state, [&] {
+    const ChildRun copied = spawn({"cp", (dir / "KALMERIX.TER").string(), copy});
+    if (!copied.ok) return copied;
+    const ChildRun synced = spawn({"sync", copy});
+    return ChildRun{synced.ok, std::max(copied.max_rss_kb, synced.max_rss_kb)};
+  });
 }
 
 // One insert into the middle of the file (it grows by a line per iteration), run in a child so
@@ -135,12 +176,25 @@ void Reader(benchmark::State& state) {
 }
 
 #define KMX_SIZES ->ArgsProduct({{10000, 1000000}, {kFixed, kVarying}})->UseRealTime()->Unit(benchmark::kMillisecond)
-BENCHMARK(Cat) KMX_SIZES;
-BENCHMARK(Listing) KMX_SIZES;
-BENCHMARK(Search) KMX_SIZES;
+#define KMX_READ_SIZES \
+  ->ArgsProduct({{10000, 1000000}, {kFixed, kVarying, kThisYear}})->UseRealTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(Cat) KMX_READ_SIZES;
+BENCHMARK(Listing) KMX_READ_SIZES;
+BENCHMARK(Search) KMX_READ_SIZES;
 BENCHMARK(Reader) KMX_SIZES;
 BENCHMARK(Copy) KMX_SIZES;
 BENCHMARK(Insert) KMX_SIZES;
+
+// The width of the compares of a scan path, as the table names it.
+const char* compares_of(platform::ScanPath path) {
+  switch (path) {
+    case platform::ScanPath::plain: return "byte by byte";
+    case platform::ScanPath::sse2: return "16-byte compares";
+    case platform::ScanPath::avx2: return "32-byte compares";
+    case platform::ScanPath::avx512: return "64-byte compares";
+  }
+  return "?";
+}
 
 // Prints each benchmark's median against the median of its floor.
 class RatioReporter : public SummaryReporter {
@@ -149,11 +203,13 @@ class RatioReporter : public SummaryReporter {
   RatioReporter() : SummaryReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
 
   void print_summary() const override {
-    std::printf("\nMedians of the repetitions, real time:\n\n");
+    const platform::ScanPath path = platform::best_scan_path();
+    std::printf("\nMedians of the repetitions, real time; line scan: %s (%s):\n\n", platform::scan_path_name(path),
+                compares_of(path));
     std::printf("| what | lines | layout | ms | floor | floor ms | ratio | peak memory |\n");
     std::printf("|---|---:|---|---:|---|---:|---:|---:|\n");
     for (const char* size : {"10000", "1000000"}) {
-      for (const char* layout : {"0", "1"}) {
+      for (const char* layout : {"0", "1", "2"}) {
         print_ratio("Listing", "Cat", size, layout);
         print_ratio("Search", "Cat", size, layout);
         print_ratio("Reader", "Cat", size, layout);
@@ -172,7 +228,7 @@ class RatioReporter : public SummaryReporter {
     const auto peak = peak_kb(what + suffix);
     const std::string memory = peak ? platform::format("%.1f MB", *peak / 1024) : std::string();
     std::printf("| %s | %s | %s | %.1f | %s | %.1f | %.2fx | %s |\n", what.c_str(), size.c_str(),
-                layout_name(std::stol(layout)), *ms, floor == "Cat" ? "cat" : "cp", *floor_ms, *ms / *floor_ms,
+                layout_name(std::stol(layout)), *ms, floor == "Cat" ? "cat" : "cp + sync", *floor_ms, *ms / *floor_ms,
                 memory.c_str());
   }
 };

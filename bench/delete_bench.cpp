@@ -1,5 +1,6 @@
 // Deleting the old appointments of a file of 10,000 and of 1,000,000 lines against `grep -v`
-// writing the same kept lines to a file, side by side in one run. Half the lines are old
+// writing the same kept lines to $TEMP.KMX, `cp` of that beside the data file and `sync` of
+// the copy (the deletion's own two writes), side by side in one run. Half the lines are old
 // (1990..1994 on 15.03.95), the other half lie in 1996..1999 and 2000..2020. Each deletion runs
 // in a child of its own on a fresh copy of the file, so that its peak memory is its own; the
 // ratios and the peak memory of each run are printed after the table.
@@ -9,6 +10,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -78,9 +80,20 @@ void DeleteOld(benchmark::State& state) {
   });
 }
 
+// The deletion's two writes: the kept lines into $TEMP.KMX, then a copy beside the data file
+// that is on the disk before it replaces the file.
 void GrepV(benchmark::State& state) {
   const fs::path from = original(state.range(0));
-  measure(state, [&] { return grep_kept_lines(from, bench_dir() / "kept"); });
+  const fs::path temp = bench_dir() / calendar::kTempFileName;
+  const fs::path beside = bench_dir() / "KALMERIX.TER.$$$";
+  measure(state, [&] {
+    const ChildRun kept = grep_kept_lines(from, temp);
+    if (!kept.ok) return kept;
+    const ChildRun copied = spawn({"cp", temp.string(), beside.string()});
+    if (!copied.ok) return copied;
+    const ChildRun synced = spawn({"sync", beside.string()});
+    return ChildRun{synced.ok, std::max({kept.max_rss_kb, copied.max_rss_kb, synced.max_rss_kb})};
+  });
 }
 
 #define KMX_SIZES ->Arg(10000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond)

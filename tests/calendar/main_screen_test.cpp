@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "tests/calendar/full_screen_fixture.hpp"
 
 namespace {
@@ -221,6 +224,27 @@ TEST_F(MainScreen, ClockRunsOnPastMidnight) {
   std::string shown;
   for (int col = 71; col < 77; ++col) shown += static_cast<char>(screen.at(0, col).ch);
   EXPECT_EQ(shown, "00:00:");
+}
+
+// The refresh of the clock comes due about every second too, but not on the second's boundary:
+// waiting for it as well would wake the program twice a second.
+TEST_F(MainScreen, WaitingForAKeyWakesOnceASecondOnItsBoundary) {
+  clock.set({1995, 3, 14, 10, 0, 0, 300});
+  start_over(&clock);
+  terminal.set_idle_limit(1);
+  keys({keys::kEnter});
+  terminal.push_idle(10000);
+  std::vector<int> woken_at_ms;
+  terminal.on_present([this, &woken_at_ms](const platform::Screen&) {
+    const platform::DateTime now = clock.now();
+    woken_at_ms.push_back(now.second * 1000 + now.millisecond);
+  });
+  screen_when_waiting();
+  // The first screens come at once; then one wake a second, each on the second's boundary.
+  const auto first_wake = std::find_if(woken_at_ms.begin(), woken_at_ms.end(), [](int ms) { return ms > 300; });
+  const std::vector<int> wakes(first_wake, woken_at_ms.end());
+  ASSERT_GE(wakes.size(), 10u);
+  for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(wakes[i], static_cast<int>(i + 1) * 1000) << i;
 }
 
 TEST_F(MainScreen, BlackAndWhiteModeMapsEveryAttribute) {

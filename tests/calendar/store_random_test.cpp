@@ -1,7 +1,8 @@
 // Random data files, as hand editing, binary junk and broken copies leave them, through the
-// piece reader, the sorted insert, the filtered rewrite, the birthday loader and the /L listing:
-// nothing crashes (run under the sanitizers), readers change no file, and the writers do what
-// the reading rule says, compared with a model built on a character-by-character reader.
+// piece reader, the sorted insert, the filtered rewrite, the deletion of old lines, the printout,
+// the birthday loader and the /L listing: nothing crashes (run under the sanitizers), readers
+// change no file, and the writers do what the reading rule says, compared with a model built on
+// a character-by-character reader.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calendar/command_line/batch_listing.hpp"
@@ -18,6 +20,9 @@
 #include "calendar/data/records.hpp"
 #include "calendar/data/store.hpp"
 #include "calendar/files/birthday_table.hpp"
+#include "calendar/files/delete_lines.hpp"
+#include "calendar/printing/paged_printout.hpp"
+#include "calendar/screens/listed_records.hpp"
 #include "platform/files/dos_file.hpp"
 #include "platform/files/dos_text.hpp"
 #include "tests/support/dos_reference.hpp"
@@ -72,6 +77,28 @@ std::string model_filter(const std::vector<std::string>& pieces) {
   bool dropped = false;
   for (const auto& piece : pieces) {
     if (!calendar::is_appointment_line(piece)) {
+      dropped = true;
+      continue;
+    }
+    if (dropped && !out.empty() && out.back() != '\n') out += '\n';
+    out += piece;
+    dropped = false;
+  }
+  if (dropped && !out.empty() && out.back() != '\n') out += '\n';
+  return dos_of(out);
+}
+
+// The deletion of the old lines: a line (its pieces up to the one with the line end) goes or
+// stays by its first piece.
+std::string model_delete_old(const std::vector<std::string>& pieces, const std::string& today_key) {
+  std::string out;
+  bool at_line_start = true;
+  bool keeping = true;
+  bool dropped = false;
+  for (const auto& piece : pieces) {
+    if (at_line_start) keeping = !calendar::is_old_line(piece, today_key);
+    at_line_start = ends_line(piece);
+    if (!keeping) {
       dropped = true;
       continue;
     }
@@ -178,6 +205,56 @@ TEST(StoreRandom, ReadersAndWritersOnRandomFiles) {
     write_file(data, bytes);
     ASSERT_EQ(calendar::rewrite_filtered(data, calendar::is_appointment_line, temp), StoreStatus::ok);
     ASSERT_EQ(read_file(data), model_filter(pieces)) << "file " << n;
+  }
+}
+
+TEST(StoreRandom, DeletingTheOldLinesOfRandomFiles) {
+  testsupport::ScratchDir dir;
+  const fs::path data = dir / "KALMERIX.TER";
+  RandomFiles random(19950315);
+  for (int n = 0; n < kFiles; ++n) {
+    const std::string bytes = random.file();
+    const auto pieces = reference_pieces(bytes);
+    // Mostly the date of a line of the file, so that lines of today's date stand beside the
+    // old ones.
+    std::string today = random.appointment().substr(0, 6);
+    const std::string& chosen = pieces.empty() ? today : pieces[random.engine()() % pieces.size()];
+    if (chosen.size() >= 6 &&
+        std::all_of(chosen.begin(), chosen.begin() + 6, [](char c) { return c >= '0' && c <= '9'; }))
+      today = chosen.substr(0, 6);
+    write_file(data, bytes);
+    const calendar::OldDeletion deletion = calendar::delete_old_lines(data, today, dir / calendar::kTempFileName);
+    ASSERT_EQ(deletion.status, StoreStatus::ok);
+    ASSERT_EQ(read_file(data), model_delete_old(pieces, today)) << "file " << n;
+  }
+}
+
+// The bytes a printout takes from the data files, one string a call.
+class DataCalls final : public calendar::PrintOutput {
+ public:
+  void layout(std::string_view) override {}
+  void data(std::string_view bytes) override { calls.emplace_back(bytes); }
+  bool finish() override { return true; }
+  std::vector<std::string> calls;
+};
+
+TEST(StoreRandom, PrintingRandomFilesGivesEveryAppointmentItsEntry) {
+  testsupport::ScratchDir dir;
+  const fs::path data = dir / "KALMERIX.TER";
+  RandomFiles random(19950401);
+  for (int n = 0; n < kFiles; ++n) {
+    const std::string bytes = random.file();
+    write_file(data, bytes);
+    std::vector<std::string> entries;
+    for (const std::string& piece : reference_pieces(bytes)) {
+      if (!calendar::is_appointment_line(piece)) continue;
+      entries.push_back(calendar::appointment_entry_head(piece));
+      entries.push_back(calendar::appointment_entry_text(piece));
+    }
+    DataCalls out;
+    platform::UniqueFd fd(::open(data.c_str(), O_RDONLY));
+    calendar::write_printout(fd.get(), calendar::BirthdayTable{}, calendar::PrintLayout{}, out);
+    ASSERT_EQ(out.calls, entries) << "file " << n;
   }
 }
 

@@ -16,7 +16,11 @@ bool is_appointment_line(std::string_view line) {
   return line.size() >= kMinAppointmentLine && platform::is_digit(line[0]);
 }
 
+// Two digits, the usual case, are read without the number parser.
 int two_digit_field(std::string_view line, std::size_t pos) {
+  const char tens = line[pos];
+  const char ones = line[pos + 1];
+  if (platform::is_digit(tens) && platform::is_digit(ones)) return (tens - '0') * 10 + (ones - '0');
   return static_cast<int>(field_value(line.substr(pos, 2)));
 }
 

@@ -1,7 +1,9 @@
 #include "calendar/command_line/batch_listing.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "calendar/data/dates.hpp"
 #include "calendar/data/records.hpp"
 #include "calendar/files/birthday_table.hpp"
 #include "calendar/files/coming_appointments.hpp"
@@ -41,6 +43,7 @@ std::string two_digits(int value) {
 // first birthday still to come this year (the file is ordered by month and day).
 struct Occurrences {
   std::vector<std::string> keys;
+  std::vector<std::int64_t> ranks;  // of the keys, so that a line is ordered against them by one number
   std::size_t split = 0;
 };
 
@@ -57,6 +60,7 @@ Occurrences occurrences(const BirthdayTable& table, const Date& today) {
     if (passed) ++result.split;
     result.keys.push_back((passed ? next_year : this_year) +
                           std::string{at(line, 0), at(line, 1), at(line, 2), at(line, 3)});
+    result.ranks.push_back(date_key_rank(result.keys.back().data()));
   }
   return result;
 }
@@ -68,7 +72,6 @@ class BatchListing {
       : table_(table),
         occurrences_(occurrences(table, today)),
         today_(today),
-        today_key_(date_key(today)),
         max_appointments_(appointments),
         max_birthdays_(static_cast<std::size_t>(std::max(birthdays, 0))),
         color_(std::move(color)),
@@ -78,12 +81,12 @@ class BatchListing {
   // Nothing later in the appointment file can change the output any more.
   bool complete() const { return counted_ >= max_appointments_ && written_ >= std::min(max_birthdays_, count()); }
 
-  void appointment(std::string_view line) {
-    if (!is_appointment_line(line) || compare_date_keys(line, today_key_) < 0) return;
+  // An appointment line dated from today on, with the rank of its date key.
+  void appointment(std::string_view line, std::int64_t rank) {
     ++counted_;
     heading();
     wrap();
-    while (may_write_birthday() && next_ < count() && compare_date_keys(occurrences_.keys[next_], line) <= 0) {
+    while (may_write_birthday() && next_ < count() && occurrences_.ranks[next_] <= rank) {
       birthday(next_++);
       wrap();
     }
@@ -164,7 +167,6 @@ class BatchListing {
   const BirthdayTable& table_;
   Occurrences occurrences_;
   Date today_;
-  std::string today_key_;
   int max_appointments_;
   std::size_t max_birthdays_;
   std::string color_;
@@ -219,7 +221,7 @@ bool batch_listing(const BatchListingFiles& files, const Date& today, int appoin
   BatchListing listing(table, today, appointments, birthdays, color, out);
   ComingAppointments coming(file.fd(), date_key(today));
   std::string_view line;
-  while (!listing.complete() && coming.next(line)) listing.appointment(line);
+  while (!listing.complete() && coming.next(line)) listing.appointment(line, coming.rank());
   listing.finish();
   return true;
 }

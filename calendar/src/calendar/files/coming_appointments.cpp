@@ -30,8 +30,11 @@ ComingAppointments::ComingAppointments(int fd, std::string_view from_key, std::s
       reader_(fd, platform::DosTextReader::kMaxPiece, buffer_size, path) {}
 
 bool ComingAppointments::next(std::string_view& piece) {
+  // The last piece kept is the one handed out, so its rank is the last one taken.
   const auto keep = [this](std::string_view p) {
-    return is_appointment_line(p) && date_key_rank(p.data()) >= from_rank_;
+    if (!is_appointment_line(p)) return false;
+    rank_ = date_key_rank(p.data());
+    return rank_ >= from_rank_;
   };
   return reader_.next_where(piece, keep, sieve_);
 }

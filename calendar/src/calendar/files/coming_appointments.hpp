@@ -23,12 +23,15 @@ class ComingAppointments {
   // The next appointment piece dated from the date on, in file order; it stays valid until the
   // next call. False at the end of the file.
   bool next(std::string_view& piece);
+  // The rank of the date key of the piece next gave last (date_key_rank), found while choosing it.
+  std::int64_t rank() const { return rank_; }
 
   // Whether reading stopped at a read error rather than at the end of the file.
   bool failed() const { return reader_.failed(); }
 
  private:
   std::int64_t from_rank_;
+  std::int64_t rank_ = 0;
   platform::LineSieve sieve_;
   platform::DosTextReader reader_;
 };

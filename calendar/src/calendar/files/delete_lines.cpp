@@ -1,11 +1,13 @@
 #include "calendar/files/delete_lines.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
 
 #include "calendar/data/dates.hpp"
+#include "calendar/data/piece_filter.hpp"
 #include "calendar/data/records.hpp"
 #include "platform/files/dos_text.hpp"
 #include "platform/text/ascii.hpp"
@@ -40,18 +42,21 @@ bool is_old_line(std::string_view first_piece, std::string_view today_key) {
 OldDeletion delete_old_lines(const std::filesystem::path& appointments, std::string_view today_key,
                              const RewritePlace& place) {
   OldDeletion result;
+  // A line led by six digits is ordered by one number against today's.
+  const std::int64_t today_rank = date_key_rank(today_key);
   bool at_line_start = true;
   bool keeping = true;
-  result.status = rewrite_filtered(
+  const auto keep = [&](std::string_view piece) {
+    if (at_line_start) {
+      keeping = has_digit_key(piece) ? date_key_rank(piece.data()) >= today_rank : !sorts_before(piece, today_key);
+      result.removed += keeping ? 0 : 1;
+    }
+    at_line_start = ends_line(piece);
+    return keeping;
+  };
+  result.status = rewrite_pieces(
       appointments,
-      [&](std::string_view piece) {
-        if (at_line_start) {
-          keeping = !is_old_line(piece, today_key);
-          result.removed += keeping ? 0 : 1;
-        }
-        at_line_start = ends_line(piece);
-        return keeping;
-      },
+      [&](platform::DosTextReader& reader, platform::DosTextWriter& writer) { filter_pieces(reader, writer, keep); },
       place);
   if (result.status != StoreStatus::ok) result.removed = 0;
   return result;

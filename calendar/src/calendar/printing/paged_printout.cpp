@@ -57,8 +57,10 @@ class PrintoutWriter {
     merge_birthdays_before(piece);
     count_record();
     out_.layout("\n ");
-    out_.data(appointment_entry_head(piece));
-    out_.data(appointment_entry_text(piece));
+    write_appointment_entry_head(entry_, piece);
+    out_.data(entry_);
+    write_appointment_entry_text(entry_, piece);
+    out_.data(entry_);
   }
 
   // The birthdays not printed yet, unchecked, and the final form feed.
@@ -99,6 +101,7 @@ class PrintoutWriter {
   int line_ = 0;
   int page_ = 1;
   std::size_t next_ = 0;
+  std::string entry_;  // the parts of one entry in turn: one buffer for the whole list
 };
 
 }  // namespace

@@ -43,18 +43,28 @@ std::string_view entry_weekday(std::string_view piece) {
   return list_weekday(day, month, year);
 }
 
-std::string appointment_entry_head(std::string_view piece) {
-  std::string head(entry_weekday(piece));
+void write_appointment_entry_head(std::string& head, std::string_view piece) {
+  head.assign(entry_weekday(piece));
   head += {' ', at(piece, 4), at(piece, 5), '.', at(piece, 2), at(piece, 3), '.', at(piece, 0), at(piece, 1), ',',
            ' ', at(piece, 6), at(piece, 7), ':', at(piece, 8), at(piece, 9)};
   head += " h: ";
+}
+
+void write_appointment_entry_text(std::string& text, std::string_view piece) {
+  text.clear();
+  for (std::size_t i = kTextFrom; i < piece.size(); ++i)
+    if (!dropped_from_text(static_cast<unsigned char>(piece[i]), i)) text += piece[i];
+}
+
+std::string appointment_entry_head(std::string_view piece) {
+  std::string head;
+  write_appointment_entry_head(head, piece);
   return head;
 }
 
 std::string appointment_entry_text(std::string_view piece) {
   std::string text;
-  for (std::size_t i = kTextFrom; i < piece.size(); ++i)
-    if (!dropped_from_text(static_cast<unsigned char>(piece[i]), i)) text += piece[i];
+  write_appointment_entry_text(text, piece);
   return text;
 }
 

@@ -81,9 +81,10 @@ int clock_tick(FullScreen& screen) {
     screen.clock_shown = std::move(text);
   }
   // Ticks (about 55 ms) do not fall on the second's boundary: the refresh alone would show one
-  // second twice and skip another every 25 to 40 seconds.
-  const int to_next_second = 1000 - now.millisecond;
-  return std::min(platform::ms_of_ticks(screen.clock_timer.ticks_left(ticks)), to_next_second);
+  // second twice and skip another every 25 to 40 seconds. The wait wakes on the boundary
+  // alone, once a second: the text changes there anyway, and the refresh that comes due in
+  // between waits for it.
+  return 1000 - now.millisecond;
 }
 
 void welcome_box(FullScreen& screen) {

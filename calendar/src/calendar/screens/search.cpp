@@ -1,7 +1,7 @@
 #include "calendar/screens/search.hpp"
 
 #include <algorithm>
-#include <array>
+#include <cstring>
 
 #include "calendar/data/records.hpp"
 #include "calendar/files/input_file.hpp"
@@ -126,6 +126,33 @@ bool run_search(kit::Desk& desk, std::uint8_t text, const std::filesystem::path&
   return list_hits(desk, text, file.fd(), term);
 }
 
+// The longest piece the search looks through, behind its leading blank.
+constexpr std::size_t kSearchedPiece = 2 * platform::DosTextReader::kMaxPiece - 1;
+
+// Whether the text from at on holds the term (its a..z as capitals), the text's a..z in
+// either case.
+bool holds_folded_at(std::string_view text, std::size_t at, std::string_view term) {
+  if (term.size() > text.size() - at) return false;
+  for (std::size_t k = 0; k < term.size(); ++k) {
+    if (platform::upper(text[at + k]) != term[k]) return false;
+  }
+  return true;
+}
+
+// Whether the byte first occurs in the text with the rest of the term right behind it.
+bool holds_first_then(std::string_view text, char first, std::string_view rest) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  for (const char* at = begin; at < end;) {
+    const auto* hit = static_cast<const char*>(std::memchr(at, first, static_cast<std::size_t>(end - at)));
+    if (hit == nullptr) return false;
+    const auto after = static_cast<std::size_t>(hit - begin) + 1;
+    if (holds_folded_at(text, after, rest)) return true;
+    at = hit + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string take_search_term(std::string& buffer) {
@@ -134,13 +161,18 @@ std::string take_search_term(std::string& buffer) {
 }
 
 bool piece_matches(std::string_view piece, std::string_view term) {
-  std::array<char, 2 * platform::DosTextReader::kMaxPiece> text;
   if (term.size() > piece.size() + 1) return false;
-  text[0] = ' ';
-  const std::size_t length = std::min(piece.size(), text.size() - 1);
-  std::transform(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(length), text.begin() + 1,
-                 [](char c) { return platform::upper(c); });
-  return std::string_view(text.data(), length + 1).find(term) != std::string_view::npos;
+  if (term.empty()) return true;
+  // The piece is searched as far as a piece can reach: the blank before it and this much.
+  piece = piece.substr(0, std::min(piece.size(), kSearchedPiece));
+  const std::string_view rest = term.substr(1);
+  if (term[0] == ' ' && holds_folded_at(piece, 0, rest)) return true;
+  // The term's first letter in either case, found by the library's byte search: most lines
+  // are left after a look at none but those bytes.
+  const char first = term[0];
+  if (first >= 'a' && first <= 'z') return false;  // no letter of the piece is compared in small
+  if (first < 'A' || first > 'Z') return holds_first_then(piece, first, rest);
+  return holds_first_then(piece, first, rest) || holds_first_then(piece, static_cast<char>(first - 'A' + 'a'), rest);
 }
 
 void search(kit::Desk& desk, const ColorSet& colors, const std::filesystem::path& appointments, SearchField& field) {

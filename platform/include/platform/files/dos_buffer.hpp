@@ -65,7 +65,11 @@ class DosInputBuffer {
     for (;;) {
       fill_to(max_piece + 1);
       if (pos_ == end_) return false;
-      if constexpr (sieved) pos_ = scan_.pass_over_sieved(data_.data(), end_, pos_, max_piece, sieve);
+      // After a kept line the next is most likely kept too: the word pass waits for a line the
+      // sieve passes over, so that a file of lines that all need a look costs no word pass a line.
+      if constexpr (sieved) {
+        if (word_pass_due_) pos_ = scan_.pass_over_sieved(data_.data(), end_, pos_, max_piece, sieve);
+      }
       // The lines looked at one by one lie within these bytes, or the data ends before.
       check_ahead(max_piece + 2 * kWord + 1);
       if (pos_ == end_) return false;
@@ -75,10 +79,13 @@ class DosInputBuffer {
       const std::size_t end = checked_;
       std::size_t pos = pos_;
       std::size_t word = pos / kWord;
-      std::uint64_t stops = stops_in(scan, data, end, word) & (~std::uint64_t{0} << (pos % kWord));
+      std::uint64_t stops =
+          (word == cached_word_ && end == cached_end_ ? cached_stops_ : stops_in(scan, data, end, word)) &
+          (~std::uint64_t{0} << (pos % kWord));
       bool moved = false;
+      bool sieve_passed = false;
       for (;;) {
-        if (stops == 0 && moved && sieved) break;
+        if (stops == 0 && sieve_passed) break;
         while (stops == 0 && (word + 1) * kWord <= pos + max_piece && (word + 1) * kWord < end) {
           stops = stops_in(scan, data, end, ++word);
         }
@@ -96,12 +103,16 @@ class DosInputBuffer {
         piece = std::string_view(data + pos, length);
         pos = stop + 1;
         moved = true;
+        sieve_passed = sieve_passed || passed;
         if (!passed && keep(piece)) {
           pos_ = pos;
+          word_pass_due_ = sieve_passed;
+          remember_stops(word, end, stops);
           return true;
         }
       }
       pos_ = pos;
+      word_pass_due_ = true;
       if (moved) continue;
       // No line end in reach: a piece without one, or the data ran out before it.
       if (ended_ || available() > max_piece || !fill()) return false;
@@ -123,6 +134,15 @@ class DosInputBuffer {
   void check_ahead(std::size_t want) {
     if (checked_ < std::min(end_, pos_ + want)) check_to(std::min(end_, std::max(pos_ + want, checked_ + kCheckBlock)));
   }
+
+  // The stops of a word not yet handed out, kept for the next call: most lines end in the word
+  // the one before them ended in. Forgotten whenever the window's bytes move or change.
+  void remember_stops(std::size_t word, std::size_t end, std::uint64_t stops) {
+    cached_word_ = word;
+    cached_end_ = end;
+    cached_stops_ = stops;
+  }
+  void forget_stops() { cached_word_ = ~std::size_t{0}; }
 
   // One bit per byte of the word: every '\n', and every CR not followed by '\n'. Bytes past the
   // end of the data are never marked; a CR last in the data is, since what follows it is not known.
@@ -148,6 +168,10 @@ class DosInputBuffer {
   std::size_t checked_ = 0;  // the bytes before it hold no Ctrl-Z
   bool ended_ = false;
   bool failed_ = false;
+  std::size_t cached_word_ = ~std::size_t{0};
+  std::size_t cached_end_ = 0;
+  std::uint64_t cached_stops_ = 0;
+  bool word_pass_due_ = true;  // whether plain_piece tries the sieve's word pass first
   LineScan scan_;
 };
 

@@ -24,7 +24,7 @@ enum class ScanPath { plain, sse2, avx2, avx512 };
 std::span<const ScanPath> all_scan_paths();
 // Whether the processor running the program can take this path.
 bool supports(ScanPath path);
-// The widest path the processor has.
+// The widest path the processor has, or the narrower one KMX_SCAN_PATH names.
 ScanPath best_scan_path();
 const char* scan_path_name(ScanPath path);
 

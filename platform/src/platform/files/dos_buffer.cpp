@@ -18,6 +18,7 @@ DosInputBuffer::DosInputBuffer(int fd, std::size_t size, ScanPath path)
     : fd_(fd), data_(round_up(size, kWord) + 2 * kWord), capacity_(size), scan_(path) {}
 
 bool DosInputBuffer::fill() {
+  forget_stops();
   if (ended_) return false;
   if (pos_ > 0) {
     std::memmove(data_.data(), data_.data() + pos_, end_ - pos_);
@@ -39,6 +40,7 @@ bool DosInputBuffer::fill() {
 }
 
 void DosInputBuffer::check_to(std::size_t upto) {
+  forget_stops();
   const std::size_t from = std::max(checked_, pos_);
   if (upto <= from) return;
   const auto* stop = static_cast<const char*>(std::memchr(data_.data() + from, '\x1A', upto - from));
@@ -50,6 +52,7 @@ void DosInputBuffer::check_to(std::size_t upto) {
 }
 
 bool DosInputBuffer::slow_piece(std::string& scratch, std::size_t max_piece) {
+  forget_stops();
   scratch.clear();
   while (scratch.size() < max_piece) {
     if (pos_ == end_ && !fill()) break;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/text/ascii.hpp"
 
@@ -394,11 +396,31 @@ bool supports(ScanPath path) {
   return false;
 }
 
+namespace {
+
+ScanPath widest_supported_path() {
+  return supports(ScanPath::avx512) ? ScanPath::avx512
+         : supports(ScanPath::avx2) ? ScanPath::avx2
+         : supports(ScanPath::sse2) ? ScanPath::sse2
+                                    : ScanPath::plain;
+}
+
+// KMX_SCAN_PATH=avx2 (or plain, sse2) holds a program to narrower compares than the processor
+// has, so that the speed of a processor without the wider ones can be shown on this one; a
+// name the processor cannot take, or none, leaves the widest.
+ScanPath chosen_scan_path() {
+  const char* const wanted = std::getenv("KMX_SCAN_PATH");
+  if (wanted == nullptr) return widest_supported_path();
+  for (const ScanPath path : kAllPaths) {
+    if (std::string_view(wanted) == scan_path_name(path) && supports(path)) return path;
+  }
+  return widest_supported_path();
+}
+
+}  // namespace
+
 ScanPath best_scan_path() {
-  static const ScanPath best = supports(ScanPath::avx512) ? ScanPath::avx512
-                               : supports(ScanPath::avx2) ? ScanPath::avx2
-                               : supports(ScanPath::sse2) ? ScanPath::sse2
-                                                          : ScanPath::plain;
+  static const ScanPath best = chosen_scan_path();
   return best;
 }
 

@@ -34,6 +34,11 @@
 #include "platform/files/file_guard.hpp"
 #include "platform/files/file_lock.hpp"
 
+namespace platform {
+class DosTextReader;
+class DosTextWriter;
+}  // namespace platform
+
 namespace calendar {
 
 inline constexpr const char* kTempFileName = "$TEMP.KMX";
@@ -73,6 +78,12 @@ StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
 StoreStatus sorted_insert(const std::filesystem::path& data_file, std::string_view record, const RewritePlace& place);
 StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
                              const std::function<bool(std::string_view piece)>& keep, const RewritePlace& place);
+
+// Rewrites data_file with what transform writes from the reader of its pieces, once: a filter
+// of its own (filter_pieces) then runs without a call through a function object a piece.
+using PieceRewrite = std::function<void(platform::DosTextReader& reader, platform::DosTextWriter& writer)>;
+StoreStatus rewrite_pieces(const std::filesystem::path& data_file, const PieceRewrite& transform,
+                           const RewritePlace& place);
 
 // A line of a data file as the readers meet it, known by its content (all its pieces, with its
 // '\n' if it has one) and by its place among equal lines: how many equal lines stand before it.

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "calendar/data/piece_filter.hpp"
 #include "platform/files/dos_file.hpp"
 #include "platform/files/dos_text.hpp"
 #include "platform/files/file_lock.hpp"
@@ -83,23 +84,6 @@ void insert_into(DosTextReader& reader, DosTextWriter& writer, std::string_view 
     line_open = !ends_line(piece);
   }
   if (!placed) place();
-}
-
-void filter_into(DosTextReader& reader, DosTextWriter& writer, const std::function<bool(std::string_view)>& keep) {
-  std::string_view piece;
-  bool line_open = false;
-  bool dropped_since = false;
-  while (reader.next(piece)) {
-    if (!keep(piece)) {
-      dropped_since = true;
-      continue;
-    }
-    if (line_open && dropped_since) writer.write("\n");
-    writer.write(piece);
-    line_open = !ends_line(piece);
-    dropped_since = false;
-  }
-  if (line_open && dropped_since) writer.write("\n");
 }
 
 // Copies the reader's lines, pieces joined, leaving out the k-th of equal lines for each chosen
@@ -275,10 +259,15 @@ StoreStatus sorted_insert(const std::filesystem::path& data_file, std::string_vi
   return sorted_insert(data_file, record, RewritePlace());
 }
 
+StoreStatus rewrite_pieces(const std::filesystem::path& data_file, const PieceRewrite& transform,
+                           const RewritePlace& place) {
+  return rewrite(data_file, place, transform);
+}
+
 StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
                              const std::function<bool(std::string_view piece)>& keep, const RewritePlace& place) {
   return rewrite(data_file, place,
-                 [&](DosTextReader& reader, DosTextWriter& writer) { filter_into(reader, writer, keep); });
+                 [&](DosTextReader& reader, DosTextWriter& writer) { filter_pieces(reader, writer, keep); });
 }
 
 StoreStatus rewrite_filtered(const std::filesystem::path& data_file,
