@@ -19,11 +19,28 @@ esac
 scripts/setup-deps.sh
 jobs=$(nproc)
 
+# The faked clock keeps a shared-memory file and a semaphore in /dev/shm for each program it runs
+# and removes them only when that program ends normally. The tests remove those of the programs
+# they end; what a program started through another one left is swept here at the end, so that
+# the run leaves /dev/shm as it found it: the files of this run whose process is gone.
+faked_clock_files() {
+  find /dev/shm -maxdepth 1 \( -name 'faketime_shm_*' -o -name 'sem.faketime_sem_*' \) -printf '%f\n' 2>/dev/null | sort
+}
+clocks_before=$(faked_clock_files)
+sweep_faked_clocks() {
+  local name
+  comm -13 <(printf '%s\n' "$clocks_before") <(faked_clock_files) | while read -r name; do
+    kill -0 "${name##*_}" 2>/dev/null || rm -f "/dev/shm/$name"
+  done
+}
+trap sweep_faked_clocks EXIT
+
 cmake -S . -B build -G Ninja -DKMX_BUILD_TESTS=ON -DKMX_WERROR=ON -DKMX_BUILD_BENCH=ON \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build -j "$jobs"
 if ((quick)); then
-  cd build && exec ctest --output-on-failure --no-tests=error -j "$jobs"
+  (cd build && ctest --output-on-failure --no-tests=error -j "$jobs")
+  exit
 fi
 cmake -S . -B build-asan -G Ninja -DKMX_BUILD_TESTS=ON -DKMX_WERROR=ON -DKMX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-asan -j "$jobs"
