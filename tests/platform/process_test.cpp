@@ -128,7 +128,8 @@ platform::UniqueFd unix_socket_at(const std::string& path, bool listening) {
 }
 
 TEST(Process, TheUnixSocketsAProcessListensOn) {
-  const testsupport::ScratchDir dir;
+  // A socket's path has room for about a hundred bytes: the sockets stand in a short place.
+  const testsupport::ScratchDir dir(testsupport::short_temp_directory());
   const std::string server = (dir / "a server").string();
   const std::string bound = (dir / "bound").string();
   const auto listening = unix_socket_at(server, true);
