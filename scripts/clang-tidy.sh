@@ -20,7 +20,7 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
 "$runner" -p "$build_dir" -j "$(nproc)" -quiet \
-  "$(pwd)/(platform|kit|calendar|reminder|calculator|tests|bench)/" >"$log" 2>&1 || status=1
+  "$(pwd)/(platform|kit|calendar|reminder|calculator|ical|tests|bench)/" >"$log" 2>&1 || status=1
 if [ $status -ne 0 ] || grep -qE '(warning|error):' "$log"; then
   sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E -A3 '(warning|error):' >&2 || cat "$log" >&2
   echo "clang-tidy: findings above" >&2
