@@ -15,7 +15,7 @@
 namespace {
 
 using platform::ChildFile;
-using platform::ChildSpec;
+using platform::ChildRequest;
 using platform::UniqueFd;
 
 TEST(ChildProcess, OutputIsCapturedAndTheExitCodeComesBack) {
@@ -35,11 +35,11 @@ TEST(ChildProcess, AStandardFileOfThisProcessCanBecomeAnotherOneOfTheChild) {
   UniqueFd write_end(ends[1]);
   const UniqueFd saved_input(::dup(STDIN_FILENO));
   ::dup2(write_end.get(), STDIN_FILENO);
-  ChildSpec spec;
-  spec.argv = {"sh", "-c", "cat; echo hallo"};
-  spec.input = ChildFile::null();
-  spec.output = ChildFile::of(STDIN_FILENO);
-  platform::Child child = platform::start_child(spec);
+  ChildRequest request;
+  request.argv = {"sh", "-c", "cat; echo hallo"};
+  request.input = ChildFile::null();
+  request.output = ChildFile::of(STDIN_FILENO);
+  platform::Child child = platform::start_child(request);
   ::dup2(saved_input.get(), STDIN_FILENO);
   write_end.reset();
   ASSERT_TRUE(child.started());
@@ -59,11 +59,11 @@ TEST(ChildProcess, IgnoredSignalsStayIgnoredUnlessAllAreAskedForAtTheirDefault) 
   (void)std::signal(SIGHUP, SIG_IGN);
   (void)std::signal(SIGPIPE, SIG_IGN);
   for (const Case& c : cases) {
-    ChildSpec spec;
-    spec.argv = {"grep", "-E", "^SigIgn", "/proc/self/status"};
-    spec.output = ChildFile::pipe();
-    spec.default_signals = c.default_signals;
-    platform::Child child = platform::start_child(spec);
+    ChildRequest request;
+    request.argv = {"grep", "-E", "^SigIgn", "/proc/self/status"};
+    request.output = ChildFile::pipe();
+    request.default_signals = c.default_signals;
+    platform::Child child = platform::start_child(request);
     ASSERT_TRUE(child.started());
     EXPECT_EQ(child.read_output(), c.ignored) << c.default_signals;
     EXPECT_EQ(child.wait(), 0);
@@ -73,9 +73,9 @@ TEST(ChildProcess, IgnoredSignalsStayIgnoredUnlessAllAreAskedForAtTheirDefault) 
 }
 
 TEST(ChildProcess, AProgramThatCannotStartIsReapedAndSaysWhy) {
-  ChildSpec spec;
-  spec.argv = {"/proc/self/status"};  // no program
-  const platform::Child child = platform::start_child(spec);
+  ChildRequest request;
+  request.argv = {"/proc/self/status"};  // no program
+  const platform::Child child = platform::start_child(request);
   EXPECT_FALSE(child.started());
   EXPECT_EQ(child.error(), EACCES);
   EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);  // no child left behind
@@ -101,11 +101,11 @@ TEST(ChildProcess, AHelperRunsInAProcessOfItsOwnAndEndsWhenItsWorkIsDone) {
 }
 
 TEST(ChildProcess, EndingAGroupEndsWhatTheChildStarted) {
-  ChildSpec spec;
-  spec.argv = {"sh", "-c", "sleep 300 & echo $!; wait"};
-  spec.output = ChildFile::pipe();
-  spec.own_process_group = true;
-  platform::Child child = platform::start_child(spec);
+  ChildRequest request;
+  request.argv = {"sh", "-c", "sleep 300 & echo $!; wait"};
+  request.output = ChildFile::pipe();
+  request.own_process_group = true;
+  platform::Child child = platform::start_child(request);
   ASSERT_TRUE(child.started());
   char line[32] = {};
   ASSERT_GT(::read(child.output().get(), line, sizeof line - 1), 0);

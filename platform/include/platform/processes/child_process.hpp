@@ -31,7 +31,7 @@ struct ChildFile {
 
 // A program to start. Every open file of this process from 3 up is closed in it but the one
 // handed to it.
-struct ChildSpec {
+struct ChildRequest {
   // argv[0] is looked up in the environment's PATH when it has no slash.
   std::vector<std::string> argv;
   // nullptr: this process's own environment.
@@ -83,7 +83,7 @@ class Child {
 };
 
 // Starts the program. When it cannot start, the child is already reaped and error() tells why.
-Child start_child(const ChildSpec& spec);
+Child start_child(const ChildRequest& request);
 
 // Starts a process that runs body in a copy of this one and ends with exit code 0 when body
 // returns. For helpers only, which must not come back into the caller's code.

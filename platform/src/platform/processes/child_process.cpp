@@ -213,28 +213,29 @@ void Child::end_group() {
   reap(pid_);
 }
 
-Child start_child(const ChildSpec& spec) {
-  if (spec.argv.empty()) return {-1, EINVAL};
-  const Environment environment = spec.environment ? *spec.environment : Environment::of_process();
-  const auto path = find_program(spec.argv[0], environment.get("PATH").value_or(std::string(kDefaultSearchPath)));
+Child start_child(const ChildRequest& request) {
+  if (request.argv.empty()) return {-1, EINVAL};
+  const Environment environment = request.environment ? *request.environment : Environment::of_process();
+  const auto path = find_program(request.argv[0], environment.get("PATH").value_or(std::string(kDefaultSearchPath)));
   if (!path) return {-1, ENOENT};
-  const std::vector<char*> args = pointers_to(spec.argv);
+  const std::vector<char*> args = pointers_to(request.argv);
   const std::vector<char*> envp = pointers_to(environment.entries());
   ExecPlan plan{path->c_str(), args.data(), envp.data()};
-  plan.handed_fd = spec.handed_fd;
+  plan.handed_fd = request.handed_fd;
   plan.highest_fd = highest_descriptor();
-  plan.own_process_group = spec.own_process_group;
-  plan.default_signals = spec.default_signals;
+  plan.own_process_group = request.own_process_group;
+  plan.default_signals = request.default_signals;
   StandardPipes pipes;
   PipeEnds report;
-  if (!pipes.plan({spec.input, spec.output, spec.error}, plan.sources) || !make_pipe(report)) return {-1, errno};
+  if (!pipes.plan({request.input, request.output, request.error}, plan.sources) || !make_pipe(report))
+    return {-1, errno};
   plan.report = report.write_end.get();
 
   const pid_t pid = split_process();
   if (pid < 0) return {-1, errno};
   if (pid == 0) become_program(plan);
   // Also here, so that the group exists whichever of the two runs first.
-  if (spec.own_process_group) setpgid(pid, pid);
+  if (request.own_process_group) setpgid(pid, pid);
   report.write_end.reset();
   Child child(pid, 0);
   pipes.hand_over(child);
@@ -256,12 +257,12 @@ Child start_helper(const std::function<void()>& body) {
 
 std::optional<int> run_for_output(const std::vector<std::string>& argv, std::string* output,
                                   const std::function<bool()>& give_up) {
-  ChildSpec spec;
-  spec.argv = argv;
-  spec.input = ChildFile::null();
-  spec.output = output != nullptr ? ChildFile::pipe() : ChildFile::null();
-  spec.error = ChildFile::null();
-  Child child = start_child(spec);
+  ChildRequest request;
+  request.argv = argv;
+  request.input = ChildFile::null();
+  request.output = output != nullptr ? ChildFile::pipe() : ChildFile::null();
+  request.error = ChildFile::null();
+  Child child = start_child(request);
   if (!child.started()) return std::nullopt;
   if (output != nullptr) *output = child.read_output();
   return child.wait(give_up);

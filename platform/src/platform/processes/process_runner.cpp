@@ -115,14 +115,14 @@ std::optional<std::string> find_program(std::string_view name, std::string_view 
 
 RunOutcome ForkExecRunner::start_and_wait(const std::vector<std::string>& argv, const Environment& environment,
                                           int handed_fd) {
-  ChildSpec spec;
-  spec.argv = argv;
-  spec.environment = &environment;
-  if (console_ >= 0) spec.input = spec.output = spec.error = ChildFile::of(console_);
-  spec.handed_fd = handed_fd;
-  spec.default_signals = true;
+  ChildRequest request;
+  request.argv = argv;
+  request.environment = &environment;
+  if (console_ >= 0) request.input = request.output = request.error = ChildFile::of(console_);
+  request.handed_fd = handed_fd;
+  request.default_signals = true;
   const SignalsWhileWaiting signals;
-  Child child = start_child(spec);
+  Child child = start_child(request);
   if (!child.started()) return not_started(child.error());
   return {true, child.wait().value_or(0), 0};
 }

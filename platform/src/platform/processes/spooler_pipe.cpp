@@ -39,14 +39,14 @@ SpoolerPipe::~SpoolerPipe() {
 }
 
 void SpoolerPipe::start(const std::string& program, const std::vector<std::string>& args) {
-  ChildSpec spec;
-  spec.argv = {program};
-  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-  spec.input = ChildFile::pipe();
-  spec.output = ChildFile::null();
-  spec.error = ChildFile::null();
-  spec.own_process_group = true;
-  child_ = start_child(spec);
+  ChildRequest request;
+  request.argv = {program};
+  request.argv.insert(request.argv.end(), args.begin(), args.end());
+  request.input = ChildFile::pipe();
+  request.output = ChildFile::null();
+  request.error = ChildFile::null();
+  request.own_process_group = true;
+  child_ = start_child(request);
   if (!child_.started()) {
     errno = child_.error();
     return;
