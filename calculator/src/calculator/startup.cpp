@@ -6,6 +6,7 @@
 #include "calculator/pad.hpp"
 #include "platform/text/cp437.hpp"
 #include "platform/text/cp437_literal.hpp"
+#include "platform/text/long_options.hpp"
 #include "platform/tty/ansi.hpp"
 
 namespace calculator {
@@ -13,6 +14,9 @@ namespace calculator {
 using platform::literals::operator""_cp437;
 
 namespace {
+
+using platform::kLongHelp;
+using platform::kLongVersion;
 
 constexpr std::string_view kBuild = "3.81";
 constexpr std::string_view kDesignation = "Programmbezeichnung: ";
@@ -47,10 +51,6 @@ constexpr std::array<std::string_view, 12> kDistributionNotes = {
     "",
     // clang-format on
 };
-
-// The long forms that every program on the system answers, as the only argument.
-constexpr std::string_view kLongHelp = "--help";
-constexpr std::string_view kLongVersion = "--version";
 
 constexpr std::string_view kUsage =
     // clang-format off

@@ -11,6 +11,7 @@
 #include "ical/import.hpp"
 #include "ical/zones.hpp"
 #include "platform/files/dos_file.hpp"
+#include "platform/text/long_options.hpp"
 
 namespace ical {
 namespace {
@@ -147,11 +148,11 @@ int run_import(const std::vector<std::string>& args, const Environment& env, ica
 
 int run_kmxical(const std::vector<std::string>& args, const Environment& env, platform::TextSink& out,
                 platform::TextSink& messages) {
-  if (args.size() == 1 && args[0] == "--help") {
+  if (args.size() == 1 && args[0] == platform::kLongHelp) {
     out << kUsage;
     return kExitDone;
   }
-  if (args.size() == 1 && args[0] == "--version") {
+  if (args.size() == 1 && args[0] == platform::kLongVersion) {
     out << kVersion;
     return kExitDone;
   }

@@ -6,6 +6,7 @@
 #include "platform/files/dos_text.hpp"
 #include "platform/files/regular_file.hpp"
 #include "platform/text/cp437.hpp"
+#include "platform/text/long_options.hpp"
 #include "platform/text/terminal_text.hpp"
 #include "platform/text/text_format.hpp"
 #include "reminder/search.hpp"
@@ -13,6 +14,9 @@
 namespace reminder {
 
 namespace {
+
+using platform::kLongHelp;
+using platform::kLongVersion;
 
 constexpr std::string_view kBell = "\a";
 constexpr std::string_view kBannerNotice = "Linux-Fassung";
@@ -80,10 +84,6 @@ constexpr int kExitUsage = 1;
 constexpr int kExitNoFile = 1;
 constexpr int kExitNotInstalled = 99;
 constexpr int kInstallAlreadyLoaded = 1;
-
-// The long forms that every program on the system answers, as the whole first argument.
-constexpr std::string_view kLongHelp = "--help";
-constexpr std::string_view kLongVersion = "--version";
 
 bool starts_with_either(const std::vector<std::string>& args, std::string_view a, std::string_view b) {
   return !args.empty() && (args[0].starts_with(a) || args[0].starts_with(b));

@@ -15,12 +15,18 @@
 #include "kit/datetext.hpp"
 #include "platform/text/ascii.hpp"
 #include "platform/text/cp437_literal.hpp"
+#include "platform/text/long_options.hpp"
 #include "platform/text/text_format.hpp"
 
 namespace calendar {
 
 using platform::literals::operator""_cp437;
 namespace {
+
+// The long options' second character is no option letter, so they take no meaning away from
+// the options of one letter.
+using platform::kLongHelp;
+using platform::kLongVersion;
 
 constexpr int kMinDosVersion = 3;
 
@@ -38,11 +44,6 @@ constexpr int kExitCloseFailed = 202;
 constexpr int kExitNoHelpFile = 130;
 constexpr int kExitCommandFailed = 1;
 constexpr int kExitLongOption = 0;
-
-// The long forms that every program on the system answers. Their second character is no option
-// letter, so they take no meaning away from the options of one letter.
-constexpr std::string_view kLongHelp = "--help";
-constexpr std::string_view kLongVersion = "--version";
 
 constexpr std::string_view kProgramFileName = "KALMERIX.EXE";
 constexpr int kListedAppointments = 6;
