@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -71,12 +72,13 @@ std::string model_insert(const std::vector<std::string>& pieces, const std::stri
   return dos_of(out);
 }
 
-// The filtered rewrite keeping the appointment lines.
-std::string model_filter(const std::vector<std::string>& pieces) {
+// The rewrite that keeps the pieces kept() takes, in order; where pieces were dropped after an
+// unended one, a line end closes the line it left open.
+std::string model_keeping(const std::vector<std::string>& pieces, const std::function<bool(const std::string&)>& kept) {
   std::string out;
   bool dropped = false;
   for (const auto& piece : pieces) {
-    if (!calendar::is_appointment_line(piece)) {
+    if (!kept(piece)) {
       dropped = true;
       continue;
     }
@@ -88,26 +90,21 @@ std::string model_filter(const std::vector<std::string>& pieces) {
   return dos_of(out);
 }
 
+// The filtered rewrite keeping the appointment lines.
+std::string model_filter(const std::vector<std::string>& pieces) {
+  return model_keeping(pieces, [](const std::string& piece) { return calendar::is_appointment_line(piece); });
+}
+
 // The deletion of the old lines: a line (its pieces up to the one with the line end) goes or
 // stays by its first piece.
 std::string model_delete_old(const std::vector<std::string>& pieces, const std::string& today_key) {
-  std::string out;
   bool at_line_start = true;
   bool keeping = true;
-  bool dropped = false;
-  for (const auto& piece : pieces) {
+  return model_keeping(pieces, [&](const std::string& piece) {
     if (at_line_start) keeping = !calendar::is_old_line(piece, today_key);
     at_line_start = ends_line(piece);
-    if (!keeping) {
-      dropped = true;
-      continue;
-    }
-    if (dropped && !out.empty() && out.back() != '\n') out += '\n';
-    out += piece;
-    dropped = false;
-  }
-  if (dropped && !out.empty() && out.back() != '\n') out += '\n';
-  return dos_of(out);
+    return keeping;
+  });
 }
 
 class RandomFiles {
