@@ -41,8 +41,7 @@ SCRIPT
 
 kmx_start inner tmux-256color "bash '$KMX_WORK/pane.sh'"
 inner=$KMX_SOCKET
-kmx_start outer xterm-256color "env -u TMUX tmux -L '$inner' attach -t e2e"
-kmx_wait_until '[[ -n $(tmux -L "$inner" list-clients 2>/dev/null) ]]'
+kmx_attach_outer "$inner"
 touch "$KMX_WORK/go"
 
 kmx_wait_until '[[ -s $KMX_WORK/status.txt ]]'

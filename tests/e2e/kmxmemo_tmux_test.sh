@@ -54,10 +54,7 @@ start_inner() {  # script
   kmx_start inner tmux-256color "bash '$1'"
   inner=$KMX_SOCKET
 }
-attach() {  # cols rows
-  kmx_start outer xterm-256color "env -u TMUX tmux -L '$inner' attach -t e2e" "$1" "$2"
-  kmx_wait_until '[[ -n $(tmux -L "$inner" list-clients 2>/dev/null) ]]'
-}
+attach() { kmx_attach_outer "$inner" "$1" "$2"; }  # cols rows
 inner_tmux() { tmux -L "$inner" "$@"; }
 frame_top="┌$(printf '─%.0s' {1..73})┐"
 frame_bottom="└$(printf '─%.0s' {1..73})┘"

@@ -85,8 +85,7 @@ exec cat
 SCRIPT
 kmx_start inner tmux-256color "bash '$KMX_WORK/pane.sh'"
 inner=$KMX_SOCKET
-kmx_start outer xterm-256color "env -u TMUX tmux -L '$inner' attach -t e2e"
-kmx_wait_until '[[ -n $(tmux -L "$inner" list-clients 2>/dev/null) ]]'
+kmx_attach_outer "$inner"
 touch "$KMX_WORK/go"
 kmx_wait_until copy_alive
 kmx_wait_for "Es ist jetzt 10:15 Uhr!" 20

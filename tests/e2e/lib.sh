@@ -181,6 +181,15 @@ kmx_cursor() { kmx__tmux display-message -p -t e2e '#{cursor_x} #{cursor_y} #{cu
 kmx_exit_status() { kmx__tmux display-message -p -t e2e '#{?pane_dead,#{pane_dead_status},}'; }
 kmx_resize() { kmx__tmux resize-window -t e2e -x "$1" -y "$2"; }
 
+# kmx_attach_outer INNER_SOCKET [COLS ROWS]: an outer tmux whose pane is a client of the inner
+# server's session e2e, so that the outer screen shows what that client sees (pop-ups included);
+# returns once the inner server lists the client.
+kmx_attach_outer() {
+  local inner=$1
+  kmx_start outer xterm-256color "env -u TMUX tmux -L '$inner' attach -t e2e" "${2:-80}" "${3:-25}"
+  kmx_wait_until "[[ -n \$(tmux -L '$inner' list-clients 2>/dev/null) ]]"
+}
+
 kmx_stop() {
   kmx__end_server "$KMX_SOCKET"
   return 0
