@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "ical/ical_handles.hpp"
+#include "platform/text/ascii.hpp"
 
 namespace ical {
 namespace {
+
+using platform::upper;
 
 constexpr std::string_view kBegin = "BEGIN:";
 constexpr std::string_view kEnd = "END:";
@@ -20,14 +23,6 @@ char* read_chunk(char* buffer, std::size_t size, void* file) {
 
 bool starts_with_nocase(std::string_view line, std::string_view prefix) {
   return line.size() >= prefix.size() && ::strncasecmp(line.data(), prefix.data(), prefix.size()) == 0;
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
 }
 
 // Walks the unfolded content lines, keeping track of the nesting; hands each component that
