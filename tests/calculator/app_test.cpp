@@ -547,6 +547,20 @@ TEST(CalculatorKeys, AKeyClosesAPanelAndAnEndingKeyThenEnds) {
   EXPECT_EQ(lower_line(result.shown), "2.0000000");
 }
 
+// Left alone, the calculator sleeps until something comes, on its pad and in a panel.
+TEST(CalculatorClicks, WaitingWakesForNothing) {
+  HeadlessTerminal terminal;
+  terminal.push_idle(3000);
+  click(terminal, "help");
+  terminal.push_idle(3000);
+  click(terminal, "7");
+  terminal.push_idle(3000);
+  quit(terminal);
+  EXPECT_EQ(run(terminal).exit_code, 0);
+  EXPECT_TRUE(terminal.script_done());
+  EXPECT_EQ(terminal.timed_out_polls(), 0);
+}
+
 TEST(CalculatorScreen, WithoutAMouseTheRedBoxStandsBelowTheInformationBox) {
   HeadlessTerminal terminal(nullptr, false);
   const Outcome result = run(terminal);

@@ -74,6 +74,15 @@ TEST(WaitForClick, ReturnsAtThePressAndNeedsTheLeftButtonUpBeforeTheNext) {
   EXPECT_TRUE(terminal.script_done());
 }
 
+TEST(WaitForClick, SleepsUntilAnEventComes) {
+  HeadlessTerminal terminal;
+  MouseDriver mouse(terminal);
+  terminal.push_idle(5000);
+  terminal.push_mouse(1, 1, 1);
+  EXPECT_EQ(wait_for_click(mouse)->buttons, 1);
+  EXPECT_EQ(terminal.timed_out_polls(), 0);
+}
+
 TEST(WaitForClick, BothButtonsTogetherComeAsOneState) {
   HeadlessTerminal terminal;
   MouseDriver mouse(terminal);

@@ -6,7 +6,6 @@ namespace calculator {
 
 namespace {
 
-constexpr int kPollMs = 100;
 // How long a right button may follow a left one and still count as pressed together: long
 // enough for two fingers, short enough that a single click feels immediate.
 constexpr int kTogetherReads = 4;
@@ -29,7 +28,7 @@ void ClickWaiter::let_go_of_last_press() {
     while (!hung_up_ && buttons() == held && read_state(0)) {}
     return;
   }
-  while (!hung_up_ && keys_.empty() && buttons() == held) read_state(kPollMs);
+  while (!hung_up_ && keys_.empty() && buttons() == held) read_state(platform::kUntilInput);
 }
 
 int ClickWaiter::buttons_joining_left() {
@@ -42,7 +41,7 @@ Press ClickWaiter::wait() {
   terminal_.present(screen_);
   mouse_.show_pointer();
   if (returned_) let_go_of_last_press();
-  while (!hung_up_ && keys_.empty() && buttons() == 0) read_state(kPollMs);
+  while (!hung_up_ && keys_.empty() && buttons() == 0) read_state(platform::kUntilInput);
   mouse_.hide_pointer();
   Press press;
   if (!hung_up_ && !keys_.empty()) {

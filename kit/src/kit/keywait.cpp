@@ -35,15 +35,12 @@ bool mouse_key(Desk& desk, const platform::MouseReport& report, Key& key) {
   return false;
 }
 
-// Until input comes: a poll's timeout for waiting as long as the terminal allows.
-constexpr int kUntilInput = -1;
-
 // The next key from the terminal, running the idle function while none comes. The terminal
 // sleeps until input comes or the idle function is due again, whichever is first.
 Key terminal_key(Desk& desk) {
   for (;;) {
     if (inner(desk).keys.hung_up) return platform::keys::kEsc;
-    int sleep_ms = kUntilInput;
+    int sleep_ms = platform::kUntilInput;
     if (inner(desk).keys.idle) {
       const IdleFunction idle = inner(desk).keys.idle;
       sleep_ms = std::max(idle(), 0);

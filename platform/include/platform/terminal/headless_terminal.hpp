@@ -63,6 +63,9 @@ class HeadlessTerminal final : public Terminal {
   int dropped_inputs() const { return dropped_inputs_; }
   // How many polls in a row may find no input before ScriptExhausted (default 100000).
   void set_idle_limit(int polls) { idle_limit_ = polls; }
+  // Polls that came back with nothing after a timeout ran out: the program's wake-ups while
+  // nothing happened.
+  int timed_out_polls() const { return timed_out_polls_; }
 
   void present(const Screen& screen) override;
   InputEvent poll(int timeout_ms) override;
@@ -99,6 +102,7 @@ class HeadlessTerminal final : public Terminal {
   int bells_ = 0;
   int idle_polls_ = 0;
   int idle_limit_ = 100000;
+  int timed_out_polls_ = 0;
   bool suspended_ = false;
   std::vector<std::string> handover_log_;
   int rows_ = kScreenRows;

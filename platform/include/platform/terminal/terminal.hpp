@@ -38,6 +38,9 @@ struct CellBeneath {
   std::string bytes;
 };
 
+// The timeout of a poll that sleeps until an event comes.
+inline constexpr int kUntilInput = -1;
+
 class Terminal {
  public:
   virtual ~Terminal() = default;

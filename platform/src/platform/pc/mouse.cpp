@@ -46,11 +46,10 @@ InputEvent MouseDriver::read(int timeout_ms) {
 }
 
 std::optional<MouseReport> wait_for_click(MouseDriver& mouse) {
-  constexpr int kWaitMs = 1000;
   mouse.show_pointer();
   bool gone = false;
-  while (!gone && mouse.status().buttons == 1) gone = mouse.read(kWaitMs).kind == InputEvent::Kind::hangup;
-  while (!gone && mouse.status().buttons == 0) gone = mouse.read(kWaitMs).kind == InputEvent::Kind::hangup;
+  while (!gone && mouse.status().buttons == 1) gone = mouse.read(kUntilInput).kind == InputEvent::Kind::hangup;
+  while (!gone && mouse.status().buttons == 0) gone = mouse.read(kUntilInput).kind == InputEvent::Kind::hangup;
   mouse.hide_pointer();
   if (gone) return std::nullopt;
   return mouse.status();

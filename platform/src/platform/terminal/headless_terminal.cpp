@@ -93,6 +93,7 @@ InputEvent HeadlessTerminal::poll(int timeout_ms) {
     if (clock_) clock_->advance_ms(step);
     left -= step;
     if (left <= 0) script_.pop_front();
+    if (timeout_ms > 0) ++timed_out_polls_;
     return {};
   }
   if (!script_.empty()) {
@@ -112,6 +113,7 @@ InputEvent HeadlessTerminal::poll(int timeout_ms) {
     return event;
   }
   if (clock_ && timeout_ms > 0) clock_->advance_ms(timeout_ms);
+  if (timeout_ms > 0) ++timed_out_polls_;
   if (++idle_polls_ > idle_limit_) throw ScriptExhausted();
   return {};
 }
