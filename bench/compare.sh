@@ -27,11 +27,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKMX_BUILD_TES
 cmake --build "$build" -j 4 --target kmx_bench kalmerix zifro >/dev/null
 
 if [[ -z ${KMX_BENCH_DIR:-} && -d /dev/shm && -w /dev/shm ]]; then export KMX_BENCH_DIR=/dev/shm; fi
-dir=${KMX_BENCH_DIR:-${TMPDIR:-/tmp}}
 cores=()
 if command -v taskset >/dev/null; then cores=(taskset -c "${KMX_BENCH_CORES:-0-$(($(nproc) < 4 ? $(nproc) - 1 : 3))}"); fi
-processor=$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || true)
-echo "processor: ${processor:-unknown}; files in $dir ($(stat -f -c %T "$dir")); ${cores[*]:-no taskset}"
+echo "${cores[*]:-no taskset}"
 "${cores[@]}" "$build/bench/kmx_bench" --benchmark_filter='/1000000/' \
   --benchmark_repetitions="$repetitions" --benchmark_min_time=0.1 --benchmark_enable_random_interleaving=true \
   --benchmark_display_aggregates_only=true --benchmark_color=false

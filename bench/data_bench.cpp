@@ -206,7 +206,7 @@ void Viewer(benchmark::State& state) {
   const fs::path file = program_dir(state.range(0), kFixed) / "KALMERIX.TER";
   measure(state, [&] { return view_to_the_end(file); });
   const fs::path empty = bench_dir() / "empty.TER";
-  platform::UniqueFd(::open(empty.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+  const platform::UniqueFd made(::open(empty.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
   state.counters["empty_rss_kB"] = static_cast<double>(view_to_the_end(empty).max_rss_kb);
   state.counters["allowed_kB"] = (static_cast<double>(fs::file_size(file)) + 16.0 * state.range(0)) / 1024;
 }

@@ -3,9 +3,12 @@
 // program's runs. Google Benchmark's own table comes first; the speed table ends the output,
 // so that a script can add rows of its own below it.
 
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "bench/bench_support.hpp"
@@ -35,12 +38,12 @@ constexpr Row kRows[] = {
     {"`kmxmemo`", "varying", "Reminder", "1", "cat", "Cat"},
     {"`/L`", "this year", "Listing", "2", "cat", "Cat"},
     {"`kmxmemo`", "this year", "Reminder", "2", "cat", "Cat"},
-    {"piece reader alone", "fixed", "Reader", "0", "cat", "Cat"},
+    {"piece reader alone (in process)", "fixed", "Reader", "0", "cat", "Cat"},
     {"\"Alle Termine\" + Ende", "fixed", "Viewer", "", "cat", "Cat"},
     {"search, no hit", "fixed", "Search", "0", "`grep -ci`", "GrepCi"},
     {"search, 1 % hits", "fixed", "Search", "1", "`grep -ci`", "GrepCi"},
     {"\"Alte Termine\"", "99 % old", "DeleteOld", "", "`grep -v` + cp + sync", "GrepVCopySync"},
-    {"printing everything to a file", "1995", "PrintToFile", "", "`grep -v` into a file", "GrepVToFile"},
+    {"printing everything to a file", "1995 only", "PrintToFile", "", "`grep -v` into a file", "GrepVToFile"},
     {"insert", "fixed", "Insert", "0", "cp + sync", "CopySync"},
     {"insert", "varying", "Insert", "1", "cp + sync", "CopySync"},
 };
@@ -70,6 +73,31 @@ platform::ScanPath widest_scan_path() {
   return widest;
 }
 
+// The processor's model name as the kernel reports it.
+std::string processor_name() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);) {
+    if (line.rfind("model name", 0) != 0) continue;
+    const std::size_t colon = line.find(": ");
+    if (colon != std::string::npos) return line.substr(colon + 2);
+  }
+  return "unknown";
+}
+
+// The kind of file system the files are on, for those a table is likely to come from.
+std::string file_system_of(const fs::path& dir) {
+  struct statfs info {};
+  if (::statfs(dir.c_str(), &info) != 0) return "unknown";
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case TMPFS_MAGIC: return "tmpfs";
+    case EXT4_SUPER_MAGIC: return "ext2/3/4";
+    case XFS_SUPER_MAGIC: return "xfs";
+    case BTRFS_SUPER_MAGIC: return "btrfs";
+    case OVERLAYFS_SUPER_MAGIC: return "overlayfs";
+    default: return platform::format("file system 0x%lx", static_cast<unsigned long>(info.f_type));
+  }
+}
+
 class SpeedTable : public SummaryReporter {
  public:
   // Colours only for a terminal, so that the table can go into a file.
@@ -78,9 +106,11 @@ class SpeedTable : public SummaryReporter {
   void print_summary() const override {
     const platform::ScanPath path = platform::best_scan_path();
     const platform::ScanPath widest = widest_scan_path();
-    std::printf("\nMedians of the repetitions, real time; line scan: %s (%s), the processor's widest: %s (%s)\n",
-                platform::scan_path_name(path), compares_of(path), platform::scan_path_name(widest),
-                compares_of(widest));
+    std::printf(
+        "\nMedians of the repetitions, real time. Processor: %s, widest compares: %s (%s); line scan: %s (%s); "
+        "files on %s (%s)\n",
+        processor_name().c_str(), platform::scan_path_name(widest), compares_of(widest), platform::scan_path_name(path),
+        compares_of(path), file_system_of(bench_dir()).c_str(), bench_dir().parent_path().c_str());
     for (const char* size : {"10000", "1000000"}) print_viewer_memory(size);
     for (const char* size : {"10000", "1000000"}) {
       if (!median_time(run_name("Cat", size, "0"))) continue;
