@@ -81,8 +81,10 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
     Samples& samples = samples_[run.run_name.str()];
     if (median_of_all) samples.median = run.GetAdjustedRealTime();
     samples.times.push_back(run.GetAdjustedRealTime());
-    const auto rss = run.counters.find("max_rss_kB");
-    if (rss != run.counters.end()) samples.max_rss_kb = std::max(samples.max_rss_kb, static_cast<double>(rss->second));
+    for (const auto& [key, value] : run.counters) {
+      const auto [kept, is_new] = samples.counters.emplace(key, static_cast<double>(value));
+      if (!is_new) kept->second = std::max(kept->second, static_cast<double>(value));
+    }
   }
 }
 
@@ -96,10 +98,12 @@ std::optional<double> SummaryReporter::median_time(const std::string& name) cons
   return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
 }
 
-std::optional<double> SummaryReporter::peak_kb(const std::string& name) const {
+std::optional<double> SummaryReporter::counter(const std::string& name, const std::string& key) const {
   const auto found = samples_.find(name);
-  if (found == samples_.end() || found->second.max_rss_kb <= 0) return std::nullopt;
-  return found->second.max_rss_kb;
+  if (found == samples_.end()) return std::nullopt;
+  const auto value = found->second.counters.find(key);
+  if (value == found->second.counters.end() || value->second <= 0) return std::nullopt;
+  return value->second;
 }
 
 std::optional<double> SummaryReporter::ratio(const std::string& what, const std::string& floor) const {

@@ -39,8 +39,8 @@ ChildRun in_child(const std::function<bool()>& work);
 // of the runs goes into the counter max_rss_kB.
 void measure(benchmark::State& state, const std::function<ChildRun()>& run);
 
-// Keeps the real time and the peak memory of every repetition, by run name
-// ("GrepV/10000/real_time"), and prints a summary of its own after the table.
+// Keeps the real time and the counters of every repetition, by run name
+// ("GrepVToFile/10000/real_time"), and prints a summary of its own after the table.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   explicit SummaryReporter(OutputOptions options = OO_Defaults) : ConsoleReporter(options) {}
@@ -52,15 +52,17 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   // The median of the repetitions of that run, if it ran.
   std::optional<double> median_time(const std::string& name) const;
   // The largest peak memory of the repetitions of that run, if it counted one.
-  std::optional<double> peak_kb(const std::string& name) const;
+  std::optional<double> peak_kb(const std::string& name) const { return counter(name, "max_rss_kB"); }
+  // The largest value of a counter over the repetitions of that run, if it counted one.
+  std::optional<double> counter(const std::string& name, const std::string& key) const;
   // time(what) / time(floor), if both ran and the floor took time.
   std::optional<double> ratio(const std::string& what, const std::string& floor) const;
 
  private:
   struct Samples {
     std::vector<double> times;
-    double median = -1;  // as the aggregates report it, when they come
-    double max_rss_kb = 0;
+    double median = -1;                      // as the aggregates report it, when they come
+    std::map<std::string, double> counters;  // the largest value of each
   };
   std::map<std::string, Samples> samples_;
 };

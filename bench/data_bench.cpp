@@ -1,17 +1,17 @@
-// The data files at size: the /L listing of the real program and the reminder's search (a run
-// of KMXMEMO that finds nothing for today) against `cat FILE > /dev/null`, one sorted insert
-// against `cp FILE copy`, and the piece reader alone, on appointment files of 10,000 and
-// 1,000,000 lines, all of one length as the entry form writes them or of varying lengths as a
-// hand-edited file holds them, with a birthday file of 500 lines. After Google Benchmark's own
-// table it prints a table of the medians of the repetitions (--benchmark_repetitions=N), each
-// against its floor, with the peak memory of the runs.
+// The appointment file at size, read and written by the real programs and the calendar's
+// functions: the /L listing and a run of KMXMEMO that finds nothing for today against
+// `cat FILE > /dev/null`, "Alle Termine" paged to its end against the same cat, the search with
+// no hit and with 1 % hits against `grep -ci`, one sorted insert against `cp FILE copy` +
+// `sync copy`, and the piece reader alone; on files of 10,000 and 1,000,000 lines, all of one
+// length as the entry form writes them, of varying lengths as a hand-edited file holds them,
+// or all in this year, with a birthday file of 500 lines.
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,15 +19,19 @@
 #include "calendar/data/dates.hpp"
 #include "calendar/data/records.hpp"
 #include "calendar/data/store.hpp"
+#include "calendar/files/colors.hpp"
+#include "calendar/screens/search.hpp"
+#include "calendar/screens/viewer.hpp"
+#include "kit/desk.hpp"
 #include "platform/files/dos_file.hpp"
 #include "platform/files/dos_text.hpp"
 #include "platform/pc/clock.hpp"
-#include "platform/text/line_scan.hpp"
-#include "platform/text/text_format.hpp"
+#include "platform/terminal/headless_terminal.hpp"
 
 namespace {
 
 using namespace bench;
+namespace keys = platform::keys;
 
 constexpr int kBirthdays = 500;
 constexpr int kListingExitCode = 105;
@@ -127,7 +131,7 @@ void Listing(benchmark::State& state) {
   measure_runs(state, {(dir / "KALMERIX.EXE").string(), "/L"}, kListingExitCode);
 }
 
-void Search(benchmark::State& state) {
+void Reminder(benchmark::State& state) {
   const fs::path dir = program_dir(state.range(0), state.range(1));
   measure_runs(state, {(dir / "KMXMEMO.EXE").string()});
 }
@@ -138,7 +142,7 @@ void Cat(benchmark::State& state) {
 }
 
 // The insert writes its file to the disk before it reports success: so does its floor.
-void Copy(benchmark::State& state) {
+void CopySync(benchmark::State& state) {
   const fs::path dir = program_dir(state.range(0), state.range(1));
   const std::string copy = (dir / "copy").string();
   measure(state, [&] {
@@ -175,67 +179,89 @@ void Reader(benchmark::State& state) {
   benchmark::DoNotOptimize(appointments);
 }
 
+// A function of the calendar on a headless screen in a forked child, its keys given; the run
+// went well when the work says so.
+ChildRun on_screen(const std::function<bool(kit::Desk&, platform::HeadlessTerminal&)>& work) {
+  return in_child([&work] {
+    platform::ManualClock clock{{1995, 3, 15, 10, 30, 0, 0}};
+    platform::HeadlessTerminal terminal{nullptr};
+    platform::RecordingSpeaker speaker;
+    kit::Desk desk(terminal, clock, speaker);
+    return work(desk, terminal);
+  });
+}
+
+// "Alle Termine" opened and paged to its end with Ende.
+ChildRun view_to_the_end(const fs::path& file) {
+  return on_screen([&file](kit::Desk& desk, platform::HeadlessTerminal& terminal) {
+    terminal.push_keys({keys::kEnd, keys::kEsc});
+    calendar::all_appointments(desk, calendar::default_colors(), file);
+    return terminal.script_done();
+  });
+}
+
+// The viewer's peak memory, and besides it that of the same run on an empty file and what it
+// may take beyond that: the file's size and 16 bytes a line.
+void Viewer(benchmark::State& state) {
+  const fs::path file = program_dir(state.range(0), kFixed) / "KALMERIX.TER";
+  measure(state, [&] { return view_to_the_end(file); });
+  const fs::path empty = bench_dir() / "empty.TER";
+  const platform::UniqueFd made(::open(empty.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+  state.counters["empty_rss_kB"] = static_cast<double>(view_to_the_end(empty).max_rss_kb);
+  state.counters["allowed_kB"] = (static_cast<double>(fs::file_size(file)) + 16.0 * state.range(0)) / 1024;
+}
+
+// The search's terms on the fixed lines "Termin Nummer N", N from 0 on: one that no line holds,
+// and one that 1.1 % of the lines of a file of 1,000,000 hold (12, 120..129, ..., 120000..129999).
+enum Hits : long { kNoHit = 0, kOnePercent = 1 };
+std::string search_term(long hits, long lines) {
+  return hits == kNoHit ? "nummer " + std::to_string(lines) : "nummer 12";
+}
+
+// The hits listed on the headless screen, Return at every page break and at the end.
+ChildRun search_in_child(const fs::path& file, const std::string& term, long lines) {
+  return on_screen([&](kit::Desk& desk, platform::HeadlessTerminal& terminal) {
+    terminal.push_text(term);
+    // More than enough: one for each page break, one for the end; the rest stays unread.
+    for (long k = 0; k < lines / 50 + 2; ++k) terminal.push_key(keys::kEnter);
+    calendar::SearchField field;
+    calendar::search(desk, calendar::default_colors(), file, field);
+    return field.buffer == term;
+  });
+}
+
+void Search(benchmark::State& state) {
+  const long lines = state.range(0);
+  const fs::path file = program_dir(lines, kFixed) / "KALMERIX.TER";
+  const std::string term = search_term(state.range(1), lines);
+  measure(state, [&] { return search_in_child(file, term, lines); });
+}
+
+// grep -ci exits with 1 when no line holds the term. Its count goes into a file: with its
+// output to /dev/null, grep stops at the first hit.
+void GrepCi(benchmark::State& state) {
+  const long lines = state.range(0);
+  const fs::path dir = program_dir(lines, kFixed);
+  const std::string term = search_term(state.range(1), lines);
+  measure(state, [&] {
+    return spawn({"grep", "-ci", term, (dir / "KALMERIX.TER").string()}, dir / "count",
+                 state.range(1) == kNoHit ? 1 : 0);
+  });
+}
+
 #define KMX_SIZES ->ArgsProduct({{10000, 1000000}, {kFixed, kVarying}})->UseRealTime()->Unit(benchmark::kMillisecond)
 #define KMX_READ_SIZES \
   ->ArgsProduct({{10000, 1000000}, {kFixed, kVarying, kThisYear}})->UseRealTime()->Unit(benchmark::kMillisecond)
+#define KMX_SEARCHES \
+  ->ArgsProduct({{10000, 1000000}, {kNoHit, kOnePercent}})->UseRealTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(Cat) KMX_READ_SIZES;
 BENCHMARK(Listing) KMX_READ_SIZES;
-BENCHMARK(Search) KMX_READ_SIZES;
+BENCHMARK(Reminder) KMX_READ_SIZES;
 BENCHMARK(Reader) KMX_SIZES;
-BENCHMARK(Copy) KMX_SIZES;
+BENCHMARK(Viewer)->Arg(10000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Search) KMX_SEARCHES;
+BENCHMARK(GrepCi) KMX_SEARCHES;
+BENCHMARK(CopySync) KMX_SIZES;
 BENCHMARK(Insert) KMX_SIZES;
 
-// The width of the compares of a scan path, as the table names it.
-const char* compares_of(platform::ScanPath path) {
-  switch (path) {
-    case platform::ScanPath::plain: return "byte by byte";
-    case platform::ScanPath::sse2: return "16-byte compares";
-    case platform::ScanPath::avx2: return "32-byte compares";
-    case platform::ScanPath::avx512: return "64-byte compares";
-  }
-  return "?";
-}
-
-// Prints each benchmark's median against the median of its floor.
-class RatioReporter : public SummaryReporter {
- public:
-  // Colours only for a terminal, so that the table can go into a file.
-  RatioReporter() : SummaryReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-  void print_summary() const override {
-    const platform::ScanPath path = platform::best_scan_path();
-    std::printf("\nMedians of the repetitions, real time; line scan: %s (%s):\n\n", platform::scan_path_name(path),
-                compares_of(path));
-    std::printf("| what | lines | layout | ms | floor | floor ms | ratio | peak memory |\n");
-    std::printf("|---|---:|---|---:|---|---:|---:|---:|\n");
-    for (const char* size : {"10000", "1000000"}) {
-      for (const char* layout : {"0", "1", "2"}) {
-        print_ratio("Listing", "Cat", size, layout);
-        print_ratio("Search", "Cat", size, layout);
-        print_ratio("Reader", "Cat", size, layout);
-        print_ratio("Insert", "Copy", size, layout);
-      }
-    }
-  }
-
- private:
-  void print_ratio(const std::string& what, const std::string& floor, const std::string& size,
-                   const std::string& layout) const {
-    const std::string suffix = "/" + size + "/" + layout + "/real_time";
-    const auto ms = median_time(what + suffix);
-    const auto floor_ms = median_time(floor + suffix);
-    if (!ms || !floor_ms) return;
-    const auto peak = peak_kb(what + suffix);
-    const std::string memory = peak ? platform::format("%.1f MB", *peak / 1024) : std::string();
-    std::printf("| %s | %s | %s | %.1f | %s | %.1f | %.2fx | %s |\n", what.c_str(), size.c_str(),
-                layout_name(std::stol(layout)), *ms, floor == "Cat" ? "cat" : "cp + sync", *floor_ms, *ms / *floor_ms,
-                memory.c_str());
-  }
-};
-
 }  // namespace
-
-int main(int argc, char** argv) {
-  RatioReporter reporter;
-  return run_benchmarks(argc, argv, "kmx-bench", reporter);
-}

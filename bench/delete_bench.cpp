@@ -1,17 +1,12 @@
-// Deleting the old appointments of a file of 10,000 and of 1,000,000 lines against `grep -v`
-// writing the same kept lines to $TEMP.KMX, `cp` of that beside the data file and `sync` of
-// the copy (the deletion's own two writes), side by side in one run. Half the lines are old
-// (1990..1994 on 15.03.95), the other half lie in 1996..1999 and 2000..2020. Each deletion runs
-// in a child of its own on a fresh copy of the file, so that its peak memory is its own; the
-// ratios and the peak memory of each run are printed after the table.
-//
-//   build/bench/kmx_delete_bench                          files in the system's temporary directory
-//   KMX_BENCH_DIR=/dev/shm build/bench/kmx_delete_bench   files in memory
+// "Alte Termine": deleting the old appointments of a file of 10,000 and of 1,000,000 lines
+// against `grep -v` writing the same kept lines to $TEMP.KMX, `cp` of that beside the data file
+// and `sync` of the copy (the deletion's own two writes). 99 % of the lines are old (1990..1994
+// on 15.03.95), the others lie in 1996..1999 and 2000..2020. Each deletion runs in a child of
+// its own on a fresh copy of the file, so that its peak memory is its own.
 
 #include <fcntl.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -29,18 +24,25 @@ using namespace bench;
 constexpr const char* kToday = "950315";
 constexpr const char* kOldLines = "^9[0-4]";  // the same lines for grep
 
+// The files of the deletion, a directory of their own.
+fs::path delete_dir() {
+  const fs::path dir = bench_dir() / "delete";
+  fs::create_directories(dir);
+  return dir;
+}
+
 // The appointment file of a size, in the order the store keeps: 2000..2020, then 1990..1999
 // without 1995.
 fs::path original(long lines) {
-  const fs::path file = bench_dir() / ("KALMERIX-" + std::to_string(lines) + ".TER");
+  const fs::path file = delete_dir() / ("KALMERIX-" + std::to_string(lines) + ".TER");
   if (fs::exists(file)) return file;
   platform::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
   platform::DosTextWriter writer(fd.get());
   const int years[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
                        15, 16, 17, 18, 19, 20, 90, 91, 92, 93, 94, 96, 97, 98, 99};
-  // As many lines in 1990..1994 as in all the kept years together.
-  const long kept_per_year = lines / 2 / 25 + 1;
-  const long old_per_year = lines / 2 / 5 + 1;
+  // 99 lines in 1990..1994 to one in the kept years.
+  const long kept_per_year = lines / 100 / 25 + 1;
+  const long old_per_year = lines * 99 / 100 / 5 + 1;
   long written = 0;
   for (const int year : years) {
     const long per_year = year >= 90 && year <= 94 ? old_per_year : kept_per_year;
@@ -64,14 +66,14 @@ ChildRun grep_kept_lines(const fs::path& from, const fs::path& to) {
 
 ChildRun delete_old(const fs::path& file) {
   return in_child([&file] {
-    const auto result = calendar::delete_old_lines(file, kToday, bench_dir() / calendar::kTempFileName);
+    const auto result = calendar::delete_old_lines(file, kToday, delete_dir() / calendar::kTempFileName);
     return result.status == calendar::StoreStatus::ok && result.removed > 0;
   });
 }
 
 void DeleteOld(benchmark::State& state) {
   const fs::path from = original(state.range(0));
-  const fs::path work = bench_dir() / "KALMERIX.TER";
+  const fs::path work = delete_dir() / "KALMERIX.TER";
   measure(state, [&] {
     state.PauseTiming();
     fs::copy_file(from, work, fs::copy_options::overwrite_existing);
@@ -82,10 +84,10 @@ void DeleteOld(benchmark::State& state) {
 
 // The deletion's two writes: the kept lines into $TEMP.KMX, then a copy beside the data file
 // that is on the disk before it replaces the file.
-void GrepV(benchmark::State& state) {
+void GrepVCopySync(benchmark::State& state) {
   const fs::path from = original(state.range(0));
-  const fs::path temp = bench_dir() / calendar::kTempFileName;
-  const fs::path beside = bench_dir() / "KALMERIX.TER.$$$";
+  const fs::path temp = delete_dir() / calendar::kTempFileName;
+  const fs::path beside = delete_dir() / "KALMERIX.TER.$$$";
   measure(state, [&] {
     const ChildRun kept = grep_kept_lines(from, temp);
     if (!kept.ok) return kept;
@@ -97,27 +99,7 @@ void GrepV(benchmark::State& state) {
 }
 
 #define KMX_SIZES ->Arg(10000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond)
-BENCHMARK(GrepV) KMX_SIZES;
+BENCHMARK(GrepVCopySync) KMX_SIZES;
 BENCHMARK(DeleteOld) KMX_SIZES;
 
-class DeleteSummary : public SummaryReporter {
- public:
-  void print_summary() const override {
-    std::printf("\nDeleteOld / GrepV (real time; aim: within 3x), peak memory:\n");
-    for (const char* size : {"10000", "1000000"}) {
-      const std::string d = std::string("DeleteOld/") + size + "/real_time";
-      const std::string g = std::string("GrepV/") + size + "/real_time";
-      const auto times = ratio(d, g);
-      if (!times) continue;
-      std::printf("  %8s lines: %5.2fx   delete %6.0f kB, grep %6.0f kB\n", size, *times, peak_kb(d).value_or(0),
-                  peak_kb(g).value_or(0));
-    }
-  }
-};
-
 }  // namespace
-
-int main(int argc, char** argv) {
-  DeleteSummary reporter;
-  return run_benchmarks(argc, argv, "kmx-delete-bench", reporter);
-}

@@ -1,11 +1,9 @@
 // Printing at size: the whole list of an appointment file of 10,000 and 1,000,000 lines (with a
 // birthday file of 500 lines) printed to a file, side by side with `grep -v` writing the same
-// lines to a file. Each run is a child process of its own, so its peak memory is its own; the
-// ratios and the peaks are printed after the table.
+// lines to a file. Each run is a child process of its own, so its peak memory is its own.
 
 #include <fcntl.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -34,7 +32,7 @@ void write_lines(const fs::path& path, long count, const std::function<std::stri
 // The data files of one size: appointments spread over the days of a year, as the entry form
 // writes them, and 500 birthdays that the list merges in.
 calendar::ProgramFiles data_files(long lines) {
-  const fs::path dir = bench_dir() / std::to_string(lines);
+  const fs::path dir = bench_dir() / ("print-" + std::to_string(lines));
   const calendar::ProgramFiles files = calendar::program_files(dir / "KALMERIX.EXE");
   if (fs::exists(files.appointments)) return files;
   fs::create_directories(dir);
@@ -68,35 +66,13 @@ void PrintToFile(benchmark::State& state) {
   measure(state, [&] { return print_in_child(files, files.appointments.parent_path() / "LISTE.TXT"); });
 }
 
-void GrepV(benchmark::State& state) {
+void GrepVToFile(benchmark::State& state) {
   const calendar::ProgramFiles files = data_files(state.range(0));
   measure(state, [&] { return grep_in_child(files.appointments, files.appointments.parent_path() / "grep.out"); });
 }
 
 #define KMX_SIZES ->Arg(10000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond)
-BENCHMARK(GrepV) KMX_SIZES;
+BENCHMARK(GrepVToFile) KMX_SIZES;
 BENCHMARK(PrintToFile) KMX_SIZES;
 
-class PrintSummary : public SummaryReporter {
- public:
-  void print_summary() const override {
-    std::printf("\nPrinting against grep -v (real time; aim: within 3x):\n");
-    for (const char* size : {"10000", "1000000"}) {
-      const auto times =
-          ratio(std::string("PrintToFile/") + size + "/real_time", std::string("GrepV/") + size + "/real_time");
-      if (times) std::printf("  %8s lines: %5.2fx\n", size, *times);
-    }
-    const auto small = peak_kb("PrintToFile/10000/real_time");
-    const auto large = peak_kb("PrintToFile/1000000/real_time");
-    if (small && large)
-      std::printf("Peak memory of printing: %ld kB at 10,000 lines, %ld kB at 1,000,000 lines\n",
-                  static_cast<long>(*small), static_cast<long>(*large));
-  }
-};
-
 }  // namespace
-
-int main(int argc, char** argv) {
-  PrintSummary reporter;
-  return run_benchmarks(argc, argv, "kmx-print-bench", reporter);
-}

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "calendar/data/records.hpp"
 #include "kit/text_rows.hpp"
+#include "platform/files/dos_text.hpp"
+#include "platform/text/ascii.hpp"
 #include "platform/text/text_format.hpp"
 
 #include "tests/calendar/full_screen_fixture.hpp"
@@ -35,6 +39,39 @@ const std::string kFile =
     "9512241800\x8E" "rzte-Treffen\r\n"
     // clang-format on
     "9601101200Zimmer 1030, 100% sicher\r\n";
+
+// What the search finds, said plainly: the term in a blank followed by the piece as far as two
+// pieces reach, its a..z in capitals.
+bool plainly_matches(std::string_view piece, std::string_view term) {
+  const std::size_t reach = 2 * platform::DosTextReader::kMaxPiece - 1;
+  const std::string searched = " " + platform::upper(piece.substr(0, std::min(piece.size(), reach)));
+  return searched.find(term) != std::string::npos;
+}
+
+// Pieces and terms of a few bytes that meet often: letters in both cases, blanks, digits, an
+// umlaut in both cases and a byte above 127 whose neighbour in the code page is a letter; long
+// pieces with the term around the end of what is searched.
+TEST(SearchMatch, RandomPiecesAndTermsAsThePlainRuleSays) {
+  constexpr std::string_view kBytes = "aAbBzZ 1%\x81\x9A\xE1\t";
+  std::mt19937 random(1995);
+  const auto some_bytes = [&](std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += kBytes[random() % kBytes.size()];
+    return text;
+  };
+  int hits = 0;
+  for (int round = 0; round < 200000; ++round) {
+    const bool is_long = round % 50 == 0;
+    std::string piece = some_bytes(is_long ? 160 + random() % 12 : random() % 12);
+    std::string typed = some_bytes(random() % 5);
+    const std::string term = calendar::take_search_term(typed);
+    if (is_long && !term.empty()) piece.replace(148 + random() % 12, term.size(), term);
+    const bool expected = plainly_matches(piece, term);
+    ASSERT_EQ(calendar::piece_matches(piece, term), expected) << "piece '" << piece << "' term '" << term << "'";
+    hits += expected;
+  }
+  EXPECT_GT(hits, 20000);  // the cases above are not all misses
+}
 
 // The " Lesen " pull-down open again over the main screen, as every reading function leaves it.
 void expect_reading_menu(const platform::Screen& screen) {
