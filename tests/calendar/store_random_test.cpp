@@ -235,6 +235,18 @@ class DataCalls final : public calendar::PrintOutput {
   std::vector<std::string> calls;
 };
 
+// The text an entry shows, by the rule itself: from position 11 on, without the codes 0 to 14
+// and 255, and without blanks from position 63 on.
+std::string model_entry_text(std::string_view piece) {
+  std::string text;
+  for (std::size_t i = 10; i < piece.size(); ++i) {
+    const auto c = static_cast<unsigned char>(piece[i]);
+    if (c <= 14 || c == 255 || (c == ' ' && i >= 62)) continue;
+    text += piece[i];
+  }
+  return text;
+}
+
 TEST(StoreRandom, PrintingRandomFilesGivesEveryAppointmentItsEntry) {
   testsupport::ScratchDir dir;
   const fs::path data = dir / "KALMERIX.TER";
@@ -245,8 +257,8 @@ TEST(StoreRandom, PrintingRandomFilesGivesEveryAppointmentItsEntry) {
     std::vector<std::string> entries;
     for (const std::string& piece : reference_pieces(bytes)) {
       if (!calendar::is_appointment_line(piece)) continue;
-      entries.push_back(calendar::appointment_entry_head(piece));
-      entries.push_back(calendar::appointment_entry_text(piece));
+      ASSERT_EQ(calendar::appointment_entry_text(piece), model_entry_text(piece)) << "file " << n;
+      entries.push_back(calendar::appointment_entry_head(piece) + model_entry_text(piece));
     }
     DataCalls out;
     platform::UniqueFd fd(::open(data.c_str(), O_RDONLY));

@@ -57,9 +57,7 @@ class PrintoutWriter {
     merge_birthdays_before(piece);
     count_record();
     out_.layout("\n ");
-    write_appointment_entry_head(entry_, piece);
-    out_.data(entry_);
-    write_appointment_entry_text(entry_, piece);
+    write_appointment_entry(entry_, piece);
     out_.data(entry_);
   }
 
@@ -101,7 +99,7 @@ class PrintoutWriter {
   int line_ = 0;
   int page_ = 1;
   std::size_t next_ = 0;
-  std::string entry_;  // the parts of one entry in turn: one buffer for the whole list
+  std::string entry_;  // one entry at a time: one buffer for the whole list
 };
 
 }  // namespace

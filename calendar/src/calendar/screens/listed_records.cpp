@@ -20,8 +20,37 @@ constexpr std::size_t kBirthdayHeadWidth = 4 + 19;
 // The bytes window print would act on rather than draw.
 constexpr std::string_view kPrintControls("\n\r\b\t\a\x1A\x1B", 7);
 
+bool is_dropped_code(unsigned char c) { return c <= 14 || c == 255; }
+
 bool dropped_from_text(unsigned char c, std::size_t index) {
-  return c <= 14 || c == 255 || (c == ' ' && index + 1 >= kTrailingBlanksFrom);
+  return is_dropped_code(c) || (c == ' ' && index + 1 >= kTrailingBlanksFrom);
+}
+
+// Most texts hold no code to drop: they go over whole, after one test of every byte that the
+// compiler can run many bytes at a time.
+void append_without_codes(std::string& text, std::string_view span) {
+  bool any_dropped = false;
+  for (const char c : span) any_dropped |= is_dropped_code(static_cast<unsigned char>(c));
+  if (!any_dropped) {
+    text.append(span);
+    return;
+  }
+  for (const char c : span)
+    if (!is_dropped_code(static_cast<unsigned char>(c))) text += c;
+}
+
+// From position 63 on the line is mostly padding: what is kept there comes a byte at a time.
+void append_without_codes_and_blanks(std::string& text, std::string_view span) {
+  for (const char c : span)
+    if (c != ' ' && !is_dropped_code(static_cast<unsigned char>(c))) text += c;
+}
+
+void append_appointment_entry_text(std::string& text, std::string_view piece) {
+  constexpr std::size_t kBlanksDroppedAt = kTrailingBlanksFrom - 1;
+  const std::string_view line = without_newline(piece);  // the newline is a code to drop too
+  if (line.size() <= kTextFrom) return;
+  append_without_codes(text, line.substr(kTextFrom, kBlanksDroppedAt - kTextFrom));
+  if (line.size() > kBlanksDroppedAt) append_without_codes_and_blanks(text, line.substr(kBlanksDroppedAt));
 }
 
 char at(std::string_view piece, std::size_t i) { return piece_char(piece, i); }
@@ -43,6 +72,8 @@ std::string_view entry_weekday(std::string_view piece) {
   return list_weekday(day, month, year);
 }
 
+namespace {
+
 void write_appointment_entry_head(std::string& head, std::string_view piece) {
   head.assign(entry_weekday(piece));
   head += {' ', at(piece, 4), at(piece, 5), '.', at(piece, 2), at(piece, 3), '.', at(piece, 0), at(piece, 1), ',',
@@ -50,10 +81,11 @@ void write_appointment_entry_head(std::string& head, std::string_view piece) {
   head += " h: ";
 }
 
-void write_appointment_entry_text(std::string& text, std::string_view piece) {
-  text.clear();
-  for (std::size_t i = kTextFrom; i < piece.size(); ++i)
-    if (!dropped_from_text(static_cast<unsigned char>(piece[i]), i)) text += piece[i];
+}  // namespace
+
+void write_appointment_entry(std::string& entry, std::string_view piece) {
+  write_appointment_entry_head(entry, piece);
+  append_appointment_entry_text(entry, piece);
 }
 
 std::string appointment_entry_head(std::string_view piece) {
@@ -64,7 +96,7 @@ std::string appointment_entry_head(std::string_view piece) {
 
 std::string appointment_entry_text(std::string_view piece) {
   std::string text;
-  write_appointment_entry_text(text, piece);
+  append_appointment_entry_text(text, piece);
   return text;
 }
 

@@ -28,10 +28,9 @@ std::string appointment_entry_head(std::string_view piece);
 // positions 63 and beyond and without the codes 0 to 14 and 255.
 std::string appointment_entry_text(std::string_view piece);
 
-// The same two into a buffer (replacing what it held), for a writer of many entries that keeps
-// one buffer for all of them.
-void write_appointment_entry_head(std::string& head, std::string_view piece);
-void write_appointment_entry_text(std::string& text, std::string_view piece);
+// Head and text of an appointment piece one after the other into a buffer (replacing what it
+// held), for a writer of many entries that keeps one buffer for all of them.
+void write_appointment_entry(std::string& entry, std::string_view piece);
 
 // "15.03. Geburtstag: " of a birthday piece: day (positions 3-4), month (1-2).
 std::string birthday_entry_head(std::string_view piece);
