@@ -58,7 +58,9 @@ class Viewer {
         lines_(lines),
         pages_(static_cast<long>(lines.size()), page_room(desk),
                {[this](long i) { return rows_of(i); },
-                [this](long i) { return lines_.may_reach_past_62(static_cast<std::size_t>(i)); }}) {
+                [this](long from, long to) {
+                  return lines_.any_may_reach_past_62(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+                }}) {
     for (std::size_t i = 0; i < lines.size() && !any_shown_; ++i) any_shown_ = is_appointment_line(lines.piece(i));
   }
 
