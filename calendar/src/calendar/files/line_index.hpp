@@ -36,6 +36,9 @@ class DigitLedLines {
   std::size_t size() const { return starts_.size(); }
   // The piece at index (< size()), its line end included when it has one.
   std::string piece(std::size_t index) const;
+  // Pieces wanted from now on are read from the file as it is now, not from what was read of it
+  // before.
+  void read_afresh() const { window_.forget(); }
   // False when the piece holds nothing but blanks from line position 63 on, the part whose
   // blanks the entries leave out: its entry then fits a row whatever its text. Found while
   // loading, where the line is at hand, so that paging through the whole file reads no line.

@@ -94,8 +94,9 @@ class Viewer {
     }
   }
 
-  // Writes the page's entries; returns its end.
+  // Writes the page's entries, as the file holds them now; returns its end.
   long show_page(long start) {
+    lines_.read_afresh();
     const long end = pages_.end_of(start);
     for (long i = start; i < end; ++i) {
       const std::string piece = lines_.piece(static_cast<std::size_t>(i));

@@ -22,6 +22,8 @@ class ReadWindow {
   // file ends (or can no longer be read). Moves the window when it does not hold offset; the
   // view lasts until the next call.
   std::string_view at(std::uint64_t offset);
+  // The next call reads the file again, for what it holds now.
+  void forget() { size_ = 0; }
 
  private:
   // Where a window that must hold offset begins: at offset when reading on, a little behind it
