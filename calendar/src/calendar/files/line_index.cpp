@@ -29,6 +29,11 @@ constexpr std::size_t kScanSlack = platform::LineScan::kReadBehind;
 // lines are indexed.
 constexpr std::size_t kWordsAtOnce = 64;
 
+// The last 16 bytes of the lines the editor writes, padded with blanks, when their text ends
+// before position 63: one compare finds most lines without text there.
+constexpr std::string_view kPaddedEnd = "              \r\n";
+static_assert(kPaddedEnd.size() == kMaxPiece - kPosition63);
+
 bool is_text_byte(char c) { return c != ' ' && c != '\r' && c != '\n'; }
 
 // Finds the digit-led pieces of the data a read at a time: the whole lines of a read on the line
@@ -36,7 +41,7 @@ bool is_text_byte(char c) { return c != ' ' && c != '\r' && c != '\n'; }
 // which the next read completes.
 class PieceFinder {
  public:
-  PieceFinder(const platform::LineScan& scan, std::deque<std::uint64_t>& starts) : scan_(scan), starts_(starts) {}
+  PieceFinder(const platform::LineScan& scan, platform::BlockArray64& starts) : scan_(scan), starts_(starts) {}
 
   // The count bytes at data, readable behind them as the scan needs, which stand at offset
   // `offset` of the data.
@@ -66,33 +71,41 @@ class PieceFinder {
     bool text_past_62 = false;
   };
 
-  // Returns where the whole lines end: the start of the line the read leaves open.
+  // Returns where the whole lines end: the start of the line the read leaves open. What the
+  // loop needs is held in locals: a start stored could otherwise be any of the members.
   std::size_t index_whole_lines(std::size_t from) {
+    const char* const data = data_;
+    const std::size_t count = count_;
+    const std::uint64_t offset = offset_;
+    std::size_t reaching = 0;
     std::size_t word = from / kScanWord * kScanWord;
     std::uint64_t unseen = ~std::uint64_t{0} << (from - word);
     std::array<std::uint64_t, kWordsAtOnce> newlines{};
-    while (word < count_) {
-      const std::size_t words = std::min((count_ - word + kScanWord - 1) / kScanWord, kWordsAtOnce);
-      scan_.line_ends(data_ + word, words, newlines.data());
+    while (word < count) {
+      const std::size_t words = std::min((count - word + kScanWord - 1) / kScanWord, kWordsAtOnce);
+      scan_.line_ends(data + word, words, newlines.data());
       for (std::size_t i = 0; i < words; ++i, word += kScanWord) {
         std::uint64_t ends = newlines[i] & unseen;
         unseen = ~std::uint64_t{0};
-        if (word + kScanWord > count_) ends &= (std::uint64_t{1} << (count_ - word)) - 1;
+        if (word + kScanWord > count) ends &= (std::uint64_t{1} << (count - word)) - 1;
         while (ends != 0) {
           const std::size_t line_end = word + static_cast<std::size_t>(std::countr_zero(ends)) + 1;
           ends &= ends - 1;
-          index_line(from, line_end);
+          // A line of at most 78 bytes is one piece whatever CRs it holds; longer ones are cut
+          // by hand.
+          if (line_end - from > kMaxPiece) [[unlikely]] {
+            cut(from, line_end);
+          } else if (starts_with_two_digits(data + from, line_end - from)) {
+            const bool reaches = reaches_past_62(data + from, line_end - from);
+            starts_.push_back(reaches ? (offset + from) | DigitLedLines::kReachesPast62 : offset + from);
+            reaching += reaches ? 1 : 0;
+          }
           from = line_end;
         }
       }
     }
+    reaching_past_62_ += reaching;
     return from;
-  }
-
-  // A line of at most 78 bytes is one piece whatever CRs it holds; longer ones are cut by hand.
-  void index_line(std::size_t from, std::size_t line_end) {
-    if (line_end - from > kMaxPiece) return cut(from, line_end);
-    if (starts_with_two_digits(from, line_end)) add(offset_ + from, reaches_past_62(from, line_end));
   }
 
   void add(std::uint64_t start, bool reaches) {
@@ -100,21 +113,25 @@ class PieceFinder {
     reaching_past_62_ += reaches ? 1 : 0;
   }
 
-  bool starts_with_two_digits(std::size_t from, std::size_t end) const {
+  static bool starts_with_two_digits(const char* line, std::size_t length) {
+    if (length >= 2 && platform::is_digit(line[0]) && platform::is_digit(line[1])) return true;
     int digits = 0;
-    for (std::size_t i = from; i < end && digits < 2; ++i) {
-      if (data_[i] == '\r') continue;
-      if (!platform::is_digit(data_[i])) return false;
+    for (std::size_t i = 0; i < length && digits < 2; ++i) {
+      if (line[i] == '\r') continue;
+      if (!platform::is_digit(line[i])) return false;
       ++digits;
     }
     return digits == 2;
   }
 
-  // Counted in bytes: the CRs a piece may hold before position 63 only move its characters to
-  // the left of where they are looked for, so nothing beyond 62 is missed. The scan may read
-  // behind the piece: the read has room behind its data.
-  bool reaches_past_62(std::size_t from, std::size_t end) const {
-    return end > from + kPosition63 && scan_.holds_text(data_ + from + kPosition63, end - from - kPosition63);
+  // A line of at most 78 bytes, counted in bytes: the CRs a piece may hold before position 63
+  // only move its characters to the left of where they are looked for, so nothing beyond 62 is
+  // missed. Its last 16 bytes at most are looked at, reading behind the line: the read has room
+  // behind its data.
+  static bool reaches_past_62(const char* line, std::size_t length) {
+    if (length <= kPosition63) return false;
+    if (length == kMaxPiece && std::memcmp(line + kPosition63, kPaddedEnd.data(), kPaddedEnd.size()) == 0) return false;
+    return platform::LineScan::holds_text_in_16(line + kPosition63, length - kPosition63);
   }
 
   // Returns where the open piece ends, or the read's end when it stays open.
@@ -147,7 +164,7 @@ class PieceFinder {
   }
 
   const platform::LineScan& scan_;
-  std::deque<std::uint64_t>& starts_;
+  platform::BlockArray64& starts_;
   const char* data_ = nullptr;
   std::size_t count_ = 0;
   std::uint64_t offset_ = 0;
@@ -209,10 +226,10 @@ void DigitLedLines::read_all(std::size_t read_size) {
 }
 
 bool DigitLedLines::any_may_reach_past_62(std::size_t from, std::size_t to) const {
-  if (reaching_past_62_ == 0 || from >= to) return false;
-  const auto first = starts_.begin() + static_cast<std::ptrdiff_t>(from);
-  return std::any_of(first, first + static_cast<std::ptrdiff_t>(to - from),
-                     [](std::uint64_t start) { return (start & kReachesPast62) != 0; });
+  if (reaching_past_62_ == 0) return false;
+  for (std::size_t i = from; i < to; ++i)
+    if (may_reach_past_62(i)) return true;
+  return false;
 }
 
 // Read as the index found it: the same rules from the same start give the same piece, cut off

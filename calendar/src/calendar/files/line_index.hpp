@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include "calendar/files/input_file.hpp"
 #include "platform/files/read_window.hpp"
+#include "platform/memory/block_array.hpp"
 #include "platform/text/line_scan.hpp"
 
 namespace calendar {
@@ -24,7 +24,7 @@ namespace calendar {
 class DigitLedLines {
  public:
   // Bytes read at once while the pieces are found.
-  static constexpr std::size_t kReadSize = 1 << 20;
+  static constexpr std::size_t kReadSize = 1 << 18;
 
   // The file's digit-led pieces in file order; nullopt when it cannot be opened. A read error
   // keeps the pieces found before it, as the line readers do.
@@ -57,8 +57,8 @@ class DigitLedLines {
   InputFile file_;
   platform::LineScan scan_;
   std::uint64_t size_ = 0;  // the data's bytes: the file's, or those before its first Ctrl-Z
-  // Blocks of starts: growing never copies the index, so loading needs no second one.
-  std::deque<std::uint64_t> starts_;
+  // Growing never copies the index, so loading needs no second one.
+  platform::BlockArray64 starts_;
   std::size_t reaching_past_62_ = 0;     // pieces that may
   mutable platform::ReadWindow window_;  // where pieces are read from
 };
