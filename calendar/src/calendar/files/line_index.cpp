@@ -37,8 +37,8 @@ static_assert(kPaddedEnd.size() == kMaxPiece - kPosition63);
 bool is_text_byte(char c) { return c != ' ' && c != '\r' && c != '\n'; }
 
 // Finds the digit-led pieces of the data a read at a time: the whole lines of a read on the line
-// scan, and byte by byte the lines too long for one piece and the piece that a read leaves open,
-// which the next read completes.
+// scan, the lines too long for one piece 78 characters at a time, and byte by byte the piece
+// that a read leaves open, which the next read completes.
 class PieceFinder {
  public:
   PieceFinder(const platform::LineScan& scan, platform::BlockArray64& starts) : scan_(scan), starts_(starts) {}
@@ -51,7 +51,7 @@ class PieceFinder {
     offset_ = offset;
     std::size_t from = open_.bytes > 0 ? complete_open_piece() : 0;
     from = index_whole_lines(from);
-    cut(from, count_);
+    cut_bytes(cut_whole_pieces(from, count_), count_);
   }
 
   // The data ends: a piece still open ends with it.
@@ -94,7 +94,7 @@ class PieceFinder {
           // A line of at most 78 bytes is one piece whatever CRs it holds; longer ones are cut
           // by hand.
           if (line_end - from > kMaxPiece) [[unlikely]] {
-            cut(from, line_end);
+            cut_long_line(from, line_end);
           } else if (starts_with_two_digits(data + from, line_end - from)) {
             const bool reaches = reaches_past_62(data + from, line_end - from);
             starts_.push_back(reaches ? (offset + from) | DigitLedLines::kReachesPast62 : offset + from);
@@ -141,7 +141,41 @@ class PieceFinder {
     return count_;
   }
 
-  void cut(std::size_t from, std::size_t to) {
+  void cut_long_line(std::size_t from, std::size_t line_end) {
+    from = cut_whole_pieces(from, line_end);
+    if (from < line_end) add_piece(from, line_end);
+  }
+
+  // Cuts pieces of 78 characters, CRs not counted, from [from, to) as long as one fits; returns
+  // where the rest begins.
+  std::size_t cut_whole_pieces(std::size_t from, std::size_t to) {
+    while (to - from >= kMaxPiece) {
+      const std::size_t end = end_of_whole_piece(from, to);
+      if (end == 0) break;
+      add_piece(from, end);
+      from = end;
+    }
+    return from;
+  }
+
+  // 0 when [from, to) holds fewer than 78 characters.
+  std::size_t end_of_whole_piece(std::size_t from, std::size_t to) const {
+    if (std::memchr(data_ + from, '\r', kMaxPiece) == nullptr) return from + kMaxPiece;
+    std::size_t characters = 0;
+    for (std::size_t i = from; i < to; ++i)
+      if (data_[i] != '\r' && ++characters == kMaxPiece) return i + 1;
+    return 0;
+  }
+
+  // A piece of any length in bytes: the scan may read behind it, the read has room behind its
+  // data.
+  void add_piece(std::size_t from, std::size_t end) {
+    if (!starts_with_two_digits(data_ + from, end - from)) return;
+    add(offset_ + from,
+        end - from > kPosition63 && scan_.holds_text(data_ + from + kPosition63, end - from - kPosition63));
+  }
+
+  void cut_bytes(std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) cut_byte(i);
   }
 
