@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -33,6 +34,27 @@ constexpr std::size_t kWordsAtOnce = 64;
 // before position 63: one compare finds most lines without text there.
 constexpr std::string_view kPaddedEnd = "              \r\n";
 static_assert(kPaddedEnd.size() == kMaxPiece - kPosition63);
+
+// The piece at the start of bytes when they hold it whole and it holds no Ctrl-Z and no CR but
+// the one of a CR LF that ends it, as the editor's lines do; nullopt for any other piece.
+std::optional<std::string> plain_piece(std::string_view bytes) {
+  const void* lf = std::memchr(bytes.data(), '\n', std::min(bytes.size(), kMaxPiece + 1));
+  std::size_t length = kMaxPiece;  // in bytes, a CR of its CR LF counted
+  if (lf != nullptr) {
+    length = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
+  } else if (bytes.size() < kMaxPiece) {
+    return std::nullopt;
+  }
+  const bool cr_lf = lf != nullptr && length >= 2 && bytes[length - 2] == '\r';
+  if (length - (cr_lf ? 1 : 0) > kMaxPiece) return std::nullopt;
+  const std::size_t before_cr_lf = cr_lf ? length - 2 : length;
+  if (std::memchr(bytes.data(), '\r', before_cr_lf) != nullptr ||
+      std::memchr(bytes.data(), kCtrlZ, before_cr_lf) != nullptr)
+    return std::nullopt;
+  std::string piece(bytes.substr(0, before_cr_lf));
+  if (cr_lf) piece += '\n';
+  return piece;
+}
 
 bool is_text_byte(char c) { return c != ' ' && c != '\r' && c != '\n'; }
 
@@ -269,12 +291,15 @@ bool DigitLedLines::any_may_reach_past_62(std::size_t from, std::size_t to) cons
 // Read as the index found it: the same rules from the same start give the same piece, cut off
 // where the file now ends.
 std::string DigitLedLines::piece(std::size_t index) const {
-  std::string out;
   std::uint64_t at = starts_[index] & ~kReachesPast62;
+  std::string out;
   while (at < size_ && out.size() < kMaxPiece) {
     std::string_view bytes = window_.at(at);
     if (bytes.empty()) break;
     bytes = bytes.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), size_ - at)));
+    if (out.empty()) {
+      if (auto plain = plain_piece(bytes)) return std::move(*plain);
+    }
     for (const char c : bytes) {
       ++at;
       if (c == kCtrlZ) return out;
