@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -351,7 +352,8 @@ TEST(ViewerLoading, KeepsTheDigitLedPiecesOfTheReadingRule) {
 
 // The file is read a piece at a time: whatever the reads' size, a line, a CR, a long line's
 // piece or a Ctrl-Z cut by the end of a read gives the pieces of one read of the whole file, and
-// each piece read back from the file at its start is the piece the reading rule cuts there.
+// each piece read back from the file at its start is the piece the reading rule cuts there. The
+// load also finds whether any of them shows an entry.
 TEST(ViewerLoading, PiecesCutByTheEndOfAReadAreThoseOfTheWholeFile) {
   std::mt19937 random(23);
   const std::string alphabet = "0123456789a \r\r\n\n";
@@ -375,6 +377,8 @@ TEST(ViewerLoading, PiecesCutByTheEndOfAReadAreThoseOfTheWholeFile) {
         std::vector<std::string> loaded;
         for (std::size_t i = 0; i < lines.size(); ++i) loaded.push_back(lines.piece(i));
         ASSERT_EQ(loaded, expected) << where;
+        ASSERT_EQ(lines.any_appointment(), std::any_of(expected.begin(), expected.end(), calendar::is_appointment_line))
+            << where;
         for (std::size_t i = 0; i < lines.size(); ++i) {
           const std::string& piece = loaded[i];
           const bool reaches = piece.size() > 62 && piece.find_first_not_of(" \n", 62) != std::string::npos;

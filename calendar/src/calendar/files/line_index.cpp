@@ -13,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "calendar/data/records.hpp"
 #include "platform/files/dos_text.hpp"
 #include "platform/text/ascii.hpp"
 
@@ -82,6 +83,7 @@ class PieceFinder {
   }
 
   std::size_t reaching_past_62() const { return reaching_past_62_; }
+  bool appointment_seen() const { return appointment_seen_; }
 
  private:
   // A piece being cut byte by byte.
@@ -91,6 +93,7 @@ class PieceFinder {
     std::size_t characters = 0;  // CRs left out
     int digits = 0;              // leading digits, two at most; -1 once another character came first
     bool text_past_62 = false;
+    std::array<char, kMaxPiece> text;  // its characters so far
   };
 
   // Returns where the whole lines end: the start of the line the read leaves open. What the
@@ -121,6 +124,7 @@ class PieceFinder {
             const bool reaches = reaches_past_62(data + from, line_end - from);
             starts_.push_back(reaches ? (offset + from) | DigitLedLines::kReachesPast62 : offset + from);
             reaching += reaches ? 1 : 0;
+            note_appointment(data + from, line_end - from);
           }
           from = line_end;
         }
@@ -128,6 +132,17 @@ class PieceFinder {
     }
     reaching_past_62_ += reaching;
     return from;
+  }
+
+  // Until one piece is an appointment line: whether the piece of these bytes, whole in the read,
+  // is one. Fewer than 10 bytes hold too few characters.
+  void note_appointment(const char* bytes, std::size_t count) {
+    if (appointment_seen_ || count < 10) return;
+    std::array<char, kMaxPiece> piece;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < count; ++i)
+      if (bytes[i] != '\r') piece[characters++] = bytes[i];
+    appointment_seen_ = is_appointment_line({piece.data(), characters});
   }
 
   void add(std::uint64_t start, bool reaches) {
@@ -195,6 +210,7 @@ class PieceFinder {
     if (!starts_with_two_digits(data_ + from, end - from)) return;
     add(offset_ + from,
         end - from > kPosition63 && scan_.holds_text(data_ + from + kPosition63, end - from - kPosition63));
+    note_appointment(data_ + from, end - from);
   }
 
   void cut_bytes(std::size_t from, std::size_t to) {
@@ -204,18 +220,25 @@ class PieceFinder {
   // The same rules as the whole lines', a byte at a time; true when the byte ends its piece.
   bool cut_byte(std::size_t i) {
     const char c = data_[i];
-    if (open_.bytes == 0) open_ = {.start = offset_ + i};
+    if (open_.bytes == 0) {
+      open_ = {};
+      open_.start = offset_ + i;
+    }
     if (open_.bytes >= kPosition63 && is_text_byte(c)) open_.text_past_62 = true;
     ++open_.bytes;
     if (c == '\r') return false;
     if (open_.digits >= 0 && open_.digits < 2) open_.digits = platform::is_digit(c) ? open_.digits + 1 : -1;
-    if (c != '\n' && ++open_.characters < kMaxPiece) return false;
+    open_.text[open_.characters++] = c;
+    if (c != '\n' && open_.characters < kMaxPiece) return false;
     close_open_piece();
     return true;
   }
 
   void close_open_piece() {
-    if (open_.digits == 2) add(open_.start, open_.text_past_62);
+    if (open_.digits == 2) {
+      add(open_.start, open_.text_past_62);
+      if (!appointment_seen_) appointment_seen_ = is_appointment_line({open_.text.data(), open_.characters});
+    }
     open_ = {};
   }
 
@@ -226,6 +249,7 @@ class PieceFinder {
   std::uint64_t offset_ = 0;
   OpenPiece open_;
   std::size_t reaching_past_62_ = 0;
+  bool appointment_seen_ = false;
 };
 
 // Bytes in memory as a file that only this program sees.
@@ -279,6 +303,7 @@ void DigitLedLines::read_all(std::size_t read_size) {
   }
   finder.finish();
   reaching_past_62_ = finder.reaching_past_62();
+  any_appointment_ = finder.appointment_seen();
 }
 
 bool DigitLedLines::any_may_reach_past_62(std::size_t from, std::size_t to) const {

@@ -43,6 +43,10 @@ class DigitLedLines {
   // blanks the entries leave out: its entry then fits a row whatever its text. Found while
   // loading, where the line is at hand, so that paging through the whole file reads no line.
   bool may_reach_past_62(std::size_t index) const { return (starts_[index] & kReachesPast62) != 0; }
+  // Whether one of the pieces is an appointment line, one that shows an entry: found while
+  // loading, so that a file without one is not read again to find out.
+  bool any_appointment() const { return any_appointment_; }
+
   // Whether one of the pieces [from, to) may: a question the pages ask of every line when the
   // end of the list is wanted, answered at once when no piece of the file may.
   bool any_may_reach_past_62(std::size_t from, std::size_t to) const;
@@ -59,7 +63,8 @@ class DigitLedLines {
   std::uint64_t size_ = 0;  // the data's bytes: the file's, or those before its first Ctrl-Z
   // Growing never copies the index, so loading needs no second one.
   platform::BlockArray64 starts_;
-  std::size_t reaching_past_62_ = 0;     // pieces that may
+  std::size_t reaching_past_62_ = 0;  // pieces that may
+  bool any_appointment_ = false;
   mutable platform::ReadWindow window_;  // where pieces are read from
 };
 

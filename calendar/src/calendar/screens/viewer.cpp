@@ -60,9 +60,8 @@ class Viewer {
                {[this](long i) { return rows_of(i); },
                 [this](long from, long to) {
                   return lines_.any_may_reach_past_62(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
-                }}) {
-    for (std::size_t i = 0; i < lines.size() && !any_shown_; ++i) any_shown_ = is_appointment_line(lines.piece(i));
-  }
+                }}),
+        any_shown_(lines.any_appointment()) {}
 
   void run() {
     kit::move_cursor(desk_, 0, 0);
@@ -165,7 +164,7 @@ class Viewer {
   std::uint8_t attr_;
   const DigitLedLines& lines_;
   ViewerPages pages_;
-  bool any_shown_ = false;  // some line passes the display test
+  bool any_shown_;  // some line passes the display test
 };
 
 void print_read_error(kit::Desk& desk, const std::filesystem::path& path) {
