@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <random>
 
 #include "calendar/data/records.hpp"
@@ -248,6 +251,56 @@ TEST_F(Viewer, CtrlZEndsTheFile) {
   EXPECT_TRUE(ScreenIs(screen_when_waiting(), viewer_picture(entries(1, 2), "──2  von 2", kOnePage[0], kOnePage[1])));
 }
 
+// The viewer keeps the file open and reads each page from it when the page is drawn: a
+// calendar put in the file's place meanwhile leaves the pages as they were; a file cut short
+// in place shows what is left and rows without entries, and the keys still page through it.
+TEST_F(Viewer, TheFileChangedWhileThePagesAreShown) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> change;
+    std::vector<keys::Key> keys;
+    std::vector<std::string> rows;
+    const char* counter;
+    const std::string* hints;
+  };
+  const auto cut_after_line_20 = [](const std::filesystem::path& file) {
+    std::filesystem::resize_file(file, file_of(20).size());
+  };
+  const auto replaced = [](const std::filesystem::path& file) {
+    const std::filesystem::path other = file.string() + ".NEU";
+    testsupport::write_file(other, file_of(3));
+    std::filesystem::rename(other, file);
+  };
+  const Case cases[] = {
+      {"put in its place", replaced, {keys::kPgDn}, entries(19, 36), "──36 von 37", kMiddle},
+      {"put in its place, Ende and Pos1", replaced, {keys::kEnd, keys::kHome}, entries(1, 18), "──18 von 37", kFirst},
+      {"cut short: what is left", cut_after_line_20, {keys::kPgDn}, entries(19, 20), "──36 von 37", kMiddle},
+      {"cut short: nothing left", cut_after_line_20, {keys::kPgDn, keys::kPgDn}, {}, "──37 von 37", kLast},
+      {"cut short: back to what is left",
+       cut_after_line_20,
+       {keys::kEnd, keys::kPgUp},
+       entries(2, 19),
+       "──19 von 37",
+       kMiddle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::write_file(session.files.appointments, file_of(37));
+    start_over();
+    bool changed = false;
+    terminal.on_present([&](const platform::Screen& screen) {
+      if (changed || screen.text().find("18 von 37") == std::string::npos) return;
+      changed = true;
+      c.change(session.files.appointments);
+    });
+    terminal.push_keys({keys::kEnter, keys::from_char('l'), keys::from_char('a')});
+    for (keys::Key k : c.keys) terminal.push_key(k);
+    run();
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(ScreenIs(terminal.shown(), viewer_picture(c.rows, c.counter, c.hints[0], c.hints[1])));
+  }
+}
+
 TEST_F(Viewer, AHotKeyComesBackToThePage) {
   testsupport::write_file(session.files.appointments, file_of(19));
   open_viewer();
@@ -292,6 +345,46 @@ TEST(ViewerLoading, KeepsTheDigitLedPiecesOfTheReadingRule) {
         const bool reaches = piece.size() > 62 && piece.find_first_not_of(" \n", 62) != std::string::npos;
         ASSERT_TRUE(!reaches || lines.may_reach_past_62(i))
             << "round " << round << ", path " << platform::scan_path_name(path) << ": " << piece;
+      }
+    }
+  }
+}
+
+// The file is read a piece at a time: whatever the reads' size, a line, a CR, a long line's
+// piece or a Ctrl-Z cut by the end of a read gives the pieces of one read of the whole file, and
+// each piece read back from the file at its start is the piece the reading rule cuts there. The
+// load also finds whether any of them shows an entry.
+TEST(ViewerLoading, PiecesCutByTheEndOfAReadAreThoseOfTheWholeFile) {
+  std::mt19937 random(23);
+  const std::string alphabet = "0123456789a \r\r\n\n";
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 400);
+    for (int i = 0; i < length; ++i) {
+      bytes += random() % 197 == 0 ? '\x1A' : alphabet[random() % alphabet.size()];
+      if (random() % 4 == 0) bytes += std::string(random() % 100, random() % 2 == 0 ? '\r' : '7');
+      if (random() % 9 == 0) bytes += std::string(random() % 80, ' ');
+    }
+    std::vector<std::string> expected;
+    for (const auto& piece : testsupport::reference_pieces(bytes))
+      if (piece.size() >= 2 && platform::is_digit(piece[0]) && platform::is_digit(piece[1])) expected.push_back(piece);
+    for (const std::size_t read_size : {std::size_t{1}, std::size_t{2}, std::size_t{63}, std::size_t{64},
+                                        std::size_t{79}, static_cast<std::size_t>(1 + random() % 300)}) {
+      for (const auto path : testsupport::supported_scan_paths()) {
+        const auto lines = calendar::DigitLedLines::of_bytes(bytes, path, read_size);
+        const std::string where = "round " + std::to_string(round) + ", reads of " + std::to_string(read_size) +
+                                  ", path " + platform::scan_path_name(path);
+        std::vector<std::string> loaded;
+        for (std::size_t i = 0; i < lines.size(); ++i) loaded.push_back(lines.piece(i));
+        ASSERT_EQ(loaded, expected) << where;
+        ASSERT_EQ(lines.any_appointment(), std::any_of(expected.begin(), expected.end(), calendar::is_appointment_line))
+            << where;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+          const std::string& piece = loaded[i];
+          const bool reaches = piece.size() > 62 && piece.find_first_not_of(" \n", 62) != std::string::npos;
+          ASSERT_TRUE(!reaches || lines.may_reach_past_62(i)) << where << ": " << piece;
+          ASSERT_TRUE(!reaches || lines.any_may_reach_past_62(0, lines.size())) << where;
+        }
       }
     }
   }

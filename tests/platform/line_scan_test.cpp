@@ -64,6 +64,21 @@ TEST(LineScan, EveryPathFindsTheBitsOfThePlainOne) {
   }
 }
 
+// The short test without a call reads two words of arithmetic: every byte value counts, the
+// high ones and the controls too, and no byte behind the n.
+TEST(LineScan, TheShortTextTestFindsWhatThePlainPathFinds) {
+  const LineScan plain(platform::ScanPath::plain);
+  const std::string alphabet = "  \r\n\x01\x0B\x1A!\x7F\x80\xA0\xE4\xFF";
+  std::mt19937 rng(63);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes(32, ' ');
+    for (auto& c : bytes) c = rng() % 3 == 0 ? alphabet[rng() % alphabet.size()] : ' ';
+    for (std::size_t n = 0; n <= 16; ++n)
+      ASSERT_EQ(LineScan::holds_text_in_16(bytes.data(), n), plain.holds_text(bytes.data(), n))
+          << "round " << round << ", " << n << " bytes";
+  }
+}
+
 TEST(LineScan, ThePlainPathFindsWhatTheBytesSay) {
   const LineScan plain(platform::ScanPath::plain);
   std::string bytes(3 * LineScan::kWord, 'x');

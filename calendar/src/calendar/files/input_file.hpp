@@ -2,6 +2,7 @@
 // The file every reader of the program's text files opens.
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/files/dos_file.hpp"
 
@@ -12,6 +13,8 @@ namespace calendar {
 class InputFile {
  public:
   explicit InputFile(const std::filesystem::path& path);
+  // A file opened elsewhere (one that only the program sees).
+  explicit InputFile(platform::UniqueFd fd) : fd_(std::move(fd)) {}
   bool is_open() const { return fd_.valid(); }
   int fd() const { return fd_.get(); }
 

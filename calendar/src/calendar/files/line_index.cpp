@@ -1,7 +1,6 @@
 #include "calendar/files/line_index.hpp"
 
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,199 +8,330 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <new>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <utility>
 
-#include "calendar/files/input_file.hpp"
+#include "calendar/data/records.hpp"
 #include "platform/files/dos_text.hpp"
 #include "platform/text/ascii.hpp"
-#include "platform/text/line_scan.hpp"
 
 namespace calendar {
 namespace {
 
 constexpr std::size_t kMaxPiece = platform::DosTextReader::kMaxPiece;
 constexpr char kCtrlZ = 0x1A;
-// Read in pieces that stay in the cache while they are indexed.
-constexpr std::size_t kReadChunk = 1 << 20;
-// Blocks this large are mapped directly, on pages of 2 MB as far as they fill whole ones: the
-// system then finds, clears and counts one page where it would take 512, which is most of the
-// time a large file takes to load. The rest of the block stays on small pages, so that no more
-// memory is held than the file needs.
-constexpr std::size_t kMappedBlock = 1 << 20;
-constexpr std::size_t kLargePage = 2 << 20;
-// Bytes behind the capacity that the line-end scan may read (never used as data).
+// The piece's byte from which on blanks are left out of its entry.
+constexpr std::size_t kPosition63 = 62;
+// Bytes behind a read that the line-end scan may read (never used as data).
 constexpr std::size_t kScanWord = platform::LineScan::kWord;
 constexpr std::size_t kScanSlack = platform::LineScan::kReadBehind;
 // Line ends are looked for in stretches of this many words, which stay in the cache while their
 // lines are indexed.
 constexpr std::size_t kWordsAtOnce = 64;
 
-std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+// The last 16 bytes of the lines the editor writes, padded with blanks, when their text ends
+// before position 63: one compare finds most lines without text there.
+constexpr std::string_view kPaddedEnd = "              \r\n";
+static_assert(kPaddedEnd.size() == kMaxPiece - kPosition63);
+
+// The piece at the start of bytes when they hold it whole and it holds no Ctrl-Z and no CR but
+// the one of a CR LF that ends it, as the editor's lines do; nullopt for any other piece.
+std::optional<std::string> plain_piece(std::string_view bytes) {
+  const void* lf = std::memchr(bytes.data(), '\n', std::min(bytes.size(), kMaxPiece + 1));
+  std::size_t length = kMaxPiece;  // in bytes, a CR of its CR LF counted
+  if (lf != nullptr) {
+    length = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
+  } else if (bytes.size() < kMaxPiece) {
+    return std::nullopt;
+  }
+  const bool cr_lf = lf != nullptr && length >= 2 && bytes[length - 2] == '\r';
+  if (length - (cr_lf ? 1 : 0) > kMaxPiece) return std::nullopt;
+  const std::size_t before_cr_lf = cr_lf ? length - 2 : length;
+  if (std::memchr(bytes.data(), '\r', before_cr_lf) != nullptr ||
+      std::memchr(bytes.data(), kCtrlZ, before_cr_lf) != nullptr)
+    return std::nullopt;
+  std::string piece(bytes.substr(0, before_cr_lf));
+  if (cr_lf) piece += '\n';
+  return piece;
+}
+
+bool is_text_byte(char c) { return c != ' ' && c != '\r' && c != '\n'; }
+
+// Finds the digit-led pieces of the data a read at a time: the whole lines of a read on the line
+// scan, the lines too long for one piece 78 characters at a time, and byte by byte the piece
+// that a read leaves open, which the next read completes.
+class PieceFinder {
+ public:
+  PieceFinder(const platform::LineScan& scan, platform::BlockArray64& starts) : scan_(scan), starts_(starts) {}
+
+  // The count bytes at data, readable behind them as the scan needs, which stand at offset
+  // `offset` of the data.
+  void take(const char* data, std::size_t count, std::uint64_t offset) {
+    data_ = data;
+    count_ = count;
+    offset_ = offset;
+    std::size_t from = open_.bytes > 0 ? complete_open_piece() : 0;
+    from = index_whole_lines(from);
+    cut_bytes(cut_whole_pieces(from, count_), count_);
+  }
+
+  // The data ends: a piece still open ends with it.
+  void finish() {
+    if (open_.bytes > 0) close_open_piece();
+  }
+
+  std::size_t reaching_past_62() const { return reaching_past_62_; }
+  bool appointment_seen() const { return appointment_seen_; }
+
+ private:
+  // A piece being cut byte by byte.
+  struct OpenPiece {
+    std::uint64_t start = 0;
+    std::size_t bytes = 0;       // CRs included
+    std::size_t characters = 0;  // CRs left out
+    int digits = 0;              // leading digits, two at most; -1 once another character came first
+    bool text_past_62 = false;
+    std::array<char, kMaxPiece> text;  // its characters so far
+  };
+
+  // Returns where the whole lines end: the start of the line the read leaves open. What the
+  // loop needs is held in locals: a start stored could otherwise be any of the members.
+  std::size_t index_whole_lines(std::size_t from) {
+    const char* const data = data_;
+    const std::size_t count = count_;
+    const std::uint64_t offset = offset_;
+    std::size_t reaching = 0;
+    std::size_t word = from / kScanWord * kScanWord;
+    std::uint64_t unseen = ~std::uint64_t{0} << (from - word);
+    std::array<std::uint64_t, kWordsAtOnce> newlines{};
+    while (word < count) {
+      const std::size_t words = std::min((count - word + kScanWord - 1) / kScanWord, kWordsAtOnce);
+      scan_.line_ends(data + word, words, newlines.data());
+      for (std::size_t i = 0; i < words; ++i, word += kScanWord) {
+        std::uint64_t ends = newlines[i] & unseen;
+        unseen = ~std::uint64_t{0};
+        if (word + kScanWord > count) ends &= (std::uint64_t{1} << (count - word)) - 1;
+        while (ends != 0) {
+          const std::size_t line_end = word + static_cast<std::size_t>(std::countr_zero(ends)) + 1;
+          ends &= ends - 1;
+          // A line of at most 78 bytes is one piece whatever CRs it holds; longer ones are cut
+          // by hand.
+          if (line_end - from > kMaxPiece) [[unlikely]] {
+            cut_long_line(from, line_end);
+          } else if (starts_with_two_digits(data + from, line_end - from)) {
+            const bool reaches = reaches_past_62(data + from, line_end - from);
+            starts_.push_back(reaches ? (offset + from) | DigitLedLines::kReachesPast62 : offset + from);
+            reaching += reaches ? 1 : 0;
+            note_appointment(data + from, line_end - from);
+          }
+          from = line_end;
+        }
+      }
+    }
+    reaching_past_62_ += reaching;
+    return from;
+  }
+
+  // Until one piece is an appointment line: whether the piece of these bytes, whole in the read,
+  // is one. Fewer than 10 bytes hold too few characters.
+  void note_appointment(const char* bytes, std::size_t count) {
+    if (appointment_seen_ || count < 10) return;
+    std::array<char, kMaxPiece> piece;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < count; ++i)
+      if (bytes[i] != '\r') piece[characters++] = bytes[i];
+    appointment_seen_ = is_appointment_line({piece.data(), characters});
+  }
+
+  void add(std::uint64_t start, bool reaches) {
+    starts_.push_back(reaches ? start | DigitLedLines::kReachesPast62 : start);
+    reaching_past_62_ += reaches ? 1 : 0;
+  }
+
+  static bool starts_with_two_digits(const char* line, std::size_t length) {
+    if (length >= 2 && platform::is_digit(line[0]) && platform::is_digit(line[1])) return true;
+    int digits = 0;
+    for (std::size_t i = 0; i < length && digits < 2; ++i) {
+      if (line[i] == '\r') continue;
+      if (!platform::is_digit(line[i])) return false;
+      ++digits;
+    }
+    return digits == 2;
+  }
+
+  // A line of at most 78 bytes, counted in bytes: the CRs a piece may hold before position 63
+  // only move its characters to the left of where they are looked for, so nothing beyond 62 is
+  // missed. Its last 16 bytes at most are looked at, reading behind the line: the read has room
+  // behind its data.
+  static bool reaches_past_62(const char* line, std::size_t length) {
+    if (length <= kPosition63) return false;
+    if (length == kMaxPiece && std::memcmp(line + kPosition63, kPaddedEnd.data(), kPaddedEnd.size()) == 0) return false;
+    return platform::LineScan::holds_text_in_16(line + kPosition63, length - kPosition63);
+  }
+
+  // Returns where the open piece ends, or the read's end when it stays open.
+  std::size_t complete_open_piece() {
+    for (std::size_t i = 0; i < count_; ++i)
+      if (cut_byte(i)) return i + 1;
+    return count_;
+  }
+
+  void cut_long_line(std::size_t from, std::size_t line_end) {
+    from = cut_whole_pieces(from, line_end);
+    if (from < line_end) add_piece(from, line_end);
+  }
+
+  // Cuts pieces of 78 characters, CRs not counted, from [from, to) as long as one fits; returns
+  // where the rest begins.
+  std::size_t cut_whole_pieces(std::size_t from, std::size_t to) {
+    while (to - from >= kMaxPiece) {
+      const std::size_t end = end_of_whole_piece(from, to);
+      if (end == 0) break;
+      add_piece(from, end);
+      from = end;
+    }
+    return from;
+  }
+
+  // 0 when [from, to) holds fewer than 78 characters.
+  std::size_t end_of_whole_piece(std::size_t from, std::size_t to) const {
+    if (std::memchr(data_ + from, '\r', kMaxPiece) == nullptr) return from + kMaxPiece;
+    std::size_t characters = 0;
+    for (std::size_t i = from; i < to; ++i)
+      if (data_[i] != '\r' && ++characters == kMaxPiece) return i + 1;
+    return 0;
+  }
+
+  // A piece of any length in bytes: the scan may read behind it, the read has room behind its
+  // data.
+  void add_piece(std::size_t from, std::size_t end) {
+    if (!starts_with_two_digits(data_ + from, end - from)) return;
+    add(offset_ + from,
+        end - from > kPosition63 && scan_.holds_text(data_ + from + kPosition63, end - from - kPosition63));
+    note_appointment(data_ + from, end - from);
+  }
+
+  void cut_bytes(std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) cut_byte(i);
+  }
+
+  // The same rules as the whole lines', a byte at a time; true when the byte ends its piece.
+  bool cut_byte(std::size_t i) {
+    const char c = data_[i];
+    if (open_.bytes == 0) {
+      open_ = {};
+      open_.start = offset_ + i;
+    }
+    if (open_.bytes >= kPosition63 && is_text_byte(c)) open_.text_past_62 = true;
+    ++open_.bytes;
+    if (c == '\r') return false;
+    if (open_.digits >= 0 && open_.digits < 2) open_.digits = platform::is_digit(c) ? open_.digits + 1 : -1;
+    open_.text[open_.characters++] = c;
+    if (c != '\n' && open_.characters < kMaxPiece) return false;
+    close_open_piece();
+    return true;
+  }
+
+  void close_open_piece() {
+    if (open_.digits == 2) {
+      add(open_.start, open_.text_past_62);
+      if (!appointment_seen_) appointment_seen_ = is_appointment_line({open_.text.data(), open_.characters});
+    }
+    open_ = {};
+  }
+
+  const platform::LineScan& scan_;
+  platform::BlockArray64& starts_;
+  const char* data_ = nullptr;
+  std::size_t count_ = 0;
+  std::uint64_t offset_ = 0;
+  OpenPiece open_;
+  std::size_t reaching_past_62_ = 0;
+  bool appointment_seen_ = false;
+};
+
+// Bytes in memory as a file that only this program sees.
+platform::UniqueFd file_of_bytes(std::string_view bytes) {
+  platform::UniqueFd fd(::memfd_create("kmx-lines", MFD_CLOEXEC));
+  if (!fd.valid()) throw std::system_error(errno, std::generic_category(), "memfd_create");
+  for (std::size_t written = 0; written < bytes.size();) {
+    const ssize_t n = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw std::system_error(errno, std::generic_category(), "write");
+    written += static_cast<std::size_t>(n);
+  }
+  if (::lseek(fd.get(), 0, SEEK_SET) != 0) throw std::system_error(errno, std::generic_category(), "lseek");
+  return fd;
+}
 
 }  // namespace
 
-DigitLedLines::Block::Block(std::size_t capacity) : capacity_(capacity) {
-  if (capacity < kMappedBlock) {
-    data_ = new char[capacity + kScanSlack];
-    return;
-  }
-  const std::size_t length = round_up(capacity + kScanSlack, 4096);
-  // Mapped with a large page's room to spare, so that the block can start on a page boundary.
-  void* mapped = ::mmap(nullptr, length + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) throw std::bad_alloc();
-  auto* const start = static_cast<char*>(mapped);
-  auto* const aligned = start + (kLargePage - reinterpret_cast<std::uintptr_t>(start) % kLargePage) % kLargePage;
-  if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
-  const std::size_t tail = static_cast<std::size_t>(start + length + kLargePage - (aligned + length));
-  if (tail > 0) ::munmap(aligned + length, tail);
-  // Only advice: without large pages the block works the same, on small ones.
-  [[maybe_unused]] const int advised = ::madvise(aligned, length / kLargePage * kLargePage, MADV_HUGEPAGE);
-  data_ = aligned;
-  mapped_length_ = length;
-}
-
-DigitLedLines::Block::~Block() {
-  if (mapped_length_ > 0) {
-    ::munmap(data_, mapped_length_);
-  } else {
-    delete[] data_;
-  }
-}
-
-DigitLedLines::Block& DigitLedLines::Block::operator=(Block&& other) noexcept {
-  std::swap(data_, other.data_);
-  std::swap(capacity_, other.capacity_);
-  std::swap(mapped_length_, other.mapped_length_);
-  return *this;
-}
-
-DigitLedLines::DigitLedLines(platform::ScanPath path) : scan_(path) {}
+DigitLedLines::DigitLedLines(InputFile file, platform::ScanPath path)
+    : file_(std::move(file)), scan_(path), window_(file_.fd()) {}
 
 std::optional<DigitLedLines> DigitLedLines::load(const std::filesystem::path& path) {
   InputFile file(path);
   if (!file.is_open()) return std::nullopt;
-  struct stat st {};
-  DigitLedLines lines(platform::best_scan_path());
-  lines.read_all(file.fd(), ::fstat(file.fd(), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+  DigitLedLines lines(std::move(file), platform::best_scan_path());
+  lines.read_all(kReadSize);
   return lines;
 }
 
-DigitLedLines DigitLedLines::of_bytes(std::string_view bytes, platform::ScanPath path) {
-  DigitLedLines lines(path);
-  lines.reserve(bytes.size() + 1);
-  std::memcpy(lines.bytes_.data(), bytes.data(), bytes.size());
-  lines.take(bytes.size());
-  lines.index_lines(0, true);
+DigitLedLines DigitLedLines::of_bytes(std::string_view bytes, platform::ScanPath path, std::size_t read_size) {
+  DigitLedLines lines(InputFile(file_of_bytes(bytes)), path);
+  lines.read_all(read_size);
   return lines;
 }
 
-void DigitLedLines::reserve(std::size_t capacity) {
-  Block grown(capacity);
-  if (size_ > 0) std::memcpy(grown.data(), bytes_.data(), size_);
-  bytes_ = std::move(grown);
-}
-
-// A read error keeps what came before it, as the line readers do.
-void DigitLedLines::read_all(int fd, std::size_t expected_size) {
-  reserve(expected_size + 1);
-  std::size_t indexed = 0;
+// One buffer for every read: fresh memory for each would have to be cleared by the system
+// first, which costs more than the reading.
+void DigitLedLines::read_all(std::size_t read_size) {
+  const auto buffer = std::make_unique_for_overwrite<char[]>(read_size + kScanSlack);
+  PieceFinder finder(scan_, starts_);
   for (;;) {
-    if (size_ == bytes_.capacity()) reserve(bytes_.capacity() * 2);
-    const ssize_t got = ::read(fd, bytes_.data() + size_, std::min(bytes_.capacity() - size_, kReadChunk));
+    const ssize_t got = ::read(file_.fd(), buffer.get(), read_size);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || !take(static_cast<std::size_t>(got))) break;
-    indexed = index_lines(indexed, false);
+    if (got <= 0) break;
+    const auto count = static_cast<std::size_t>(got);
+    const void* ctrl_z = std::memchr(buffer.get(), kCtrlZ, count);
+    const std::size_t data = ctrl_z ? static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - buffer.get()) : count;
+    finder.take(buffer.get(), data, size_);
+    size_ += data;
+    if (ctrl_z) break;
   }
-  index_lines(indexed, true);
+  finder.finish();
+  reaching_past_62_ = finder.reaching_past_62();
+  any_appointment_ = finder.appointment_seen();
 }
 
-bool DigitLedLines::take(std::size_t count) {
-  const void* ctrl_z = std::memchr(bytes_.data() + size_, kCtrlZ, count);
-  size_ += ctrl_z ? static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - (bytes_.data() + size_)) : count;
-  return ctrl_z == nullptr;
+bool DigitLedLines::any_may_reach_past_62(std::size_t from, std::size_t to) const {
+  if (reaching_past_62_ == 0) return false;
+  for (std::size_t i = from; i < to; ++i)
+    if (may_reach_past_62(i)) return true;
+  return false;
 }
 
-// A line of at most 78 bytes is one piece whatever CRs it holds; longer ones are cut by hand.
-// Line ends are found a stretch of words at a time (the block has room behind its data for the
-// last word).
-std::size_t DigitLedLines::index_lines(std::size_t from, bool at_end) {
-  const char* data = bytes_.data();
-  const std::size_t start = std::max(from, searched_to_);
-  std::size_t word = start / kScanWord * kScanWord;
-  std::uint64_t unseen = ~std::uint64_t{0} << (start - word);
-  std::array<std::uint64_t, kWordsAtOnce> newlines{};
-  do {
-    const std::size_t count = std::clamp((size_ - word + kScanWord - 1) / kScanWord, std::size_t{1}, kWordsAtOnce);
-    scan_.line_ends(data + word, count, newlines.data());
-    for (std::size_t i = 0; i < count; ++i, word += kScanWord) {
-      std::uint64_t ends = newlines[i] & unseen;
-      unseen = ~std::uint64_t{0};
-      if (word + kScanWord > size_) ends &= (std::uint64_t{1} << (size_ - word)) - 1;
-      while (ends != 0) {
-        const std::size_t line_end = word + static_cast<std::size_t>(std::countr_zero(ends)) + 1;
-        ends &= ends - 1;
-        from = index_line(from, line_end);
-      }
-    }
-  } while (word < size_);
-  if (!at_end) {
-    searched_to_ = std::max(from, size_);
-    return from;
-  }
-  return from < size_ ? index_line(from, size_) : from;
-}
-
-std::size_t DigitLedLines::index_line(std::size_t from, std::size_t line_end) {
-  if (line_end - from > kMaxPiece) return index_long_line(from, line_end);
-  add_start(from, line_end);
-  return line_end;
-}
-
-// Cuts pieces of 78 characters (CRs not counted) from a long line; returns where the line ends.
-std::size_t DigitLedLines::index_long_line(std::size_t from, std::size_t line_end) {
-  const char* data = bytes_.data();
-  while (from < line_end) {
-    std::size_t end = from;
-    std::size_t characters = 0;
-    while (end < line_end && characters < kMaxPiece) {
-      if (data[end] != '\r') ++characters;
-      ++end;
-    }
-    add_start(from, end);
-    from = end;
-  }
-  return line_end;
-}
-
-bool DigitLedLines::starts_with_two_digits(std::size_t from, std::size_t end) const {
-  int digits = 0;
-  for (std::size_t i = from; i < end && digits < 2; ++i) {
-    if (bytes_.data()[i] == '\r') continue;
-    if (!platform::is_digit(bytes_.data()[i])) return false;
-    ++digits;
-  }
-  return digits == 2;
-}
-
-void DigitLedLines::add_start(std::size_t from, std::size_t end) {
-  if (!starts_with_two_digits(from, end)) return;
-  starts_.push_back(reaches_past_62(from, end) ? from | kReachesPast62 : from);
-}
-
-// Counted in bytes: the CRs a piece may hold before position 63 only move its characters to
-// the left of where they are looked for, so nothing beyond 62 is missed. The scan may read
-// behind the piece: the block has room behind its data.
-bool DigitLedLines::reaches_past_62(std::size_t from, std::size_t end) const {
-  constexpr std::size_t kPosition63 = 62;
-  return end > from + kPosition63 && scan_.holds_text(bytes_.data() + from + kPosition63, end - from - kPosition63);
-}
-
+// Read as the index found it: the same rules from the same start give the same piece, cut off
+// where the file now ends.
 std::string DigitLedLines::piece(std::size_t index) const {
+  std::uint64_t at = starts_[index] & ~kReachesPast62;
   std::string out;
-  for (std::size_t i = starts_[index] & ~kReachesPast62; i < size_ && out.size() < kMaxPiece; ++i) {
-    if (bytes_.data()[i] == '\r') continue;
-    out += bytes_.data()[i];
-    if (bytes_.data()[i] == '\n') break;
+  while (at < size_ && out.size() < kMaxPiece) {
+    std::string_view bytes = window_.at(at);
+    if (bytes.empty()) break;
+    bytes = bytes.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), size_ - at)));
+    if (out.empty()) {
+      if (auto plain = plain_piece(bytes)) return std::move(*plain);
+    }
+    for (const char c : bytes) {
+      ++at;
+      if (c == kCtrlZ) return out;
+      if (c == '\r') continue;
+      out += c;
+      if (c == '\n' || out.size() == kMaxPiece) return out;
+    }
   }
   return out;
 }

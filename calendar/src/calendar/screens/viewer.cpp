@@ -58,9 +58,10 @@ class Viewer {
         lines_(lines),
         pages_(static_cast<long>(lines.size()), page_room(desk),
                {[this](long i) { return rows_of(i); },
-                [this](long i) { return lines_.may_reach_past_62(static_cast<std::size_t>(i)); }}) {
-    for (std::size_t i = 0; i < lines.size() && !any_shown_; ++i) any_shown_ = is_appointment_line(lines.piece(i));
-  }
+                [this](long from, long to) {
+                  return lines_.any_may_reach_past_62(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+                }}),
+        any_shown_(lines.any_appointment()) {}
 
   void run() {
     kit::move_cursor(desk_, 0, 0);
@@ -92,8 +93,9 @@ class Viewer {
     }
   }
 
-  // Writes the page's entries; returns its end.
+  // Writes the page's entries, as the file holds them now; returns its end.
   long show_page(long start) {
+    lines_.read_afresh();
     const long end = pages_.end_of(start);
     for (long i = start; i < end; ++i) {
       const std::string piece = lines_.piece(static_cast<std::size_t>(i));
@@ -162,7 +164,7 @@ class Viewer {
   std::uint8_t attr_;
   const DigitLedLines& lines_;
   ViewerPages pages_;
-  bool any_shown_ = false;  // some line passes the display test
+  bool any_shown_;  // some line passes the display test
 };
 
 void print_read_error(kit::Desk& desk, const std::filesystem::path& path) {

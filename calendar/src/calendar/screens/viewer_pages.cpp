@@ -38,10 +38,7 @@ long ViewerPages::start_before(long end) const {
 }
 
 bool ViewerPages::rows_cannot_end(long from, long to) const {
-  if (room_.rows < room_.lines) return false;
-  for (long i = from; i < to; ++i)
-    if (lines_.may_wrap(i)) return false;
-  return true;
+  return room_.rows >= room_.lines && !lines_.any_may_wrap(from, to);
 }
 
 long ViewerPages::last_start() const {

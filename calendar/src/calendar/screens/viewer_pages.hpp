@@ -14,11 +14,12 @@ struct PageRoom {
 };
 
 // What the pages need to know of line i: the window rows its entry takes (0 when it shows
-// nothing), and, at no cost, whether it may take more than one. While the lines of a page take
-// a row at most, no page of a room with a row for each line needs to ask for their rows.
+// nothing), and, at no cost, whether one of the lines [from, to) may take more than one. While
+// the lines of a page take a row at most, no page of a room with a row for each line needs to
+// ask for their rows.
 struct LineRows {
   std::function<int(long)> rows;
-  std::function<bool(long)> may_wrap;
+  std::function<bool(long from, long to)> any_may_wrap;
 };
 
 class ViewerPages {

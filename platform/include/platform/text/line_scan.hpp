@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "platform/text/line_sieve.hpp"
@@ -51,6 +52,16 @@ class LineScan {
   // Whether one of the n bytes at p is something other than a blank, a CR or a '\n'.
   bool holds_text(const char* p, std::size_t n) const { return kernels_->holds_text(p, n); }
 
+  // The same for n <= 16 bytes, with 16 readable at p: two words of plain arithmetic, cheaper
+  // than a call for the last bytes of a short line.
+  static bool holds_text_in_16(const char* p, std::size_t n) {
+    std::uint64_t words[2];
+    std::memcpy(words, p, sizeof words);
+    const std::uint64_t first = text_bytes(words[0]) & bytes_below(n);
+    const std::uint64_t second = text_bytes(words[1]) & bytes_below(n > 8 ? n - 8 : 0);
+    return (first | second) != 0;
+  }
+
   // Whether one of the n bytes at p (16 <= n) is a CR, a '\n' or a Ctrl-Z.
   bool holds_stop_byte(const char* p, std::size_t n) const { return kernels_->holds_stop_byte(p, n); }
 
@@ -87,6 +98,21 @@ class LineScan {
   };
 
  private:
+  static constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7FULL;
+  // The top bit of each byte of v that is 0, and no other bit.
+  static std::uint64_t zero_bytes(std::uint64_t v) { return ~(((v & kLowBits) + kLowBits) | v | kLowBits); }
+  static std::uint64_t repeated(char c) { return 0x0101010101010101ULL * static_cast<unsigned char>(c); }
+  // The top bit of each byte of the word that is neither a blank, a CR nor a '\n'.
+  static std::uint64_t text_bytes(std::uint64_t word) {
+    return ~(zero_bytes(word ^ repeated(' ')) | zero_bytes(word ^ repeated('\r')) | zero_bytes(word ^ repeated('\n'))) &
+           ~kLowBits;
+  }
+  // The bits of a word's first n bytes (n may exceed 8), the first byte lowest in memory order.
+  static std::uint64_t bytes_below(std::size_t n) {
+    if (n >= 8) return ~std::uint64_t{0};
+    return (std::uint64_t{1} << (8 * n)) - 1;
+  }
+
   ScanPath path_;
   const Kernels* kernels_;
 };
