@@ -30,6 +30,8 @@ class ComingAppointments {
   bool failed() const { return reader_.failed(); }
 
  private:
+  void pass_over_days_before(std::string_view from_key);
+
   std::int64_t from_rank_;
   std::int64_t rank_ = 0;
   platform::LineSieve sieve_;
