@@ -45,6 +45,21 @@ Pieces by_stream(const std::filesystem::path& file, std::string_view key, std::s
   return out;
 }
 
+// The same taken all in one call, each with its rank.
+Pieces taken_from_stream(const std::filesystem::path& file, std::string_view key, std::size_t buffer,
+                         platform::ScanPath path) {
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  calendar::ComingAppointments stream(fd, key, buffer, path);
+  Pieces out;
+  stream.take_each([&](std::string_view piece, std::int64_t rank) {
+    if (coming(piece, key)) out.emplace_back(piece);
+    if (rank != calendar::date_key_rank(piece)) out.emplace_back("wrong rank: " + std::string(piece));
+    return true;
+  });
+  ::close(fd);
+  return out;
+}
+
 // A line of the kind hand-edited files hold: mostly good records, of lengths around the piece
 // limit, with CRs, tabs, Ctrl-Z, high bytes and short garbage mixed in.
 std::string random_line(std::mt19937& rng) {
@@ -129,10 +144,14 @@ TEST(ComingAppointments, SeesTheSameAppointmentsAsTheDosReader) {
     for (const char* key : keys) {
       const auto expected = by_reading_rule(bytes, key);
       for (const auto path : testsupport::supported_scan_paths())
-        for (const std::size_t buffer : {std::size_t{0}, std::size_t{331}, std::size_t{1 << 16}})
+        for (const std::size_t buffer : {std::size_t{0}, std::size_t{331}, std::size_t{1 << 16}}) {
           ASSERT_EQ(by_stream(file, key, buffer, path), expected)
               << "round " << round << " key " << key << " buffer " << buffer << " path "
               << platform::scan_path_name(path);
+          ASSERT_EQ(taken_from_stream(file, key, buffer, path), expected)
+              << "taken, round " << round << " key " << key << " buffer " << buffer << " path "
+              << platform::scan_path_name(path);
+        }
     }
   }
 }

@@ -142,6 +142,19 @@ TEST(LineSieve, ReadingThroughTheSieveKeepsWhatTheRuleAndTheTestKeep) {
           while (reader.next_where(piece, keep, sieve)) got.emplace_back(piece);
           ASSERT_EQ(got, expected) << "round " << round << ", " << sieve_case.what << ", path "
                                    << platform::scan_path_name(path) << ", buffer " << buffer;
+          // The same taken many at a time, each call ending after a few, to go on where it ended.
+          platform::UniqueFd again(::open(file.c_str(), O_RDONLY));
+          platform::DosTextReader taker(again.get(), platform::DosTextReader::kMaxPiece, buffer, path);
+          Pieces taken;
+          for (std::size_t before = 1; before != taken.size();) {
+            before = taken.size();
+            taker.take_where(keep, sieve, [&taken](std::string_view kept) {
+              taken.emplace_back(kept);
+              return taken.size() % 7 != 0;
+            });
+          }
+          ASSERT_EQ(taken, expected) << "taken, round " << round << ", " << sieve_case.what << ", path "
+                                     << platform::scan_path_name(path) << ", buffer " << buffer;
         }
       }
     }

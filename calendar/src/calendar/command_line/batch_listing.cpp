@@ -122,7 +122,10 @@ class BatchListing {
   }
 
   void heading() {
-    if (heading_written_) return;
+    if (!heading_written_) write_heading();
+  }
+
+  void write_heading() {
     heading_written_ = true;
     std::string text = "\n" + std::string(kHeadingRule, kRule) + " ";
     text += list_weekday(today_.day, today_.month, today_.year % 100);
@@ -220,8 +223,12 @@ bool batch_listing(const BatchListingFiles& files, const Date& today, int appoin
   }
   BatchListing listing(table, today, appointments, birthdays, color, out);
   ComingAppointments coming(file.fd(), date_key(today));
-  std::string_view line;
-  while (!listing.complete() && coming.next(line)) listing.appointment(line, coming.rank());
+  if (!listing.complete()) {
+    coming.take_each([&listing](std::string_view line, std::int64_t rank) {
+      listing.appointment(line, rank);
+      return !listing.complete();
+    });
+  }
   listing.finish();
   return true;
 }

@@ -43,12 +43,8 @@ void ComingAppointments::pass_over_days_before(std::string_view from_key) {
 
 bool ComingAppointments::next(std::string_view& piece) {
   // The last piece kept is the one handed out, so its rank is the last one taken.
-  const auto keep = [this](std::string_view p) {
-    if (!is_appointment_line(p)) return false;
-    rank_ = date_key_rank(p.data());
-    return rank_ >= from_rank_;
-  };
-  return reader_.next_where(piece, keep, sieve_);
+  return reader_.next_where(
+      piece, [this](std::string_view p) { return is_coming(p); }, sieve_);
 }
 
 }  // namespace calendar

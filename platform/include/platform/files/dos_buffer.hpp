@@ -61,7 +61,20 @@ class DosInputBuffer {
   // compares a line.
   template <typename Keep, typename Sieve = NoSieve>
   bool plain_piece(std::string_view& piece, std::size_t max_piece, Keep&& keep, const Sieve& sieve = {}) {
+    return take_plain_pieces(max_piece, keep, sieve, [&piece](std::string_view kept) {
+      piece = kept;
+      return false;
+    });
+  }
+
+  // The same for many pieces in one call: each piece kept goes to take(piece), and the next is
+  // looked for as long as take returns true. True when take returned false; false when the
+  // next piece needs slow_piece, or at the end. A reader that wants many lines of a file this
+  // way pays nothing a line for coming back to the place it left.
+  template <typename Keep, typename Sieve, typename Take>
+  bool take_plain_pieces(std::size_t max_piece, Keep&& keep, const Sieve& sieve, Take&& take) {
     constexpr bool sieved = !std::is_same_v<Sieve, NoSieve>;
+    std::string_view piece;
     for (;;) {
       fill_to(max_piece + 1);
       if (pos_ == end_) return false;
@@ -105,10 +118,14 @@ class DosInputBuffer {
         moved = true;
         sieve_passed = sieve_passed || passed;
         if (!passed && keep(piece)) {
-          pos_ = pos;
-          word_pass_due_ = sieve_passed;
-          remember_stops(word, end, stops);
-          return true;
+          if (!take(piece)) {
+            pos_ = pos;
+            word_pass_due_ = sieve_passed;
+            remember_stops(word, end, stops);
+            return true;
+          }
+          // Once a line was passed over, the word pass may go on from here.
+          if (sieve_passed) break;
         }
       }
       pos_ = pos;
