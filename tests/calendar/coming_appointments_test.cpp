@@ -116,6 +116,37 @@ TEST(ComingAppointments, AStretchOfTheRunsLengthIsReadByTheRule) {
   }
 }
 
+// Files of coming lines of one length, taken all in one call: a stretch of that length that is
+// not one plain coming line must not pass as one of the run.
+TEST(ComingAppointments, AStretchAmongComingLinesOfOneLengthIsReadByTheRule) {
+  const std::string coming_line = "2701011200" + std::string(66, 'a') + "\r\n";  // 78 bytes
+  const std::string stretches[] = {
+      "2701011200" + std::string(30, 'b') + "\r" + std::string(35, 'b') + "\r\n",
+      "2701011200" + std::string(30, 'b') + "\n" + std::string(35, 'b') + "\r\n",
+      "2701011200" + std::string(67, 'c') + "\n",
+      "2701011200" + std::string(65, 'd') + "\r\r\n",
+      "9001011200" + std::string(66, 'e') + "\r\n",
+      "2700311200" + std::string(66, 'f') + "\r\n",
+      "2701011200" + std::string(30, 'g') + "\x1a" + std::string(35, 'g') + "\r\n",
+  };
+  testsupport::ScratchDir dir;
+  const auto file = dir / "KALMERIX.TER";
+  for (const auto& stretch : stretches) {
+    ASSERT_EQ(stretch.size(), coming_line.size());
+    for (int before = 2; before < 40; ++before) {
+      std::string bytes;
+      for (int i = 0; i < before; ++i) bytes += coming_line;
+      bytes += stretch;
+      for (int i = 0; i < 60; ++i) bytes += coming_line;
+      testsupport::write_file(file, bytes);
+      const auto expected = by_reading_rule(bytes, "270101");
+      for (const auto path : testsupport::supported_scan_paths())
+        EXPECT_EQ(taken_from_stream(file, "270101", 1 << 16, path), expected)
+            << stretch << ", behind " << before << " lines, path " << platform::scan_path_name(path);
+    }
+  }
+}
+
 // A Ctrl-Z inside a line of the run ends the file: the appointment behind it is not there.
 TEST(ComingAppointments, ACtrlZInsideTheRunEndsTheFile) {
   const std::string old_line = "9001011200" + std::string(66, 'a') + "\r\n";
