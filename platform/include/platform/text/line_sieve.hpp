@@ -42,7 +42,7 @@ class LineSieve {
   // The line at first is raw bytes long with its line end; six bytes at first are readable.
   bool passes_over(const char* first, std::size_t raw) const {
     const unsigned place = static_cast<unsigned char>(first[digit_place_]) - unsigned{'0'};
-    return (raw < shortest_) | (place > 9) | years_.contains(first[0], first[1]) | passes_day(first);
+    return ((raw < shortest_) | (place > 9) | years_.contains(first[0], first[1])) || passes_day(first);
   }
 
   // Of the lines that begin with the two digits of two_digit_year, those whose next four bytes
