@@ -45,6 +45,21 @@ Pieces by_stream(const std::filesystem::path& file, std::string_view key, std::s
   return out;
 }
 
+// The same taken all in one call, each with its rank.
+Pieces taken_from_stream(const std::filesystem::path& file, std::string_view key, std::size_t buffer,
+                         platform::ScanPath path) {
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  calendar::ComingAppointments stream(fd, key, buffer, path);
+  Pieces out;
+  stream.take_each([&](std::string_view piece, std::int64_t rank) {
+    if (coming(piece, key)) out.emplace_back(piece);
+    if (rank != calendar::date_key_rank(piece)) out.emplace_back("wrong rank: " + std::string(piece));
+    return true;
+  });
+  ::close(fd);
+  return out;
+}
+
 // A line of the kind hand-edited files hold: mostly good records, of lengths around the piece
 // limit, with CRs, tabs, Ctrl-Z, high bytes and short garbage mixed in.
 std::string random_line(std::mt19937& rng) {
@@ -101,6 +116,37 @@ TEST(ComingAppointments, AStretchOfTheRunsLengthIsReadByTheRule) {
   }
 }
 
+// Files of coming lines of one length, taken all in one call: a stretch of that length that is
+// not one plain coming line must not pass as one of the run.
+TEST(ComingAppointments, AStretchAmongComingLinesOfOneLengthIsReadByTheRule) {
+  const std::string coming_line = "2701011200" + std::string(66, 'a') + "\r\n";  // 78 bytes
+  const std::string stretches[] = {
+      "2701011200" + std::string(30, 'b') + "\r" + std::string(35, 'b') + "\r\n",
+      "2701011200" + std::string(30, 'b') + "\n" + std::string(35, 'b') + "\r\n",
+      "2701011200" + std::string(67, 'c') + "\n",
+      "2701011200" + std::string(65, 'd') + "\r\r\n",
+      "9001011200" + std::string(66, 'e') + "\r\n",
+      "2700311200" + std::string(66, 'f') + "\r\n",
+      "2701011200" + std::string(30, 'g') + "\x1a" + std::string(35, 'g') + "\r\n",
+  };
+  testsupport::ScratchDir dir;
+  const auto file = dir / "KALMERIX.TER";
+  for (const auto& stretch : stretches) {
+    ASSERT_EQ(stretch.size(), coming_line.size());
+    for (int before = 2; before < 40; ++before) {
+      std::string bytes;
+      for (int i = 0; i < before; ++i) bytes += coming_line;
+      bytes += stretch;
+      for (int i = 0; i < 60; ++i) bytes += coming_line;
+      testsupport::write_file(file, bytes);
+      const auto expected = by_reading_rule(bytes, "270101");
+      for (const auto path : testsupport::supported_scan_paths())
+        EXPECT_EQ(taken_from_stream(file, "270101", 1 << 16, path), expected)
+            << stretch << ", behind " << before << " lines, path " << platform::scan_path_name(path);
+    }
+  }
+}
+
 // A Ctrl-Z inside a line of the run ends the file: the appointment behind it is not there.
 TEST(ComingAppointments, ACtrlZInsideTheRunEndsTheFile) {
   const std::string old_line = "9001011200" + std::string(66, 'a') + "\r\n";
@@ -129,10 +175,14 @@ TEST(ComingAppointments, SeesTheSameAppointmentsAsTheDosReader) {
     for (const char* key : keys) {
       const auto expected = by_reading_rule(bytes, key);
       for (const auto path : testsupport::supported_scan_paths())
-        for (const std::size_t buffer : {std::size_t{0}, std::size_t{331}, std::size_t{1 << 16}})
+        for (const std::size_t buffer : {std::size_t{0}, std::size_t{331}, std::size_t{1 << 16}}) {
           ASSERT_EQ(by_stream(file, key, buffer, path), expected)
               << "round " << round << " key " << key << " buffer " << buffer << " path "
               << platform::scan_path_name(path);
+          ASSERT_EQ(taken_from_stream(file, key, buffer, path), expected)
+              << "taken, round " << round << " key " << key << " buffer " << buffer << " path "
+              << platform::scan_path_name(path);
+        }
     }
   }
 }

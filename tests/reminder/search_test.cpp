@@ -33,9 +33,9 @@ std::optional<std::string> chosen_by_rule(const std::string& bytes, const platfo
 }
 
 std::optional<std::string> chosen_by_search(const std::filesystem::path& file, const platform::DateTime& now,
-                                            std::size_t buffer) {
+                                            std::size_t buffer, platform::ScanPath path = platform::best_scan_path()) {
   platform::UniqueFd fd(::open(file.c_str(), O_RDONLY));
-  platform::DosTextReader reader(fd.get(), platform::DosTextReader::kMaxPiece, buffer);
+  platform::DosTextReader reader(fd.get(), platform::DosTextReader::kMaxPiece, buffer, path);
   const auto found = reminder::next_appointment(reader, now);
   if (!found) return std::nullopt;
   return found->line;
@@ -102,6 +102,30 @@ TEST(ReminderSearch, FindsAYearFieldOfOneDigitAmongOldLines) {
     const auto expected = chosen_by_rule(bytes, c.now);
     ASSERT_TRUE(expected.has_value()) << c.line;
     EXPECT_EQ(chosen_by_search(file, c.now, std::size_t{1} << 16), expected) << c.line;
+  }
+}
+
+// Today's line among many of today's year on other days, at every place of a word: the lines
+// of other days are passed over by their month and day, today's fields in any form are read.
+TEST(ReminderSearch, FindsTodaysLineAmongManyOfOtherDaysOfItsYear) {
+  testsupport::ScratchDir dir;
+  const auto file = dir / "KALMERIX.TER";
+  const platform::DateTime now{2024, 3, 15, 9, 0, 0};
+  const std::string other_day = "2403141200" + std::string(66, 'a') + "\r\n";
+  const std::string today_lines[] = {"2403151000 Zahnarzt\r\n", "24 3151000 Zahnarzt\r\n", "2403 151000 Zahnarzt\r\n",
+                                     "24031\r51000 Zahnarzt\r\n"};
+  for (const auto& line : today_lines) {
+    for (int before = 200; before < 232; ++before) {
+      std::string bytes;
+      for (int i = 0; i < before; ++i) bytes += other_day.substr(0, other_day.size() - 2 - i % 3) + "\r\n";
+      bytes += line;
+      for (int i = 0; i < 200; ++i) bytes += other_day;
+      testsupport::write_file(file, bytes);
+      const auto expected = chosen_by_rule(bytes, now);
+      for (const auto path : testsupport::supported_scan_paths())
+        EXPECT_EQ(chosen_by_search(file, now, std::size_t{1} << 16, path), expected)
+            << line << " behind " << before << " lines, path " << platform::scan_path_name(path);
+    }
   }
 }
 

@@ -40,13 +40,17 @@ long long field_value(std::string_view text) {
 }
 
 // Today's lines come to the full test; the cheap one passes over lines too short, not starting
-// with a digit, or starting with two digits of another year.
+// with a digit, starting with two digits of another year, or of this year and another month and
+// day in digits.
 std::optional<Appointment> next_appointment(platform::DosTextReader& reader, const platform::DateTime& now) {
   platform::YearSet other_years;
   for (int year = 0; year < 100; ++year) {
     if (year != now.year % 100) other_years.insert(year);
   }
-  const platform::LineSieve sieve(kMinAppointmentLine, 0, other_years);
+  platform::LineSieve sieve(kMinAppointmentLine, 0, other_years);
+  const char today[] = {static_cast<char>('0' + now.month / 10 % 10), static_cast<char>('0' + now.month % 10),
+                        static_cast<char>('0' + now.day / 10 % 10), static_cast<char>('0' + now.day % 10)};
+  sieve.pass_over_days_outside(now.year % 100, today, today);
   const auto keep = [&now](std::string_view piece) { return is_appointment_line(piece) && is_today(piece, now); };
   std::string_view line;
   while (reader.next_where(line, keep, sieve)) {

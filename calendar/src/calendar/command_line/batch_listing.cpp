@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "calendar/data/dates.hpp"
 #include "calendar/data/records.hpp"
@@ -81,16 +82,11 @@ class BatchListing {
   // Nothing later in the appointment file can change the output any more.
   bool complete() const { return counted_ >= max_appointments_ && written_ >= std::min(max_birthdays_, count()); }
 
-  // An appointment line dated from today on, with the rank of its date key.
+  // An appointment line dated from today on, with the rank of its date key. Once the listed
+  // appointments are out, most lines only count, until the next birthday is due.
   void appointment(std::string_view line, std::int64_t rank) {
     ++counted_;
-    heading();
-    wrap();
-    while (may_write_birthday() && next_ < count() && occurrences_.ranks[next_] <= rank) {
-      birthday(next_++);
-      wrap();
-    }
-    if (counted_ <= max_appointments_) write_appointment(line);
+    if (rank >= only_counted_below_) place(line, rank);
   }
 
   void finish() {
@@ -110,6 +106,22 @@ class BatchListing {
   }
 
  private:
+  void place(std::string_view line, std::int64_t rank) {
+    heading();
+    wrap();
+    while (may_write_birthday() && next_ < count() && occurrences_.ranks[next_] <= rank) {
+      birthday(next_++);
+      wrap();
+    }
+    if (counted_ <= max_appointments_) write_appointment(line);
+    only_counted_below_ = counted_ < max_appointments_              ? kEveryRank
+                          : may_write_birthday() && next_ < count() ? occurrences_.ranks[next_]
+                                                                    : kNoRank;
+  }
+
+  static constexpr std::int64_t kEveryRank = std::numeric_limits<std::int64_t>::min();
+  static constexpr std::int64_t kNoRank = std::numeric_limits<std::int64_t>::max();
+
   std::size_t count() const { return table_.lines.size(); }
   bool may_write_birthday() const { return written_ < max_birthdays_ && written_ < count(); }
 
@@ -122,7 +134,10 @@ class BatchListing {
   }
 
   void heading() {
-    if (heading_written_) return;
+    if (!heading_written_) write_heading();
+  }
+
+  void write_heading() {
     heading_written_ = true;
     std::string text = "\n" + std::string(kHeadingRule, kRule) + " ";
     text += list_weekday(today_.day, today_.month, today_.year % 100);
@@ -176,6 +191,9 @@ class BatchListing {
   bool heading_written_ = false;
   int counted_ = 0;
   std::size_t written_ = 0;
+  // An appointment of a lower rank only counts: heading, birthdays and the year's wrap are as
+  // they stay, and it is not listed.
+  std::int64_t only_counted_below_ = kEveryRank;
 };
 
 }  // namespace
@@ -220,8 +238,12 @@ bool batch_listing(const BatchListingFiles& files, const Date& today, int appoin
   }
   BatchListing listing(table, today, appointments, birthdays, color, out);
   ComingAppointments coming(file.fd(), date_key(today));
-  std::string_view line;
-  while (!listing.complete() && coming.next(line)) listing.appointment(line, coming.rank());
+  if (!listing.complete()) {
+    coming.take_each([&listing](std::string_view line, std::int64_t rank) {
+      listing.appointment(line, rank);
+      return !listing.complete();
+    });
+  }
   listing.finish();
   return true;
 }

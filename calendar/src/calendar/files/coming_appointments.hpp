@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "calendar/data/dates.hpp"
+#include "calendar/data/records.hpp"
 #include "platform/files/dos_text.hpp"
 
 namespace calendar {
@@ -26,10 +28,27 @@ class ComingAppointments {
   // The rank of the date key of the piece next gave last (date_key_rank), found while choosing it.
   std::int64_t rank() const { return rank_; }
 
+  // The pieces next would give, each with its rank, to take(piece, rank) for as long as take
+  // returns true: for a reader that wants many of them, without a call of next per piece.
+  template <typename Take>
+  void take_each(Take&& take) {
+    reader_.take_where([this](std::string_view p) { return is_coming(p); }, sieve_,
+                       [this, &take](std::string_view p) { return take(p, rank_); });
+  }
+
   // Whether reading stopped at a read error rather than at the end of the file.
   bool failed() const { return reader_.failed(); }
 
  private:
+  void pass_over_days_before(std::string_view from_key);
+
+  // Whether the piece is an appointment from the date on; its rank is kept for rank().
+  bool is_coming(std::string_view piece) {
+    if (!is_appointment_line(piece)) return false;
+    rank_ = date_key_rank(piece.data());
+    return rank_ >= from_rank_;
+  }
+
   std::int64_t from_rank_;
   std::int64_t rank_ = 0;
   platform::LineSieve sieve_;

@@ -61,7 +61,20 @@ class DosInputBuffer {
   // compares a line.
   template <typename Keep, typename Sieve = NoSieve>
   bool plain_piece(std::string_view& piece, std::size_t max_piece, Keep&& keep, const Sieve& sieve = {}) {
+    return take_plain_pieces(max_piece, keep, sieve, [&piece](std::string_view kept) {
+      piece = kept;
+      return false;
+    });
+  }
+
+  // The same for many pieces in one call: each piece kept goes to take(piece), and the next is
+  // looked for as long as take returns true. True when take returned false; false when the
+  // next piece needs slow_piece, or at the end. A reader that wants many lines of a file this
+  // way pays nothing a line for coming back to the place it left.
+  template <typename Keep, typename Sieve, typename Take>
+  bool take_plain_pieces(std::size_t max_piece, Keep&& keep, const Sieve& sieve, Take&& take) {
     constexpr bool sieved = !std::is_same_v<Sieve, NoSieve>;
+    std::string_view piece;
     for (;;) {
       fill_to(max_piece + 1);
       if (pos_ == end_) return false;
@@ -84,33 +97,67 @@ class DosInputBuffer {
           (~std::uint64_t{0} << (pos % kWord));
       bool moved = false;
       bool sieve_passed = false;
+      // Two kept lines of one length, plain and ended by CR LF, most likely begin a run of them,
+      // as the entry form writes a file: the next line of that length is then found by its last
+      // two bytes and a few block compares instead of by the bits of its words.
+      std::size_t run = 0;
+      std::size_t last_kept = 0;
+      bool in_run = false;  // the stops no longer tell the bytes from pos on
       for (;;) {
-        if (stops == 0 && sieve_passed) break;
-        while (stops == 0 && (word + 1) * kWord <= pos + max_piece && (word + 1) * kWord < end) {
-          stops = stops_in(scan, data, end, ++word);
+        std::size_t stop = 0;
+        if (run != 0 && pos + run <= end && data[pos + run - 1] == '\n' && data[pos + run - 2] == '\r' &&
+            !scan.holds_stop_byte(data + pos, run - 2)) {
+          stop = pos + run - 1;
+          in_run = true;
+        } else {
+          if (in_run) {
+            word = pos / kWord;
+            stops = stops_in(scan, data, end, word) & (~std::uint64_t{0} << (pos % kWord));
+            in_run = false;
+          }
+          run = 0;
+          if (stops == 0 && sieve_passed) break;
+          while (stops == 0 && (word + 1) * kWord <= pos + max_piece && (word + 1) * kWord < end) {
+            stops = stops_in(scan, data, end, ++word);
+          }
+          if (stops == 0) break;
+          stop = word * kWord + static_cast<std::size_t>(std::countr_zero(stops));
+          stops &= stops - 1;
         }
-        if (stops == 0) break;
-        const std::size_t stop = word * kWord + static_cast<std::size_t>(std::countr_zero(stops));
-        stops &= stops - 1;
         const bool cr_lf = stop > pos && data[stop - 1] == '\r';
         const std::size_t length = stop + 1 - pos - cr_lf;
         if (data[stop] != '\n' || length > max_piece) {
           pos_ = pos;
           return false;
         }
-        const bool passed = sieve.passes_over(data + pos, stop + 1 - pos);
+        const std::size_t raw = stop + 1 - pos;
+        const bool passed = sieve.passes_over(data + pos, raw);
         if (cr_lf) data[stop - 1] = '\n';
         piece = std::string_view(data + pos, length);
         pos = stop + 1;
         moved = true;
         sieve_passed = sieve_passed || passed;
         if (!passed && keep(piece)) {
-          pos_ = pos;
-          word_pass_due_ = sieve_passed;
-          remember_stops(word, end, stops);
-          return true;
+          if (!take(piece)) {
+            pos_ = pos;
+            word_pass_due_ = sieve_passed;
+            if (in_run) {
+              forget_stops();
+            } else {
+              remember_stops(word, end, stops);
+            }
+            return true;
+          }
+          // Once a line was passed over, the word pass may go on from here.
+          if (sieve_passed) break;
+          run = cr_lf && raw >= kShortestRun && raw == last_kept ? raw : 0;
+          last_kept = raw;
+        } else {
+          run = 0;
+          last_kept = 0;
         }
       }
+      if (in_run) forget_stops();
       pos_ = pos;
       word_pass_due_ = true;
       if (moved) continue;
@@ -126,6 +173,8 @@ class DosInputBuffer {
  private:
   static constexpr std::size_t kWord = LineScan::kWord;
   static constexpr std::size_t kCheckBlock = 4096;
+  // The shortest line of a run of kept lines: the block compares need 16 bytes before the CR LF.
+  static constexpr std::size_t kShortestRun = 18;
 
   // Searches the unchecked bytes up to upto for a Ctrl-Z.
   void check_to(std::size_t upto);

@@ -46,6 +46,19 @@ class DosTextReader {
     }
   }
 
+  // Each piece for which keep(piece) holds, in file order, to take(piece) as long as take
+  // returns true; the view is valid during the call. The same pieces as next_where, without
+  // leaving the read window between them.
+  template <typename Keep, typename Take>
+  void take_where(Keep&& keep, const LineSieve& sieve, Take&& take) {
+    for (;;) {
+      if (buffer_.take_plain_pieces(max_piece_, keep, sieve, take)) return;
+      std::string_view piece;
+      if (!next_slow(piece)) return;
+      if (keep(piece) && !take(piece)) return;
+    }
+  }
+
   bool failed() const { return buffer_.failed(); }
 
  private:

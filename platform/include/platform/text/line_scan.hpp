@@ -66,8 +66,8 @@ class LineScan {
   bool holds_stop_byte(const char* p, std::size_t n) const { return kernels_->holds_stop_byte(p, n); }
 
   // What the sieve finds in one word, one bit per byte: the line feeds, and the trouble: every
-  // line feed whose next line the sieve would keep (its length aside), every CR not followed by
-  // a line feed, and every Ctrl-Z. The bytes of the next line are read right where they stand,
+  // line feed whose next line the sieve would keep (its length and its day aside), every CR
+  // not followed by a line feed, and every Ctrl-Z. The bytes of the next line are read right where they stand,
   // behind the line feed, so that a word's bits need the first bytes of the next word too.
   struct SievedWord {
     std::uint64_t lf = 0;
@@ -80,7 +80,8 @@ class LineScan {
   // them) that the sieve passes over, as long as none of them needs a look of its own: returns
   // the start of the first line that may not be passed over, one in a word with trouble, or
   // where a line grows longer than max_piece with its CR and LF. Stops two words before end.
-  // The narrow paths pass over runs of lines of one length only; the wide ones whole words.
+  // The narrow paths pass over runs of lines of one length only; the wide ones whole words,
+  // testing the day of a line only where the year test would keep it.
   std::size_t pass_over_sieved(const char* data, std::size_t end, std::size_t pos, std::size_t max_piece,
                                const LineSieve& sieve) const {
     return kernels_->pass_over_sieved(data, end, pos, max_piece, sieve);

@@ -5,6 +5,11 @@
 // test is so plain that the line scan (line_scan.hpp) can apply it to 64 bytes of lines at a
 // time with wide compares and table look-ups, which is what keeps a search through a file of a
 // million old lines close to the speed of reading the file.
+//
+// A sieve may also know the days wanted of one year: a line of that year whose month and day
+// are four digits outside them is passed over as well. The word pass tests this only on the
+// few lines the year test leaves, so that a file of lines of the wanted year but of other days
+// goes by nearly as fast as one of old years.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +42,19 @@ class LineSieve {
   // The line at first is raw bytes long with its line end; six bytes at first are readable.
   bool passes_over(const char* first, std::size_t raw) const {
     const unsigned place = static_cast<unsigned char>(first[digit_place_]) - unsigned{'0'};
-    return (raw < shortest_) | (place > 9) | years_.contains(first[0], first[1]);
+    return ((raw < shortest_) | (place > 9) | years_.contains(first[0], first[1])) || passes_day(first);
+  }
+
+  // Of the lines that begin with the two digits of two_digit_year, those whose next four bytes
+  // are digits before first_day or after last_day (both "mmdd") are passed over from now on.
+  void pass_over_days_outside(int two_digit_year, const char* first_day, const char* last_day);
+  bool tests_days() const { return tests_days_; }
+
+  // The day test alone: six bytes at first are readable.
+  bool passes_day(const char* first) const {
+    const std::uint32_t day = big_endian(first + 2);
+    return tests_days_ && first[0] == day_year_[0] && first[1] == day_year_[1] && are_four_digits(day) &&
+           (day < first_day_ || day > last_day_);
   }
 
   std::size_t digit_place() const { return digit_place_; }
@@ -57,10 +74,24 @@ class LineSieve {
   const YearTables& year_tables() const { return tables_; }
 
  private:
+  // Four bytes as one number that orders as the bytes do.
+  static std::uint32_t big_endian(const char* p) {
+    const auto byte = [p](int i) { return std::uint32_t{static_cast<unsigned char>(p[i])}; };
+    return (byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
+  }
+  // Each byte 0x30..0x39: the high half 3, and the low one no carry when 6 is added.
+  static bool are_four_digits(std::uint32_t bytes) {
+    return (bytes & 0xF0F0F0F0U) == 0x30303030U && (((bytes & 0x0F0F0F0FU) + 0x06060606U) & 0xF0F0F0F0U) == 0;
+  }
+
   std::size_t shortest_;
   std::size_t digit_place_;
   YearSet years_;
   YearTables tables_;
+  bool tests_days_ = false;
+  char day_year_[2] = {};
+  std::uint32_t first_day_ = 0;
+  std::uint32_t last_day_ = 0;
 };
 
 }  // namespace platform

@@ -53,6 +53,17 @@ std::size_t pass_over_run(const char* data, std::size_t end, std::size_t pos, st
   return pos;
 }
 
+// The trouble of a word less the line feeds whose next lines the sieve's day test passes over:
+// those the year test leaves are few, and looked at one by one.
+std::uint64_t without_passed_days(const char* word, const SievedWord& lines, const LineSieve& sieve) {
+  std::uint64_t trouble = lines.trouble;
+  for (std::uint64_t kept = trouble & lines.lf; kept != 0; kept &= kept - 1) {
+    const int at = std::countr_zero(kept);
+    if (sieve.passes_day(word + at + 1)) trouble &= ~(std::uint64_t{1} << at);
+  }
+  return trouble;
+}
+
 // Moves from pos over the words of lines the sieve passes over, to the start of the first line
 // that may not be: one in a word with trouble, or where a line grows longer than max_piece with
 // its CR and LF. A short line counts as kept here; the test line by line passes it over. Stops
@@ -66,13 +77,16 @@ std::size_t pass_over_words(const char* data, std::size_t end, std::size_t pos, 
   if ((word + 2) * kWord > end || !sieve.passes_over(data + line_start, max_piece)) return line_start;
   const typename Wide::Tables tables = Wide::tables(sieve.year_tables());
   const std::size_t place = sieve.digit_place();
+  const bool tests_days = sieve.tests_days();
   std::uint64_t from_start = ~std::uint64_t{0} << (line_start % kWord);
   for (; (word + 2) * kWord <= end; ++word) {
     const std::size_t base = word * kWord;
-    const SievedWord lines = Wide::sieved_word(data + base, tables, place);
+    SievedWord lines = Wide::sieved_word(data + base, tables, place);
+    lines.trouble &= from_start;
+    if (lines.trouble != 0 && tests_days) lines.trouble = without_passed_days(data + base, lines, sieve);
     const std::uint64_t lf = lines.lf & from_start;
     const std::size_t first_end = base + static_cast<std::size_t>(std::countr_zero(lf));
-    if ((lines.trouble & from_start) != 0 || first_end + 1 - line_start > max_piece) break;
+    if (lines.trouble != 0 || first_end + 1 - line_start > max_piece) break;
     const std::size_t after_last_end = base + kWord - static_cast<std::size_t>(std::countl_zero(lf));
     line_start = lf != 0 ? after_last_end : line_start;
     from_start = ~std::uint64_t{0};

@@ -13,4 +13,12 @@ LineSieve::LineSieve(std::size_t shortest, std::size_t digit_place, const YearSe
   }
 }
 
+void LineSieve::pass_over_days_outside(int two_digit_year, const char* first_day, const char* last_day) {
+  tests_days_ = true;
+  day_year_[0] = static_cast<char>('0' + two_digit_year / 10 % 10);
+  day_year_[1] = static_cast<char>('0' + two_digit_year % 10);
+  first_day_ = big_endian(first_day);
+  last_day_ = big_endian(last_day);
+}
+
 }  // namespace platform
