@@ -20,10 +20,6 @@ bool write_all(int fd, const char* data, std::size_t size);
 // Copies every byte of from (from its offset 0) to the current end of to.
 bool copy_all(int from, int to);
 
-// Copies length bytes of from, starting at offset, to the current position of to, leaving the
-// offset of from as it was; false with errno set when a side fails or from holds fewer bytes.
-bool copy_range(int from, off_t offset, std::size_t length, int to);
-
 // Buffers text and writes it to a file descriptor with each '\n' as CR LF.
 class DosTextWriter {
  public:
@@ -31,10 +27,9 @@ class DosTextWriter {
 
   // Appends text; nothing more is written once a write has failed.
   void write(std::string_view text);
-  // Appends length bytes of the file from, from offset on, as they stand: for bytes that are
-  // already what write() would make of them (CR LF line ends). They are copied by the kernel
-  // where it can; a failure of either file counts as a failed write.
-  void write_copied(int from, off_t offset, std::size_t length);
+  // Appends bytes that are already what write() would make of them (CR LF line ends), as they
+  // stand; a long stretch goes out from where it is, without a copy into the buffer.
+  void write_written(std::string_view bytes);
   // Writes out the buffer; false when any write so far failed.
   bool flush();
   bool failed() const { return error_ != 0; }

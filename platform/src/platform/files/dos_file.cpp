@@ -38,44 +38,6 @@ bool copy_by_reading(int from, int to) {
   }
 }
 
-// The errors of a kernel-side copy that the file systems or the kernel cannot do at all.
-bool kernel_cannot_copy(int error) {
-  return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP;
-}
-
-// Copies up to left bytes kernel-side, *offset and left moving on; false when the kernel cannot
-// or the copy failed (errno tells), true when the bytes are copied or the source ended.
-bool copy_in_kernel(int from, off_t* offset, std::size_t& left, int to) {
-  while (left > 0) {
-    const ssize_t n = ::copy_file_range(from, offset, to, nullptr, left, 0);
-    if (n > 0) {
-      left -= static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n == 0) return true;
-    if (errno == EINTR) continue;
-    return false;
-  }
-  return true;
-}
-
-bool copy_range_by_reading(int from, off_t offset, std::size_t length, int to) {
-  std::vector<char> buffer(std::min<std::size_t>(length, 128 * 1024));
-  while (length > 0) {
-    const ssize_t n = ::pread(from, buffer.data(), std::min(length, buffer.size()), offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = EIO;  // the file got shorter than it was when its bytes were looked at
-      return false;
-    }
-    if (!write_all(to, buffer.data(), static_cast<std::size_t>(n))) return false;
-    offset += n;
-    length -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 // The kernel copies without a trip through user space where it can; otherwise read and write.
@@ -83,23 +45,21 @@ bool copy_range_by_reading(int from, off_t offset, std::size_t length, int to) {
 bool copy_all(int from, int to) {
   struct stat st {};
   if (::fstat(from, &st) != 0 || ::lseek(from, 0, SEEK_SET) != 0) return false;
-  const auto size = static_cast<std::size_t>(st.st_size);
-  std::size_t left = size;
-  if (!copy_in_kernel(from, nullptr, left, to) && (left < size || !kernel_cannot_copy(errno))) return false;
-  // What is left: the source got shorter (what follows is read normally) or the kernel cannot.
-  return copy_by_reading(from, to);
-}
-
-bool copy_range(int from, off_t offset, std::size_t length, int to) {
-  std::size_t left = length;
-  off_t at = offset;
-  if (copy_in_kernel(from, &at, left, to)) {
-    if (left == 0) return true;
-    errno = EIO;  // the file got shorter
+  auto left = static_cast<std::size_t>(st.st_size);
+  bool first = true;
+  while (left > 0) {
+    const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, left, 0);
+    if (n > 0) {
+      left -= static_cast<std::size_t>(n);
+      first = false;
+      continue;
+    }
+    if (n == 0) break;  // the source got shorter: what follows is read normally
+    if (errno == EINTR) continue;
+    if (first && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) break;
     return false;
   }
-  if (left < length || !kernel_cannot_copy(errno)) return false;
-  return copy_range_by_reading(from, offset, length, to);
+  return copy_by_reading(from, to);
 }
 
 DosTextWriter::DosTextWriter(int fd, std::size_t buffer_size)
@@ -136,9 +96,14 @@ void DosTextWriter::write(std::string_view text) {
   }
 }
 
-void DosTextWriter::write_copied(int from, off_t offset, std::size_t length) {
+void DosTextWriter::write_written(std::string_view bytes) {
+  if (error_ != 0) return;
+  if (bytes.size() < buffer_.size() - used_) {
+    put(bytes.data(), bytes.size());
+    return;
+  }
   drain();
-  if (error_ == 0 && length > 0 && !copy_range(from, offset, length, fd_)) error_ = errno ? errno : EIO;
+  if (error_ == 0 && !write_all(fd_, bytes.data(), bytes.size())) error_ = errno ? errno : EIO;
 }
 
 bool DosTextWriter::flush() {

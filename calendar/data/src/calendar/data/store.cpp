@@ -289,24 +289,15 @@ void insert_all_into(DosTextReader& reader, DosTextWriter& writer, std::span<con
   }
 }
 
-// The sorted insert that copies the stretches before and after the record as they stand, as far
+// The sorted insert that passes the bytes before and after the record on as they stand, as far
 // as they are written text, and reads the rest piece by piece.
-bool insert_copying(int data_fd, DosTextWriter& writer, std::string_view record) {
-  const WrittenStretch stretch = find_insert_place(data_fd, record);
-  if (stretch.failed) return false;
-  const off_t at = stretch.place.value_or(stretch.written);
-  writer.write_copied(data_fd, 0, static_cast<std::size_t>(at));
-  const bool placed = stretch.place.has_value() || stretch.at_end;
-  if (placed) {
-    if (stretch.line_open) writer.write("\n");
-    writer.write(record);
-    writer.write("\n");
-  }
-  writer.write_copied(data_fd, at, static_cast<std::size_t>(stretch.written - at));
-  if (stretch.at_end) return true;
-  if (::lseek(data_fd, stretch.written, SEEK_SET) != stretch.written) return false;
+bool insert_passing_on(int data_fd, DosTextWriter& writer, std::string_view record) {
+  const WrittenInsert written = insert_into_written(data_fd, writer, record);
+  if (written.failed) return false;
+  if (written.at_end) return true;
+  if (::lseek(data_fd, written.written, SEEK_SET) != written.written) return false;
   DosTextReader reader(data_fd);
-  insert_into(reader, writer, record, placed);
+  insert_into(reader, writer, record, written.placed);
   return !reader.failed();
 }
 
@@ -314,8 +305,8 @@ bool insert_copying(int data_fd, DosTextWriter& writer, std::string_view record)
 
 StoreStatus sorted_insert(const std::filesystem::path& data_file, std::string_view record, const RewritePlace& place) {
   const std::string clean = clean_record(record);
-  return rewrite_rereading(data_file, place,
-                           [&](int data_fd, DosTextWriter& writer) { return insert_copying(data_fd, writer, clean); });
+  return rewrite_rereading(
+      data_file, place, [&](int data_fd, DosTextWriter& writer) { return insert_passing_on(data_fd, writer, clean); });
 }
 
 StoreStatus sorted_insert(const std::filesystem::path& data_file, std::string_view record) {
