@@ -191,7 +191,7 @@ OpenedTemp open_temp(const RewritePlace& place, mode_t mode) {
     if (!temp.fd.valid()) return temp;
     const int fd = temp.fd.get();
     if (!last && !still_named(fd, name)) continue;
-    // Emptying an empty file counts as emptying it all the same.
+    // An empty one is not emptied again: that too would have it pushed to the disk at close.
     const bool empty = is_empty(fd);
     if (!empty && turn < kFreshTurns && ::unlink(name.c_str()) == 0) continue;
     if (::fchmod(fd, mode) != 0 || (!empty && ::ftruncate(fd, 0) != 0)) return {UniqueFd(), StoreStatus::temp_failed};
