@@ -17,7 +17,9 @@ namespace platform {
 // Writes all bytes, retrying short writes; false with errno set on failure.
 bool write_all(int fd, const char* data, std::size_t size);
 
-// Copies every byte of from (from its offset 0) to the current end of to.
+// Copies every byte of from (from its offset 0) to the current end of to, and starts the bytes
+// copied on their way to the disk as it goes on, so that an fsync after it finds most of them
+// written: the disk works while the copy still runs.
 bool copy_all(int from, int to);
 
 // Buffers text and writes it to a file descriptor with each '\n' as CR LF.
