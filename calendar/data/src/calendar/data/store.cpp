@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "calendar/data/insert_place.hpp"
 #include "calendar/data/piece_filter.hpp"
+#include "calendar/data/written_insert.hpp"
 #include "platform/files/dos_file.hpp"
 #include "platform/files/dos_text.hpp"
 #include "platform/files/file_lock.hpp"

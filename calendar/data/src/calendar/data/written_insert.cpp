@@ -1,4 +1,4 @@
-#include "calendar/data/insert_place.hpp"
+#include "calendar/data/written_insert.hpp"
 
 #include <unistd.h>
 
