@@ -205,6 +205,47 @@ TEST(StoreRandom, ReadersAndWritersOnRandomFiles) {
   }
 }
 
+// Files as the writers leave them (every line end CR LF), sorted, with lines of every length
+// around the piece length, and at most one odd stretch somewhere: a lone CR, a line end
+// without its CR, a Ctrl-Z with bytes behind it, a CR or a line without its line end at the
+// very end. The sorted insert copies what is as the writer writes it and reads the rest piece
+// by piece: the record lands where the model puts it, the odd stretch before or behind it,
+// also in files longer than a read buffer.
+TEST(StoreRandom, InsertingIntoWrittenFilesWithOneOddStretch) {
+  testsupport::ScratchDir dir;
+  const fs::path data = dir / "KALMERIX.TER";
+  const fs::path temp = dir / calendar::kTempFileName;
+  RandomFiles random(20270104);
+  auto& engine = random.engine();
+  const char* const odd[] = {"", "\r", "\n", "\x1A", "\r\x1A\n"};
+  for (int n = 0; n < kFiles; ++n) {
+    const int count = n % 40 == 0 ? 6000 : static_cast<int>(engine() % 30);
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) {
+      std::string line = random.appointment();
+      if (engine() % 6 == 0) line.resize(60 + engine() % 40, 'x');  // around 78 characters
+      if (engine() % 20 == 0) line += std::string(engine() % 300, 'y');
+      lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string bytes;
+    for (const auto& line : lines) bytes += line + "\r\n";
+    switch (engine() % 4) {
+      case 0: break;  // as written
+      case 1:
+        if (!bytes.empty()) bytes.resize(bytes.size() - 1 - engine() % 2);  // no LF, or no CR LF at the end
+        break;
+      default: bytes.insert(engine() % (bytes.size() + 1), odd[engine() % std::size(odd)]); break;
+    }
+    write_file(data, bytes);
+    // Mostly between the lines of the file, so that the odd stretch falls on either side.
+    std::string record = random.appointment();
+    if (!lines.empty() && engine() % 4 != 0) record = lines[engine() % lines.size()].substr(0, 10 + engine() % 80);
+    ASSERT_EQ(calendar::sorted_insert(data, record, temp), StoreStatus::ok);
+    ASSERT_EQ(read_file(data), model_insert(reference_pieces(bytes), as_stored(record))) << "file " << n;
+  }
+}
+
 TEST(StoreRandom, DeletingTheOldLinesOfRandomFiles) {
   testsupport::ScratchDir dir;
   const fs::path data = dir / "KALMERIX.TER";

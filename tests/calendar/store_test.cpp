@@ -52,6 +52,9 @@ TEST_F(Store, SortedInsertPutsTheLineAtItsPlace) {
   const std::string y1995 = appt("9512241800", "1995");
   const std::string long100 = "9501010000" + std::string(90, 'x');
   const std::string between = "9501010000" + std::string(68, 'x') + "z";
+  // Its line end is a piece of its own, less than a record that begins with a tab.
+  const std::string tab78 = "\t" + std::string(77, 'x');
+  const std::string huge = "9501010000" + std::string(600000, 'x');
   const InsertCase cases[] = {
       {"empty file", "", a, dos({a})},
       {"file of one empty line", "\r\n", a, dos({"", a})},
@@ -66,6 +69,11 @@ TEST_F(Store, SortedInsertPutsTheLineAtItsPlace) {
       {"stored prefix of the new line goes first", dos({"9501100800"}), a, dos({"9501100800", a})},
       {"new line between the pieces of an overlong line", dos({long100}), between,
        dos({long100.substr(0, 78), between, long100.substr(78)})},
+      {"new line between a line of 78 characters and its line end", dos({tab78}), tab78 + "z",
+       dos({tab78, tab78 + "z", ""})},
+      {"new line in an overlong line that a lone CR breaks far behind",
+       huge.substr(0, 500000) + "\r" + huge.substr(500000) + "\r\n", between,
+       dos({huge.substr(0, 78), between, huge.substr(78)})},
       {"after a last line without line end", dos({a}) + b, c, dos({a, b, c})},
       {"before a last line without line end", dos({b}) + c, a, dos({a, b}) + c},
       {"identical to a last line without line end: new one first", b, b, dos({b}) + b},

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/files/dos_file.hpp"
+#include "platform/files/written_text.hpp"
 #include "tests/support/dos_reference.hpp"
 #include "tests/support/run_program.hpp"
 
@@ -149,6 +150,50 @@ TEST_F(DosText, WriterReportsAFailedWrite) {
   writer.write("ab\n");
   EXPECT_FALSE(writer.flush());
   EXPECT_EQ(writer.error(), EBADF);
+}
+
+}  // namespace
+
+namespace {
+
+// Where the bytes stop being written text, one byte at a time.
+std::size_t reference_written_length(const std::string& bytes, char before) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char prev = i == 0 ? before : bytes[i - 1];
+    if (bytes[i] == '\x1A' || ((bytes[i] == '\n') != (prev == '\r'))) return i;
+  }
+  return bytes.size();
+}
+
+// Written text with one odd byte at most, long enough for many words of the scan.
+std::string mostly_written(std::mt19937& rng) {
+  std::string bytes;
+  const std::size_t lines = rng() % 12;
+  for (std::size_t i = 0; i < lines; ++i)
+    bytes += std::string(rng() % 90, 'a' + static_cast<char>(rng() % 26)) + "\r\n";
+  const char* const odd[] = {"\r", "\n", "\x1A", "\r\r\n", "\n\r"};
+  if (rng() % 4 != 0) bytes.insert(rng() % (bytes.size() + 1), odd[rng() % std::size(odd)]);
+  return bytes;
+}
+
+TEST_F(DosText, WrittenTextEndsWhereReadingAndWritingWouldChangeTheBytes) {
+  std::mt19937 rng(2027);
+  for (const auto path : testsupport::supported_scan_paths()) {
+    const platform::LineScan scan(path);
+    for (int round = 0; round < 2000; ++round) {
+      const std::string bytes = mostly_written(rng);
+      const char before = "\r\n\0a"[rng() % 4];
+      const std::size_t length = platform::written_text_length(bytes.data(), bytes.size(), before, scan);
+      ASSERT_EQ(length, reference_written_length(bytes, before))
+          << scan_path_name(path) << ", round " << round << ", " << bytes.size() << " bytes";
+      // Up to its last line end, the written text comes back as it was (from a start of a line).
+      const std::size_t last_lf = length == 0 ? std::string::npos : bytes.rfind('\n', length - 1);
+      const std::string whole = last_lf == std::string::npos ? "" : bytes.substr(0, last_lf + 1);
+      if (before != '\r') {
+        ASSERT_EQ(written(reference_pieces(whole)), whole) << scan_path_name(path) << ", round " << round;
+      }
+    }
+  }
 }
 
 }  // namespace

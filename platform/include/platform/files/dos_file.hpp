@@ -17,7 +17,9 @@ namespace platform {
 // Writes all bytes, retrying short writes; false with errno set on failure.
 bool write_all(int fd, const char* data, std::size_t size);
 
-// Copies every byte of from (from its offset 0) to the current end of to.
+// Copies every byte of from (from its offset 0) to the current end of to, and starts the bytes
+// copied on their way to the disk as it goes on, so that an fsync after it finds most of them
+// written: the disk works while the copy still runs.
 bool copy_all(int from, int to);
 
 // Buffers text and writes it to a file descriptor with each '\n' as CR LF.
@@ -27,6 +29,9 @@ class DosTextWriter {
 
   // Appends text; nothing more is written once a write has failed.
   void write(std::string_view text);
+  // Appends bytes that are already what write() would make of them (CR LF line ends), as they
+  // stand; a long stretch goes out from where it is, without a copy into the buffer.
+  void write_written(std::string_view bytes);
   // Writes out the buffer; false when any write so far failed.
   bool flush();
   bool failed() const { return error_ != 0; }

@@ -1,5 +1,6 @@
 #include "platform/files/dos_file.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,14 +28,31 @@ bool write_all(int fd, const char* data, std::size_t size) {
 
 namespace {
 
+// How much the copy copies before it starts those bytes to the disk: enough for the disk to
+// take in large writes, little enough that the fsync after the last stretch waits little.
+constexpr std::size_t kFlushStretch = 4 * 1024 * 1024;
+
+// The bytes of to from offset on start on their way to the disk, without waiting for them.
+void start_writeback(int to, off_t offset, std::size_t length) {
+  (void)::sync_file_range(to, offset, static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+}
+
 bool copy_by_reading(int from, int to) {
   std::vector<char> buffer(128 * 1024);
+  off_t at = ::lseek(to, 0, SEEK_CUR);
+  std::size_t unflushed = 0;
   for (;;) {
     const ssize_t n = ::read(from, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
     if (!write_all(to, buffer.data(), static_cast<std::size_t>(n))) return false;
+    unflushed += static_cast<std::size_t>(n);
+    if (unflushed >= kFlushStretch && at >= 0) {
+      start_writeback(to, at, unflushed);
+      at += static_cast<off_t>(unflushed);
+      unflushed = 0;
+    }
   }
 }
 
@@ -45,13 +63,17 @@ bool copy_by_reading(int from, int to) {
 bool copy_all(int from, int to) {
   struct stat st {};
   if (::fstat(from, &st) != 0 || ::lseek(from, 0, SEEK_SET) != 0) return false;
+  off_t at = ::lseek(to, 0, SEEK_CUR);
   auto left = static_cast<std::size_t>(st.st_size);
   bool first = true;
   while (left > 0) {
-    const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, left, 0);
+    const std::size_t ask = std::min(left, kFlushStretch);
+    const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, ask, 0);
     if (n > 0) {
       left -= static_cast<std::size_t>(n);
       first = false;
+      if (at >= 0) start_writeback(to, at, static_cast<std::size_t>(n));
+      at += n;
       continue;
     }
     if (n == 0) break;  // the source got shorter: what follows is read normally
@@ -94,6 +116,16 @@ void DosTextWriter::write(std::string_view text) {
     put("\r\n", 2);
     text.remove_prefix(line + 1);
   }
+}
+
+void DosTextWriter::write_written(std::string_view bytes) {
+  if (error_ != 0) return;
+  if (bytes.size() < buffer_.size() - used_) {
+    put(bytes.data(), bytes.size());
+    return;
+  }
+  drain();
+  if (error_ == 0 && !write_all(fd_, bytes.data(), bytes.size())) error_ = errno ? errno : EIO;
 }
 
 bool DosTextWriter::flush() {
