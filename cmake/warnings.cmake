@@ -3,8 +3,3 @@ option(KMX_WERROR "Treat warnings as errors" OFF)
 if(KMX_WERROR)
   add_compile_options(-Werror)
 endif()
-# GCC 12 at -O3 warns of overlapping copies inside std::string's own operator+ when a literal
-# is put before a temporary string: a known false alarm of that compiler, not of this code.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  add_compile_options(-Wno-restrict)
-endif()
