@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <random>
 #include <string>
 
@@ -30,9 +32,22 @@ platform::YearSet years_outside(int first, int last) {
   return years;
 }
 
+platform::YearSet years_except(std::initializer_list<int> kept) {
+  platform::YearSet years;
+  for (int year = 0; year < 100; ++year) {
+    if (std::find(kept.begin(), kept.end(), year) == kept.end()) years.insert(year);
+  }
+  return years;
+}
+
 TEST(LineScan, EveryPathFindsTheBitsOfThePlainOne) {
   const LineScan plain(platform::ScanPath::plain);
-  const platform::LineSieve sieves[] = {{11, 4, years_outside(26, 50)}, {10, 0, years_outside(26, 26)}};
+  // The shapes the programs use, one whose kept years begin a decade, and years kept here and
+  // there, which leave several decades passed over in part.
+  const platform::LineSieve sieves[] = {{11, 4, years_outside(26, 50)},
+                                        {10, 0, years_outside(26, 26)},
+                                        {11, 4, years_outside(30, 49)},
+                                        {10, 1, years_except({3, 17, 44, 45, 98})}};
   std::mt19937 rng(1995);
   for (const auto path : testsupport::supported_scan_paths()) {
     const LineScan scan(path);

@@ -81,7 +81,9 @@ class LineScan {
   // the start of the first line that may not be passed over, one in a word with trouble, or
   // where a line grows longer than max_piece with its CR and LF. Stops two words before end.
   // The narrow paths pass over runs of lines of one length only; the wide ones whole words,
-  // testing the day of a line only where the year test would keep it.
+  // testing the day of a line only where the year test would keep it (and on 32-byte compares
+  // the year too, of a line in a second decade passed over in part, which the programs' sieves
+  // never have).
   std::size_t pass_over_sieved(const char* data, std::size_t end, std::size_t pos, std::size_t max_piece,
                                const LineSieve& sieve) const {
     return kernels_->pass_over_sieved(data, end, pos, max_piece, sieve);

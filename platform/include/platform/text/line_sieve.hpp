@@ -59,17 +59,28 @@ class LineSieve {
 
   std::size_t digit_place() const { return digit_place_; }
 
+  // The year test alone: two bytes at first are readable.
+  bool passes_year(const char* first) const { return years_.contains(first[0], first[1]); }
+
   // The year test as four tables of 16 bytes, looked up by the low four bits of a byte: for a
   // tens digit t, tens_low[t] holds a bit for each ones digit 0..7 whose year is passed over
   // and tens_high[t] one for 8 and 9 (bits 0 and 1); ones_low[o] and ones_high[o] hold the bit
   // of ones digit o in those. A year is passed over when
   // (tens_low[t] & ones_low[o]) | (tens_high[t] & ones_high[o]) is not zero; the wide scan
-  // looks both up for 64 places at once and checks the digits apart.
+  // looks both up for 64 places at once and checks the digits apart. Cheaper for the
+  // wide scan of 32 bytes, which adds a value of the tens digit to one of the ones digit and
+  // takes the years whose sum exceeds 2: decade[t] is 2 when every year of tens digit t is
+  // passed over, 1 for the one decade (the first) passed over in part, 0 for the others;
+  // ones[o] is 2 when year o of that decade is passed over, else 1. The sets the programs use
+  // have at most one decade passed over in part; the years of any other are kept there and
+  // settled line by line.
   struct YearTables {
     alignas(16) std::uint8_t tens_low[16] = {};
     alignas(16) std::uint8_t tens_high[16] = {};
     alignas(16) std::uint8_t ones_low[16] = {};
     alignas(16) std::uint8_t ones_high[16] = {};
+    alignas(16) std::uint8_t decade[16] = {};
+    alignas(16) std::uint8_t ones[16] = {};
   };
   const YearTables& year_tables() const { return tables_; }
 

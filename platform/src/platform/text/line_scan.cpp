@@ -53,13 +53,17 @@ std::size_t pass_over_run(const char* data, std::size_t end, std::size_t pos, st
   return pos;
 }
 
-// The trouble of a word less the line feeds whose next lines the sieve's day test passes over:
-// those the year test leaves are few, and looked at one by one.
-std::uint64_t without_passed_days(const char* word, const SievedWord& lines, const LineSieve& sieve) {
+// The trouble of a word less the line feeds whose next lines the sieve passes over after all:
+// those a wide path keeps on a look at their decade alone, and those the day test passes over.
+// The line feeds left are few, and looked at one by one.
+template <bool kTestsYears, bool kTestsDays>
+std::uint64_t without_passed_lines(const char* word, const SievedWord& lines, const LineSieve& sieve) {
   std::uint64_t trouble = lines.trouble;
   for (std::uint64_t kept = trouble & lines.lf; kept != 0; kept &= kept - 1) {
     const int at = std::countr_zero(kept);
-    if (sieve.passes_day(word + at + 1)) trouble &= ~(std::uint64_t{1} << at);
+    const char* next_line = word + at + 1;
+    if ((kTestsYears && sieve.passes_year(next_line)) || (kTestsDays && sieve.passes_day(next_line)))
+      trouble &= ~(std::uint64_t{1} << at);
   }
   return trouble;
 }
@@ -83,7 +87,8 @@ std::size_t pass_over_words(const char* data, std::size_t end, std::size_t pos, 
     const std::size_t base = word * kWord;
     SievedWord lines = Wide::sieved_word(data + base, tables, place);
     lines.trouble &= from_start;
-    if (lines.trouble != 0 && tests_days) lines.trouble = without_passed_days(data + base, lines, sieve);
+    if (lines.trouble != 0 && (tests_days || !Wide::kExactYears))
+      lines.trouble = without_passed_lines<!Wide::kExactYears, true>(data + base, lines, sieve);
     const std::uint64_t lf = lines.lf & from_start;
     const std::size_t first_end = base + static_cast<std::size_t>(std::countr_zero(lf));
     if (lines.trouble != 0 || first_end + 1 - line_start > max_piece) break;
@@ -213,15 +218,20 @@ constexpr Kernels kKernels{line_bytes, line_ends, holds_text, holds_stop_byte, p
 #if defined(KMX_WIDE_SCAN)
 namespace avx2 {
 
+// A line feed's next line is kept here unless its year is in a decade passed over whole or in
+// the one decade passed over in part that the tables spell out (LineSieve::YearTables); the years of any other decade
+// passed over in part are settled line by line. The bytes of a line looked at are read where
+// they stand.
 struct Wide {
+  static constexpr bool kExactYears = false;
   struct Tables {
-    __m256i tens_low, tens_high, ones_low, ones_high;
+    __m256i decade, ones;
   };
   [[gnu::target("avx2")]] static __m256i wide(const std::uint8_t* table) {
     return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(table)));
   }
   [[gnu::target("avx2")]] static Tables tables(const LineSieve::YearTables& t) {
-    return {wide(t.tens_low), wide(t.tens_high), wide(t.ones_low), wide(t.ones_high)};
+    return {wide(t.decade), wide(t.ones)};
   }
   [[gnu::target("avx2")]] static __m256i at(const char* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -236,21 +246,27 @@ struct Wide {
   [[gnu::target("avx2")]] static std::uint64_t mask_of(__m256i bytes) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes));
   }
+  // A digit d becomes 0x70 + d, a table index of d; every other byte an index of 10 to 15 or
+  // one with the top bit, which look up zero.
+  [[gnu::target("avx2")]] static __m256i digit_index(__m256i bytes) {
+    return _mm256_adds_epu8(_mm256_xor_si256(bytes, _mm256_set1_epi8('0')), _mm256_set1_epi8(0x70));
+  }
+  // The places whose two bytes are the digits of a year passed over.
+  [[gnu::target("avx2")]] static __m256i passed_years(const Tables& t, __m256i tens, __m256i ones) {
+    const __m256i sum = _mm256_add_epi8(_mm256_shuffle_epi8(t.decade, digit_index(tens)),
+                                        _mm256_shuffle_epi8(t.ones, digit_index(ones)));
+    return _mm256_cmpgt_epi8(sum, _mm256_set1_epi8(2));
+  }
   [[gnu::target("avx2")]] static SievedWord sieved_word(const char* word, const Tables& t, std::size_t place) {
     SievedWord lines;
     for (int half = 0; half < 2; ++half) {
       const char* p = word + 32 * half;
       const __m256i bytes = at(p);
       const __m256i tens = at(p + 1);
-      const __m256i ones = at(p + 2);
       const __m256i lf = equal(bytes, '\n');
       const __m256i lone_cr = _mm256_andnot_si256(equal(tens, '\n'), equal(bytes, '\r'));
-      const __m256i hit = _mm256_or_si256(
-          _mm256_and_si256(_mm256_shuffle_epi8(t.tens_low, tens), _mm256_shuffle_epi8(t.ones_low, ones)),
-          _mm256_and_si256(_mm256_shuffle_epi8(t.tens_high, tens), _mm256_shuffle_epi8(t.ones_high, ones)));
-      const __m256i passed_year = _mm256_andnot_si256(_mm256_cmpeq_epi8(hit, _mm256_setzero_si256()),
-                                                      _mm256_and_si256(digits(tens), digits(ones)));
-      const __m256i kept = _mm256_andnot_si256(passed_year, _mm256_and_si256(lf, digits(at(p + 1 + place))));
+      const __m256i kept =
+          _mm256_andnot_si256(passed_years(t, tens, at(p + 2)), _mm256_and_si256(lf, digits(at(p + 1 + place))));
       const int shift = 32 * half;
       lines.lf |= mask_of(lf) << shift;
       lines.trouble |= mask_of(_mm256_or_si256(_mm256_or_si256(kept, lone_cr), equal(bytes, kCtrlZ))) << shift;
@@ -270,8 +286,10 @@ struct Wide {
   }
 };
 
-[[gnu::target("avx2")]] SievedWord sieved_word(const char* word, const LineSieve& sieve) {
-  return Wide::sieved_word(word, Wide::tables(sieve.year_tables()), sieve.digit_place());
+[[gnu::target("avx2,bmi,bmi2")]] SievedWord sieved_word(const char* word, const LineSieve& sieve) {
+  SievedWord lines = Wide::sieved_word(word, Wide::tables(sieve.year_tables()), sieve.digit_place());
+  lines.trouble = without_passed_lines<true, false>(word, lines, sieve);
+  return lines;
 }
 
 [[gnu::target("avx2")]] void line_ends(const char* data, std::size_t count, std::uint64_t* lf) {
@@ -295,8 +313,10 @@ constexpr Kernels kKernels{sse2::line_bytes,      line_ends,   sse2::holds_text,
 
 namespace avx512 {
 
-// The same 64 bytes at a time, each test a mask of the one before it.
+// The same 64 bytes at a time, each test a mask of the one before it: the whole year test
+// costs a few look-ups here.
 struct Wide {
+  static constexpr bool kExactYears = true;
   struct Tables {
     __m512i tens_low, tens_high, ones_low, ones_high;
   };
