@@ -31,6 +31,9 @@ constexpr std::size_t kScanSlack = platform::LineScan::kReadBehind;
 // Line ends are looked for in stretches of this many words, which stay in the cache while their
 // lines are indexed.
 constexpr std::size_t kWordsAtOnce = 64;
+// Lines shorter than this are left out of runs: several of them share a word of line-feed bits,
+// which a run would clear one line after another, each waiting for the one before.
+constexpr std::size_t kShortestRun = 16;
 
 // The last 16 bytes of the lines the editor writes, padded with blanks, when their text ends
 // before position 63: one compare finds most lines without text there.
@@ -131,6 +134,7 @@ class PieceFinder {
   std::size_t index_whole_lines(std::size_t from) {
     const char* const data = data_;
     const std::size_t count = count_;
+    const std::uint64_t offset = offset_;
     std::size_t reaching = 0;
     std::size_t word = from / kScanWord * kScanWord;
     std::uint64_t unseen = ~std::uint64_t{0} << (from - word);
@@ -138,37 +142,30 @@ class PieceFinder {
     while (word < count) {
       const std::size_t words = std::min((count - word + kScanWord - 1) / kScanWord, kWordsAtOnce);
       scan_.line_ends(data + word, words, newlines.data());
-      bool ran = false;
-      for (std::size_t i = 0; i < words && !ran; ++i, word += kScanWord) {
+      std::size_t last_length = 0;  // of the stretch's last line
+      for (std::size_t i = 0; i < words; ++i, word += kScanWord) {
         std::uint64_t ends = newlines[i] & unseen;
         unseen = ~std::uint64_t{0};
         if (word + kScanWord > count) ends &= (std::uint64_t{1} << (count - word)) - 1;
         while (ends != 0) {
           const std::size_t line_end = word + static_cast<std::size_t>(std::countr_zero(ends)) + 1;
           ends &= ends - 1;
-          const std::size_t length = line_end - from;
+          last_length = line_end - from;
           // A line of at most 78 bytes is one piece whatever CRs it holds; longer ones are cut
           // by hand.
-          if (length > kMaxPiece) [[unlikely]] {
+          if (last_length > kMaxPiece) [[unlikely]] {
             cut_long_line(from, line_end);
-          } else if (starts_with_two_digits(data + from, length)) {
-            reaching += index_line(from, length);
+          } else if (starts_with_two_digits(data + from, last_length)) {
+            reaching += index_line(data + from, offset + from, last_length);
           }
           from = line_end;
-          if (length >= 2 && length <= kMaxPiece && ends_in_cr_lf(data + line_end) && line_end + length <= count &&
-              ends_in_cr_lf(data + line_end + length)) {
-            const std::size_t run_end = index_run(from, length, reaching);
-            if (run_end != from) {
-              from = run_end;
-              ran = true;
-              break;
-            }
-          }
         }
       }
-      // The lines of a run were found without the bits: the next ones are looked for from its
-      // end.
-      if (ran) {
+      // Looked for once a stretch, not after every line, which would cost the lines of any other
+      // file their time: a run found goes on to the end of the read.
+      if (last_length >= kShortestRun && last_length <= kMaxPiece && ends_in_cr_lf(data + from) &&
+          from + last_length <= count && ends_in_cr_lf(data + from + last_length)) {
+        from = index_run(from, last_length, reaching);
         word = from / kScanWord * kScanWord;
         unseen = ~std::uint64_t{0} << (from - word);
       }
@@ -177,19 +174,20 @@ class PieceFinder {
     return from;
   }
 
-  // Indexes the digit-led line of length bytes at from, whole in the read and at most 78 bytes
-  // long; returns whether it may reach past position 62.
-  bool index_line(std::size_t from, std::size_t length) {
-    const bool reaches = reaches_past_62(data_ + from, length);
-    starts_.push_back(reaches ? (offset_ + from) | DigitLedLines::kReachesPast62 : offset_ + from);
-    note_appointment(data_ + from, length);
+  // Indexes the digit-led line of length bytes at line, whole in the read and at most 78 bytes
+  // long, which starts at `start` in the data; returns whether it may reach past position 62.
+  bool index_line(const char* line, std::uint64_t start, std::size_t length) {
+    const bool reaches = reaches_past_62(line, length);
+    starts_.push_back(reaches ? start | DigitLedLines::kReachesPast62 : start);
+    note_appointment(line, length);
     return reaches;
   }
 
   // After a line of length bytes ending in CR LF, most likely one of a file as the entry form
   // writes it: indexes the lines from `from` on that are as long and end in CR LF, found by their
-  // last bytes with no search for their ends. Returns where they end.
-  std::size_t index_run(std::size_t from, std::size_t length, std::size_t& reaching) {
+  // last bytes with no search for their ends. Returns where they end. Not inlined: taken once a
+  // stretch at most, it would only crowd the registers of the line loop that calls it.
+  [[gnu::noinline]] std::size_t index_run(std::size_t from, std::size_t length, std::size_t& reaching) {
     const RunLine line(length);
     std::array<std::uint64_t, kWordsAtOnce + 2>& newlines = run_bits_;
     // The first stretch holds little more than one line, so that a run that is none costs
@@ -251,11 +249,11 @@ class PieceFinder {
   // writes the starts in place: a function of its own, as the loop of the whole lines around it
   // would leave it too few.
   [[gnu::noinline]] std::size_t index_lines_of_run(std::size_t from, std::size_t to, std::size_t length) {
-    std::size_t reaching = 0;
-    for (; from < to && !appointment_seen_; from += length)
-      if (starts_with_two_digits(data_ + from, length)) reaching += index_line(from, length);
     const char* const data = data_;
     const std::uint64_t offset = offset_;
+    std::size_t reaching = 0;
+    for (; from < to && !appointment_seen_; from += length)
+      if (starts_with_two_digits(data + from, length)) reaching += index_line(data + from, offset + from, length);
     while (from < to) {
       const std::span<std::uint64_t> room = starts_.room();
       std::uint64_t* out = room.data();
