@@ -390,4 +390,41 @@ TEST(ViewerLoading, PiecesCutByTheEndOfAReadAreThoseOfTheWholeFile) {
   }
 }
 
+// Files as the entry form writes them, lines of one length ending in CR LF, with an odd stretch
+// here and there: a line feed or a CR put into a line or in place of one of its bytes, a line a
+// byte longer, a lone line end, a line too long for one piece, a Ctrl-Z; read whole and in
+// reads that cut the lines.
+TEST(ViewerLoading, RunsOfLinesOfOneLengthGiveThePiecesOfTheReadingRule) {
+  std::mt19937 random(31);
+  const std::string odd[] = {"\n", "\r", "7", "\r\n", std::string(100, '8') + "\r\n", "\x1A"};
+  for (int round = 0; round < 150; ++round) {
+    const std::size_t length = 2 + random() % 90;  // CR LF included
+    // Digits throughout, so that each part of a line cut in two is a piece of its own.
+    std::string line = std::to_string(10 + random() % 90) + std::string(length, '5');
+    line.resize(length - 2);
+    line += "\r\n";
+    std::string bytes;
+    const int lines = 1 + static_cast<int>(random() % 200);
+    for (int i = 0; i < lines; ++i) {
+      std::string next = line;
+      if (random() % 40 == 0) next.insert(random() % next.size(), odd[random() % std::size(odd)]);
+      if (random() % 40 == 0) next[random() % next.size()] = random() % 2 == 0 ? '\n' : '\r';
+      bytes += next;
+    }
+    std::vector<std::string> expected;
+    for (const auto& piece : testsupport::reference_pieces(bytes))
+      if (piece.size() >= 2 && platform::is_digit(piece[0]) && platform::is_digit(piece[1])) expected.push_back(piece);
+    for (const std::size_t read_size : {std::size_t{1} << 18, std::size_t{77}, std::size_t{64 * 5 + 3},
+                                        static_cast<std::size_t>(1 + random() % 3000)}) {
+      for (const auto path : testsupport::supported_scan_paths()) {
+        const auto loaded_lines = calendar::DigitLedLines::of_bytes(bytes, path, read_size);
+        std::vector<std::string> loaded;
+        for (std::size_t i = 0; i < loaded_lines.size(); ++i) loaded.push_back(loaded_lines.piece(i));
+        ASSERT_EQ(loaded, expected) << "round " << round << ", reads of " << read_size << ", path "
+                                    << platform::scan_path_name(path);
+      }
+    }
+  }
+}
+
 }  // namespace

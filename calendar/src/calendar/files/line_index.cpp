@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <utility>
 
@@ -30,6 +31,9 @@ constexpr std::size_t kScanSlack = platform::LineScan::kReadBehind;
 // Line ends are looked for in stretches of this many words, which stay in the cache while their
 // lines are indexed.
 constexpr std::size_t kWordsAtOnce = 64;
+// Lines shorter than this are left out of runs: several of them share a word of line-feed bits,
+// which a run would clear one line after another, each waiting for the one before.
+constexpr std::size_t kShortestRun = 16;
 
 // The last 16 bytes of the lines the editor writes, padded with blanks, when their text ends
 // before position 63: one compare finds most lines without text there.
@@ -56,6 +60,35 @@ std::optional<std::string> plain_piece(std::string_view bytes) {
   if (cr_lf) piece += '\n';
   return piece;
 }
+
+// A line of a run, length bytes long (at most 78): whether the line-feed bits of the words from
+// the one it starts in say it ends at its last byte and holds no line feed before it.
+class RunLine {
+ public:
+  explicit RunLine(std::size_t length)
+      : low_mask_(length >= 64 ? ~std::uint64_t{0} : bit(length) - 1),
+        low_end_(length <= 64 ? bit(length - 1) : 0),
+        high_mask_(length > 64 ? bit(length - 64) - 1 : 0),
+        high_end_(length > 64 ? bit(length - 65) : 0),
+        length_(length) {}
+
+  std::size_t length() const { return length_; }
+
+  // bits: the line feeds of the word the line starts in and of the two after it; at: the line's
+  // first byte in its word.
+  bool ends_there(const std::uint64_t* bits, std::size_t at) const {
+    const std::uint64_t low = (bits[0] >> at) | (bits[1] << 1 << (63 - at));
+    const std::uint64_t high = (bits[1] >> at) | (bits[2] << 1 << (63 - at));
+    return ((low & low_mask_) == low_end_) & ((high & high_mask_) == high_end_);
+  }
+
+ private:
+  static std::uint64_t bit(std::size_t i) { return std::uint64_t{1} << i; }
+
+  std::uint64_t low_mask_, low_end_;    // of the line's first 64 bytes
+  std::uint64_t high_mask_, high_end_;  // of the rest
+  std::size_t length_;
+};
 
 bool is_text_byte(char c) { return c != ' ' && c != '\r' && c != '\n'; }
 
@@ -109,6 +142,7 @@ class PieceFinder {
     while (word < count) {
       const std::size_t words = std::min((count - word + kScanWord - 1) / kScanWord, kWordsAtOnce);
       scan_.line_ends(data + word, words, newlines.data());
+      std::size_t last_length = 0;  // of the stretch's last line
       for (std::size_t i = 0; i < words; ++i, word += kScanWord) {
         std::uint64_t ends = newlines[i] & unseen;
         unseen = ~std::uint64_t{0};
@@ -116,22 +150,123 @@ class PieceFinder {
         while (ends != 0) {
           const std::size_t line_end = word + static_cast<std::size_t>(std::countr_zero(ends)) + 1;
           ends &= ends - 1;
+          last_length = line_end - from;
           // A line of at most 78 bytes is one piece whatever CRs it holds; longer ones are cut
           // by hand.
-          if (line_end - from > kMaxPiece) [[unlikely]] {
+          if (last_length > kMaxPiece) [[unlikely]] {
             cut_long_line(from, line_end);
-          } else if (starts_with_two_digits(data + from, line_end - from)) {
-            const bool reaches = reaches_past_62(data + from, line_end - from);
-            starts_.push_back(reaches ? (offset + from) | DigitLedLines::kReachesPast62 : offset + from);
-            reaching += reaches ? 1 : 0;
-            note_appointment(data + from, line_end - from);
+          } else if (starts_with_two_digits(data + from, last_length)) {
+            reaching += index_line(data + from, offset + from, last_length);
           }
           from = line_end;
         }
       }
+      // Looked for once a stretch, not after every line, which would cost the lines of any other
+      // file their time: a run found goes on to the end of the read.
+      if (last_length >= kShortestRun && last_length <= kMaxPiece && ends_in_cr_lf(data + from) &&
+          from + last_length <= count && ends_in_cr_lf(data + from + last_length)) {
+        from = index_run(from, last_length, reaching);
+        word = from / kScanWord * kScanWord;
+        unseen = ~std::uint64_t{0} << (from - word);
+      }
     }
     reaching_past_62_ += reaching;
     return from;
+  }
+
+  // Indexes the digit-led line of length bytes at line, whole in the read and at most 78 bytes
+  // long, which starts at `start` in the data; returns whether it may reach past position 62.
+  bool index_line(const char* line, std::uint64_t start, std::size_t length) {
+    const bool reaches = reaches_past_62(line, length);
+    starts_.push_back(reaches ? start | DigitLedLines::kReachesPast62 : start);
+    note_appointment(line, length);
+    return reaches;
+  }
+
+  // After a line of length bytes ending in CR LF, most likely one of a file as the entry form
+  // writes it: indexes the lines from `from` on that are as long and end in CR LF, found by their
+  // last bytes with no search for their ends. Returns where they end. Not inlined: taken once a
+  // stretch at most, it would only crowd the registers of the line loop that calls it.
+  [[gnu::noinline]] std::size_t index_run(std::size_t from, std::size_t length, std::size_t& reaching) {
+    const RunLine line(length);
+    std::array<std::uint64_t, kWordsAtOnce + 2>& newlines = run_bits_;
+    // The first stretch holds little more than one line, so that a run that is none costs
+    // little; each next one is twice as long, up to the longest.
+    std::size_t stretch = 4;
+    for (;;) {
+      const std::size_t first_word = from / kScanWord;
+      const std::size_t words = std::min((count_ + kScanWord - 1) / kScanWord - first_word, stretch);
+      scan_.line_ends(data_ + first_word * kScanWord, words, newlines.data());
+      const std::size_t stretch_end = std::min((first_word + words) * kScanWord, count_);
+      // The lines whose last bytes are a CR LF, each line feed's bit cleared: the stretch holds
+      // no other line feed unless one of the lines holds one of its own, before which the run
+      // then ends.
+      const std::size_t base = first_word * kScanWord;
+      std::size_t end = from;
+      while (end + length <= stretch_end && ends_in_cr_lf(data_ + end + length)) {
+        end += length;
+        newlines[(end - 1 - base) / kScanWord] &= ~(std::uint64_t{1} << ((end - 1 - base) % kScanWord));
+      }
+      const bool whole = !any_bit(newlines.data(), base, from, end);
+      if (!whole) {
+        scan_.line_ends(data_ + base, words, newlines.data());
+        end = first_with_line_feed(line, newlines.data(), base, from, end);
+      }
+      reaching += index_lines_of_run(from, end, length);
+      // A run that fills its stretch goes on in the next one.
+      const bool goes_on = whole && end + length > stretch_end && end + length <= count_;
+      from = end;
+      if (!goes_on) return from;
+      stretch = std::min(2 * stretch, kWordsAtOnce);
+    }
+  }
+
+  static bool ends_in_cr_lf(const char* line_end) { return line_end[-2] == '\r' && line_end[-1] == '\n'; }
+
+  // Whether one of the bits [from, to) of the words from base on is set.
+  static bool any_bit(const std::uint64_t* bits, std::size_t base, std::size_t from, std::size_t to) {
+    if (from == to) return false;
+    const std::size_t first = (from - base) / kScanWord;
+    const std::size_t last = (to - 1 - base) / kScanWord;
+    const std::uint64_t head = ~std::uint64_t{0} << ((from - base) % kScanWord);
+    const std::uint64_t tail = ~std::uint64_t{0} >> (kScanWord - 1 - (to - 1 - base) % kScanWord);
+    if (first == last) return (bits[first] & head & tail) != 0;
+    std::uint64_t found = (bits[first] & head) | (bits[last] & tail);
+    for (std::size_t w = first + 1; w < last; ++w) found |= bits[w];
+    return found != 0;
+  }
+
+  // The start of the first line in [from, to) with a line feed before its last byte, or to.
+  static std::size_t first_with_line_feed(const RunLine& line, const std::uint64_t* bits, std::size_t base,
+                                          std::size_t from, std::size_t to) {
+    for (; from < to; from += line.length())
+      if (!line.ends_there(bits + (from - base) / kScanWord, (from - base) % kScanWord)) break;
+    return from;
+  }
+
+  // Indexes the lines of length bytes in [from, to); returns how many may reach past position 62.
+  // Once one of the pieces is an appointment line, the loop keeps all it needs in registers and
+  // writes the starts in place: a function of its own, as the loop of the whole lines around it
+  // would leave it too few.
+  [[gnu::noinline]] std::size_t index_lines_of_run(std::size_t from, std::size_t to, std::size_t length) {
+    const char* const data = data_;
+    const std::uint64_t offset = offset_;
+    std::size_t reaching = 0;
+    for (; from < to && !appointment_seen_; from += length)
+      if (starts_with_two_digits(data + from, length)) reaching += index_line(data + from, offset + from, length);
+    while (from < to) {
+      const std::span<std::uint64_t> room = starts_.room();
+      std::uint64_t* out = room.data();
+      std::uint64_t* const out_end = out + room.size();
+      for (; from < to && out != out_end; from += length) {
+        if (!starts_with_two_digits(data + from, length)) continue;
+        const bool reaches = reaches_past_62(data + from, length);
+        *out++ = reaches ? (offset + from) | DigitLedLines::kReachesPast62 : offset + from;
+        reaching += reaches ? 1 : 0;
+      }
+      starts_.added(static_cast<std::size_t>(out - room.data()));
+    }
+    return reaching;
   }
 
   // Until one piece is an appointment line: whether the piece of these bytes, whole in the read,
@@ -248,6 +383,9 @@ class PieceFinder {
   std::size_t count_ = 0;
   std::uint64_t offset_ = 0;
   OpenPiece open_;
+  // The line-feed bits of a run's stretch, two words more: a line's bits are read from three
+  // words, those past the ones it spans only to be masked off.
+  std::array<std::uint64_t, kWordsAtOnce + 2> run_bits_{};
   std::size_t reaching_past_62_ = 0;
   bool appointment_seen_ = false;
 };

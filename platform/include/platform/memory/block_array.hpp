@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -31,6 +32,13 @@ class BlockArray64 {
     if (next_ == end_) grow();
     *next_++ = value;
   }
+  // Room for values written in place, for a loop that keeps where it writes to itself: the next
+  // values' places in the last block, at least one. added() then counts the values written.
+  std::span<std::uint64_t> room() {
+    if (next_ == end_) grow();
+    return {next_, end_};
+  }
+  void added(std::size_t count) { next_ += count; }
   std::size_t size() const {
     if (blocks_.empty()) return 0;
     const auto in_last = static_cast<std::size_t>(next_ - blocks_.back());
