@@ -319,6 +319,14 @@ TEST_F(Viewer, EscClosesTheWindow) {
   EXPECT_FALSE(screen.cursor().visible);
 }
 
+// The pieces the reading rule cuts that begin with two digits: those the viewer keeps.
+std::vector<std::string> digit_led_reference_pieces(const std::string& bytes) {
+  std::vector<std::string> kept;
+  for (const auto& piece : testsupport::reference_pieces(bytes))
+    if (piece.size() >= 2 && platform::is_digit(piece[0]) && platform::is_digit(piece[1])) kept.push_back(piece);
+  return kept;
+}
+
 // The loaded lines are the digit-led pieces the DOS reading rule cuts, CRs, long lines and
 // Ctrl-Z anywhere; those with text from position 63 on are marked.
 TEST(ViewerLoading, KeepsTheDigitLedPiecesOfTheReadingRule) {
@@ -331,9 +339,7 @@ TEST(ViewerLoading, KeepsTheDigitLedPiecesOfTheReadingRule) {
       bytes += random() % 97 == 0 ? '\x1A' : alphabet[random() % alphabet.size()];
       if (random() % 3 == 0) bytes += std::string(random() % 90, '7');
     }
-    std::vector<std::string> expected;
-    for (const auto& piece : testsupport::reference_pieces(bytes))
-      if (piece.size() >= 2 && platform::is_digit(piece[0]) && platform::is_digit(piece[1])) expected.push_back(piece);
+    const std::vector<std::string> expected = digit_led_reference_pieces(bytes);
     for (const auto path : testsupport::supported_scan_paths()) {
       const calendar::DigitLedLines lines = calendar::DigitLedLines::of_bytes(bytes, path);
       std::vector<std::string> loaded;
@@ -365,9 +371,7 @@ TEST(ViewerLoading, PiecesCutByTheEndOfAReadAreThoseOfTheWholeFile) {
       if (random() % 4 == 0) bytes += std::string(random() % 100, random() % 2 == 0 ? '\r' : '7');
       if (random() % 9 == 0) bytes += std::string(random() % 80, ' ');
     }
-    std::vector<std::string> expected;
-    for (const auto& piece : testsupport::reference_pieces(bytes))
-      if (piece.size() >= 2 && platform::is_digit(piece[0]) && platform::is_digit(piece[1])) expected.push_back(piece);
+    const std::vector<std::string> expected = digit_led_reference_pieces(bytes);
     for (const std::size_t read_size : {std::size_t{1}, std::size_t{2}, std::size_t{63}, std::size_t{64},
                                         std::size_t{79}, static_cast<std::size_t>(1 + random() % 300)}) {
       for (const auto path : testsupport::supported_scan_paths()) {
@@ -411,9 +415,7 @@ TEST(ViewerLoading, RunsOfLinesOfOneLengthGiveThePiecesOfTheReadingRule) {
       if (random() % 40 == 0) next[random() % next.size()] = random() % 2 == 0 ? '\n' : '\r';
       bytes += next;
     }
-    std::vector<std::string> expected;
-    for (const auto& piece : testsupport::reference_pieces(bytes))
-      if (piece.size() >= 2 && platform::is_digit(piece[0]) && platform::is_digit(piece[1])) expected.push_back(piece);
+    const std::vector<std::string> expected = digit_led_reference_pieces(bytes);
     for (const std::size_t read_size : {std::size_t{1} << 18, std::size_t{77}, std::size_t{64 * 5 + 3},
                                         static_cast<std::size_t>(1 + random() % 3000)}) {
       for (const auto path : testsupport::supported_scan_paths()) {
