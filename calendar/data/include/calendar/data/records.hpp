@@ -48,6 +48,11 @@ constexpr bool is_birthday_to_show(std::string_view piece) {
   return length_with_newline(piece) > 5 && platform::is_digit(piece[3]);
 }
 
+// The files' order, as the sorted insert keeps it: a stored piece is greater than a new record
+// (without line end), the piece compared byte by byte with its newline (one it lacks counts as
+// present: it gets one when the record follows it).
+bool goes_after(std::string_view record, std::string_view piece);
+
 // The appointment line for a date (two-digit year), a time and a text; the text is cut or
 // padded with blanks to 66 characters.
 std::string make_appointment_line(int two_digit_year, int month, int day, int hour, int minute, std::string_view text);

@@ -1,5 +1,8 @@
 #include "calendar/data/records.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 namespace calendar {
 namespace {
 
@@ -16,6 +19,17 @@ void append_padded(std::string& out, std::string_view text, std::size_t width) {
 }
 
 }  // namespace
+
+bool goes_after(std::string_view record, std::string_view piece) {
+  const std::string_view line = without_newline(piece);
+  const std::size_t common = std::min(line.size(), record.size());
+  const int order = std::memcmp(line.data(), record.data(), common);
+  if (order != 0) return order > 0;
+  // Equal up to the shorter one: a record that has ended is smaller than the newline (10); one
+  // that goes on is compared by its next character against the newline.
+  if (line.size() >= record.size()) return true;
+  return static_cast<unsigned char>(record[line.size()]) < '\n';
+}
 
 std::string make_appointment_line(int two_digit_year, int month, int day, int hour, int minute, std::string_view text) {
   std::string line;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calendar/data/piece_filter.hpp"
+#include "calendar/data/records.hpp"
 #include "calendar/data/written_insert.hpp"
 #include "platform/files/dos_file.hpp"
 #include "platform/files/dos_text.hpp"
@@ -43,10 +44,6 @@ bool is_directory(int fd) {
 }
 
 bool ends_line(std::string_view piece) { return !piece.empty() && piece.back() == '\n'; }
-
-std::string_view without_line_end(std::string_view piece) {
-  return ends_line(piece) ? piece.substr(0, piece.size() - 1) : piece;
-}
 
 std::string clean_record(std::string_view record) {
   std::string clean(record);
@@ -240,7 +237,7 @@ bool count_present(int data_fd, std::unordered_map<std::string_view, std::size_t
     line.clear();
   };
   while (reader.next(piece)) {
-    line.append(without_line_end(piece));
+    line.append(without_newline(piece));
     if (ends_line(piece)) finish_line();
   }
   if (!line.empty()) finish_line();

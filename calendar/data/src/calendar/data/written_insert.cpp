@@ -8,22 +8,12 @@
 #include <optional>
 #include <vector>
 
+#include "calendar/data/records.hpp"
 #include "platform/files/dos_file.hpp"
 #include "platform/files/dos_text.hpp"
 #include "platform/files/written_text.hpp"
 
 namespace calendar {
-
-bool goes_after(std::string_view record, std::string_view piece) {
-  const std::string_view line = !piece.empty() && piece.back() == '\n' ? piece.substr(0, piece.size() - 1) : piece;
-  const std::size_t common = std::min(line.size(), record.size());
-  const int order = std::memcmp(line.data(), record.data(), common);
-  if (order != 0) return order > 0;
-  // Equal up to the shorter one: a record that has ended is smaller than the newline (10); one
-  // that goes on is compared by its next character against the newline.
-  if (line.size() >= record.size()) return true;
-  return static_cast<unsigned char>(record[line.size()]) < '\n';
-}
 
 namespace {
 

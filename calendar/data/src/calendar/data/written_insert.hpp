@@ -15,10 +15,6 @@ class DosTextWriter;
 
 namespace calendar {
 
-// A stored piece is greater than the new record, the piece compared with its newline (one it
-// lacks counts as present: it gets one when the record follows it).
-bool goes_after(std::string_view record, std::string_view piece);
-
 struct WrittenInsert {
   bool failed = false;  // reading the file failed
   // The bytes [0, written) went to the writer, the record among them when placed; written is
