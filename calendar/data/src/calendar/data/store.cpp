@@ -128,72 +128,19 @@ struct OpenedTemp {
   StoreStatus status = StoreStatus::ok;
 };
 
-// The temporary file as it is open, still under its name: a rewrite by another calendar may
-// have put a new one there while this one waited for the lock.
-bool still_named(int fd, const std::filesystem::path& name) {
-  struct stat opened {};
-  struct stat named {};
-  return ::fstat(fd, &opened) == 0 && ::lstat(name.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-         opened.st_ino == named.st_ino;
-}
-
-bool is_empty(int fd) {
-  struct stat st {};
-  return ::fstat(fd, &st) == 0 && st.st_size == 0;
-}
-
-// What the temporary file open at fd is: one to use, one that another calendar removed in the
-// meantime to make it anew, or one to refuse. One look, as the removal may come at any time.
-enum class TempKind { own, gone, refused };
-TempKind kind_of_temp(int fd) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return TempKind::refused;
-  if (st.st_nlink == 0) return TempKind::gone;
-  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 ? TempKind::own : TempKind::refused;
-}
-
 // Opens the temporary file without following a symlink in its place and without waiting on a
-// FIFO, refuses anything but a plain file of its own and locks it. Gives no descriptor and no
-// failure for a file that another calendar removed in the meantime.
-OpenedTemp open_locked_temp(const std::filesystem::path& name, const RewritePlace& place, mode_t mode) {
+// FIFO, refuses anything but a plain file of its own, locks it, narrows its permissions and
+// empties it. It is emptied in place, never removed and made anew: another calendar may be
+// waiting for its lock, and a file removed under it would send the two to different files.
+OpenedTemp open_temp(const RewritePlace& place, mode_t mode) {
+  const auto& name = place.temp_file;
   UniqueFd fd(::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
-  const TempKind kind = fd.valid() ? kind_of_temp(fd.get()) : TempKind::refused;
-  if (kind == TempKind::gone) return {UniqueFd(), StoreStatus::ok};
-  if (kind == TempKind::refused) return {UniqueFd(), StoreStatus::temp_failed};
+  if (!fd.valid() || !is_own_plain_file(fd.get())) return {UniqueFd(), StoreStatus::temp_failed};
   platform::remove_at_ending_signal(name, fd.get());
   if (platform::lock_exclusive(fd.get(), place.lock_patience) == platform::LockWait::busy)
     return {UniqueFd(), StoreStatus::temp_locked};
+  if (::fchmod(fd.get(), mode) != 0 || ::ftruncate(fd.get(), 0) != 0) return {UniqueFd(), StoreStatus::temp_failed};
   return {std::move(fd)};
-}
-
-// Turns at finding the temporary file under its name while other calendars make it anew, and
-// the first of them at making it anew before it is emptied in place.
-constexpr int kTempTurns = 10;
-constexpr int kFreshTurns = 4;
-
-// The temporary file, locked, empty and with no more permissions than mode. One that holds an
-// earlier copy is removed and made anew rather than emptied: a file emptied and written again
-// is pushed to the disk when it is closed, as the file system guards programs that rewrite a
-// file in place, and a scratch copy has no need of that. One that cannot be removed (a
-// read-only directory) is emptied.
-OpenedTemp open_temp(const RewritePlace& place, mode_t mode) {
-  const auto& name = place.temp_file;
-  for (int turn = 1;; ++turn) {
-    const bool last = turn >= kTempTurns;
-    OpenedTemp temp = open_locked_temp(name, place, mode);
-    if (!temp.fd.valid() && temp.status == StoreStatus::ok) {
-      if (last) return {UniqueFd(), StoreStatus::temp_failed};
-      continue;
-    }
-    if (!temp.fd.valid()) return temp;
-    const int fd = temp.fd.get();
-    if (!last && !still_named(fd, name)) continue;
-    // An empty one is not emptied again: that too would have it pushed to the disk at close.
-    const bool empty = is_empty(fd);
-    if (!empty && turn < kFreshTurns && ::unlink(name.c_str()) == 0) continue;
-    if (::fchmod(fd, mode) != 0 || (!empty && ::ftruncate(fd, 0) != 0)) return {UniqueFd(), StoreStatus::temp_failed};
-    return temp;
-  }
 }
 
 // A data file that cannot be written is not worth a copy in $TEMP.KMX.
