@@ -32,27 +32,34 @@ namespace {
 // take in large writes, little enough that the fsync after the last stretch waits little.
 constexpr std::size_t kFlushStretch = 4 * 1024 * 1024;
 
-// The bytes of to from offset on start on their way to the disk, without waiting for them.
-void start_writeback(int to, off_t offset, std::size_t length) {
-  (void)::sync_file_range(to, offset, static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
-}
+// Starts what a copy writes on its way to the disk, a stretch at a time, without waiting.
+class Writeback {
+ public:
+  explicit Writeback(int fd) : fd_(fd), at_(::lseek(fd, 0, SEEK_CUR)) {}
 
-bool copy_by_reading(int from, int to) {
+  void wrote(std::size_t n) {
+    pending_ += n;
+    if (pending_ < kFlushStretch || at_ < 0) return;
+    (void)::sync_file_range(fd_, at_, static_cast<off_t>(pending_), SYNC_FILE_RANGE_WRITE);
+    at_ += static_cast<off_t>(pending_);
+    pending_ = 0;
+  }
+
+ private:
+  int fd_;
+  off_t at_;  // where the bytes not yet started begin (negative: not known, none are started)
+  std::size_t pending_ = 0;
+};
+
+bool copy_by_reading(int from, int to, Writeback& writeback) {
   std::vector<char> buffer(128 * 1024);
-  off_t at = ::lseek(to, 0, SEEK_CUR);
-  std::size_t unflushed = 0;
   for (;;) {
     const ssize_t n = ::read(from, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
     if (!write_all(to, buffer.data(), static_cast<std::size_t>(n))) return false;
-    unflushed += static_cast<std::size_t>(n);
-    if (unflushed >= kFlushStretch && at >= 0) {
-      start_writeback(to, at, unflushed);
-      at += static_cast<off_t>(unflushed);
-      unflushed = 0;
-    }
+    writeback.wrote(static_cast<std::size_t>(n));
   }
 }
 
@@ -63,7 +70,7 @@ bool copy_by_reading(int from, int to) {
 bool copy_all(int from, int to) {
   struct stat st {};
   if (::fstat(from, &st) != 0 || ::lseek(from, 0, SEEK_SET) != 0) return false;
-  off_t at = ::lseek(to, 0, SEEK_CUR);
+  Writeback writeback(to);
   auto left = static_cast<std::size_t>(st.st_size);
   bool first = true;
   while (left > 0) {
@@ -72,8 +79,7 @@ bool copy_all(int from, int to) {
     if (n > 0) {
       left -= static_cast<std::size_t>(n);
       first = false;
-      if (at >= 0) start_writeback(to, at, static_cast<std::size_t>(n));
-      at += n;
+      writeback.wrote(static_cast<std::size_t>(n));
       continue;
     }
     if (n == 0) break;  // the source got shorter: what follows is read normally
@@ -81,7 +87,7 @@ bool copy_all(int from, int to) {
     if (first && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) break;
     return false;
   }
-  return copy_by_reading(from, to);
+  return copy_by_reading(from, to, writeback);
 }
 
 DosTextWriter::DosTextWriter(int fd, std::size_t buffer_size)
